@@ -1,0 +1,57 @@
+// Shared helpers of the engine tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "core/message.h"
+#include "core/system.h"
+
+namespace VelkTest {
+
+// A clock the test advances by hand, in nanoseconds.
+struct FakeClock {
+    std::int64_t now = 0;
+    void AdvanceSeconds(double s) { now += static_cast<std::int64_t>(s * 1e9); }
+    VelkEngine::Core::Clock AsClock() {
+        return [this] { return now; };
+    }
+};
+
+// A system that records what reached it and can run a hook on each call.
+class RecordingSystem : public VelkEngine::System {
+public:
+    explicit RecordingSystem(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
+    void Update(float) override {
+        m_log->push_back(m_name + ".Update");
+        if (on_update) on_update();
+    }
+    void PausedUpdate(float) override {
+        m_log->push_back(m_name + ".PausedUpdate");
+        if (on_update) on_update();
+    }
+    void Initialize() override { m_log->push_back(m_name + ".Initialize"); }
+    void HandleMessage(VelkEngine::Message* message) override {
+        m_log->push_back(m_name + ".Handle" + std::to_string(message->m_id));
+        if (on_message) on_message(message);
+    }
+
+    std::function<void()> on_update;
+    std::function<void(VelkEngine::Message*)> on_message;
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+// Reads a whole file into a string ("" when missing).
+std::string ReadFile(const std::string& path);
+// Writes text to a file, replacing it.
+void WriteFile(const std::string& path, const std::string& text);
+// A fresh empty directory under the system's temporary folder.
+std::string MakeTempDir(const std::string& tag);
+
+}  // namespace VelkTest
