@@ -1,0 +1,57 @@
+// JSON writing: JsonSerializer builds one file's text in memory with a pretty
+// writer (four-space indent, arrays on one line) and saves it; the free field
+// writers are the one family of functions through which every saver and
+// component writes its fields. Each writer emits the member name, then the
+// value, so it is called while the writer is inside an open object.
+#pragma once
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mathlib.h"
+
+namespace VelkEngine {
+
+using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+class JsonSerializer {
+public:
+    JsonSerializer() = default;
+    JsonSerializer(const JsonSerializer&) = delete;
+    JsonSerializer& operator=(const JsonSerializer&) = delete;
+
+    // Remembers the target path and creates the writer over the buffer.
+    void Open(const std::string& path);
+    // Writes the whole text to a temporary file beside the target and renames
+    // it over the target; returns false (after a console line) on failure.
+    bool Save();
+    // The text written so far.
+    std::string Text() const { return m_buffer.GetString(); }
+
+    JsonWriter& Writer() { return *m_writer; }
+
+    std::unique_ptr<JsonWriter> m_writer;
+    rapidjson::StringBuffer m_buffer;
+    std::string m_path;
+};
+
+// Field writers: (serializer, key, value).
+void WriteString(JsonSerializer& s, const std::string& key, const std::string& value);
+void WriteBool(JsonSerializer& s, const std::string& key, bool value);
+void WriteFloat(JsonSerializer& s, const std::string& key, float value);
+void WriteInt(JsonSerializer& s, const std::string& key, int value);
+void WriteVector3D(JsonSerializer& s, const std::string& key, const Vector3D& value);
+void WriteFloat2(JsonSerializer& s, const std::string& key, const float* value);
+void WriteFloat4(JsonSerializer& s, const std::string& key, const float* value);
+void WriteFloat3Pair(JsonSerializer& s, const std::string& key, const float* value);
+void WriteVector3DArray(JsonSerializer& s, const std::string& key, const std::vector<Vector3D>& value);
+void WriteStringArray(JsonSerializer& s, const std::string& key, const std::vector<std::string>& value);
+void WriteBoolArray(JsonSerializer& s, const std::string& key, const std::vector<bool>& value);
+void WriteFloatArray(JsonSerializer& s, const std::string& key, const std::vector<float>& value);
+void WriteUIntArray(JsonSerializer& s, const std::string& key, const std::vector<unsigned>& value);
+
+}  // namespace VelkEngine
