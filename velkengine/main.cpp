@@ -8,6 +8,8 @@
 
 #include "core/core.h"
 #include "core/velkassert.h"
+#include "platform/inputsystem.h"
+#include "platform/windowsystem.h"
 
 using namespace VelkEngine;
 
@@ -15,7 +17,11 @@ namespace {
 
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
-    (void)core;
+    // 1. the object factory
+    // 2. the window system
+    core.m_systems.push_back(std::make_unique<WindowSystem>());
+    // 3. the input system
+    core.m_systems.push_back(std::make_unique<InputSystem>());
 }
 
 }  // namespace
