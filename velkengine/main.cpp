@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/factory.h"
 #include "core/velkassert.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
@@ -18,6 +19,7 @@ namespace {
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
     // 1. the object factory
+    core.m_systems.push_back(std::make_unique<GameObjFactory>());
     // 2. the window system
     core.m_systems.push_back(std::make_unique<WindowSystem>());
     // 3. the input system
