@@ -30,6 +30,7 @@ protected:
         fake = fake_window.get();
         core.m_systems.push_back(std::make_unique<WindowSystem>(std::move(fake_window)));
         window = static_cast<WindowSystem*>(core.m_systems.back().get());
+        fake->sink = window;
         core.m_systems.push_back(std::make_unique<InputSystem>());
         input = static_cast<InputSystem*>(core.m_systems.back().get());
         core.m_systems.push_back(std::make_unique<VelkTest::RecordingSystem>("R", &raw));
