@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/velkassert.h"
+#include "physics/physicssystem.h"
 
 using namespace VelkEngine;
 
@@ -17,6 +18,11 @@ namespace {
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<GameObjFactory>());
+
+    auto physics = std::make_unique<PhysicsSystem>();
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    core.m_systems.push_back(std::move(physics));
 }
 
 }  // namespace
