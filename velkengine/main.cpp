@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audiosystem.h"
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/velkassert.h"
@@ -23,6 +24,8 @@ void CreateSystems(Core& core) {
     GameObjFactory::RegisterComponent<Transform>("Transform");
     GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
     core.m_systems.push_back(std::move(physics));
+
+    core.m_systems.push_back(std::make_unique<AudioSystem>());  // 8: audio
 }
 
 }  // namespace

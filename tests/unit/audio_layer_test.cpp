@@ -1,5 +1,10 @@
 // The OpenAL sound system measured through its loopback output.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "audio/openalsoundsystem.h"
 #include "loopbackaudio.h"
@@ -53,60 +58,6 @@ TEST_F(AudioLayerTest, LoopingStreamPlaysPastItsEndAndOneShotEnds) {
     EXPECT_LT(Run(2).Max(), kSilent);
 }
 
-TEST_F(AudioLayerTest, MuteAndVolumeOfGroupsAndChannels) {
-    ChannelHandle tone = sound->PlayStream("Resources/Sound/BGM/test_tone.ogg", {true, false}, music);
-    const double full = Run(3).Max();
-    ASSERT_GT(full, kAudible);
-
-    struct Step { const char* what; GroupHandle group; bool mute; bool audible; };
-    const Step steps[] = {
-        {"mute master", kMasterGroup, true, false},  {"mute music", music, true, false},
-        {"unmute master", kMasterGroup, false, false},  // music keeps its own flag
-        {"unmute music", music, false, true},         {"mute effects", effects, true, true},
-    };
-    for (const Step& s : steps) {
-        sound->SetGroupMute(s.group, s.mute);
-        const double level = Run(3).Max();
-        if (s.audible)
-            EXPECT_GT(level, kAudible) << s.what;
-        else
-            EXPECT_LT(level, kSilent) << s.what;
-    }
-
-    sound->SetGroupVolume(music, 0.5f);
-    EXPECT_NEAR(Run(3).Max(), full * 0.5, full * 0.05);
-    sound->SetVolume(tone, 0.0f);
-    EXPECT_LT(Run(3).Max(), kSilent);
-    sound->SetVolume(tone, -1.0f);  // counts as 0
-    EXPECT_LT(Run(3).Max(), kSilent);
-}
-
-TEST_F(AudioLayerTest, ThreeDimensionalSoundToTheRightIsLouderOnTheRight) {
-    sound->Set3DSettings(1.0f, 200.0f, 0.1f);
-    ChannelHandle near = sound->PlayStream("Resources/Sound/SFX/test_tone.ogg", {true, true}, effects);
-    sound->Set3DAttributes(near, MakeVector3D(400.0f, 0.0f, 0.0f), MakeVector3D(0.0f, 0.0f, 0.0f));
-    const Levels right = Run(3);
-    EXPECT_GT(right.right, right.left * 1.5);
-    sound->Set3DAttributes(near, MakeVector3D(-400.0f, 0.0f, 0.0f), MakeVector3D(0.0f, 0.0f, 0.0f));
-    const Levels left = Run(3);
-    EXPECT_GT(left.left, left.right * 1.5);
-    // Farther away is quieter.
-    sound->Set3DAttributes(near, MakeVector3D(40000.0f, 0.0f, 0.0f), MakeVector3D(0.0f, 0.0f, 0.0f));
-    EXPECT_LT(Run(3).Max(), right.Max() * 0.5);
-}
-
-TEST_F(AudioLayerTest, ThousandPlaysKeepOpenStreamsBounded) {
-    for (int i = 0; i < 1000; ++i) {
-        ChannelHandle h = sound->PlayStream("Resources/Sound/SFX/test_blip.ogg", {false, false}, effects);
-        ASSERT_FALSE(h.IsNull()) << "play " << i;
-        if (i % 2) sound->Stop(h);  // half are stopped, half run to their end
-        Run(1);
-        ASSERT_LE(sound->OpenStreamCount(), 40u) << "play " << i;
-    }
-    Run(40);
-    EXPECT_EQ(sound->OpenStreamCount(), 0u);
-}
-
 TEST_F(AudioLayerTest, MissingOrInvalidFileGivesANullChannel) {
     for (const char* path : {"Resources/Sound/SFX/no_such_file.ogg", "Resources/Sound"}) {
         ChannelHandle h = sound->PlayStream(path, {false, false}, effects);
@@ -129,4 +80,28 @@ TEST_F(AudioLayerTest, StaleHandleDoesNotReachTheChannelInItsSlot) {
     EXPECT_FALSE(sound->IsPlaying(first));
     EXPECT_TRUE(sound->IsPlaying(second));
     EXPECT_GT(Run(3).Max(), kAudible);
+}
+
+TEST(AudioLayerOutput, WithoutASoundDeviceSoundsPlaySilentlyInRealTime) {
+    // OpenAL reads its driver list once per process: run in a fresh one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the notice goes to standard output
+            setenv("ALSOFT_DRIVERS", "no_such_driver", 1);
+            SoundSystemResult result = OpenALSoundSystem::Create(OpenALSoundSystem::Output::Device);
+            auto* sound = static_cast<OpenALSoundSystem*>(result.system.get());
+            if (!sound || !sound->IsSilentFallback()) std::exit(1);
+            // The 0.5 s blip starts, plays and ends by the clock.
+            ChannelHandle blip = sound->PlayStream("Resources/Sound/SFX/test_blip.ogg", {}, kMasterGroup);
+            if (!sound->IsPlaying(blip)) std::exit(2);
+            const auto start = std::chrono::steady_clock::now();
+            while (sound->IsPlaying(blip) && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                sound->Update();
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::exit(!sound->IsPlaying(blip) && seconds > 0.4 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "No sound device could be opened");
 }

@@ -53,6 +53,7 @@ SoundSystemResult OpenALSoundSystem::Create(Output output) {
         if (system->m_device) alcCloseDevice(system->m_device);
         system->m_device = nullptr;
         std::printf("No sound device could be opened: the game plays without sound\n");
+        std::fflush(stdout);
         system->m_clocked = true;
     }
 
