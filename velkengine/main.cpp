@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "audio/audiosystem.h"
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/velkassert.h"
+#include "physics/physicssystem.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
 
@@ -24,6 +26,13 @@ void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<WindowSystem>());
     // 3. the input system
     core.m_systems.push_back(std::make_unique<InputSystem>());
+    // 5. the physics system, with the two component types it drives
+    auto physics = std::make_unique<PhysicsSystem>();
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    core.m_systems.push_back(std::move(physics));
+    // 8. the audio system
+    core.m_systems.push_back(std::make_unique<AudioSystem>());
 }
 
 }  // namespace
