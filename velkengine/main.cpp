@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/velkassert.h"
+#include "physics/collidersystem.h"
 
 using namespace VelkEngine;
 
@@ -17,6 +18,7 @@ namespace {
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<GameObjFactory>());
+    core.m_systems.push_back(std::make_unique<ColliderSystem>());  // sixth
 }
 
 }  // namespace

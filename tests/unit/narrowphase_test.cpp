@@ -19,11 +19,11 @@ namespace {
 
 constexpr float kTol = 1e-4f;
 
-ShapePose Pose(float x, float y, float sx, float sy, float degrees = 0.0f) {
-    return {MakeVector3D(x, y, 1.0f), MakeVector3D(sx, sy, 1.0f), degrees};
+WorldPose Pose(float x, float y, float sx, float sy, float degrees = 0.0f) {
+    return {MakeVector3D(x, y, 1.0f), degrees, MakeVector3D(sx, sy, 1.0f)};
 }
 
-std::shared_ptr<iCollider> Box(const ShapePose& pose) {
+std::shared_ptr<iCollider> Box(const WorldPose& pose) {
     auto box = std::make_shared<BoxCollider>(pose.scale);
     box->UpdatePose(pose);
     return box;
@@ -37,7 +37,7 @@ std::shared_ptr<iCollider> Circle(float x, float y, float radius) {
 }
 
 // A polygon from local vertices (clockwise), placed at a pose.
-std::shared_ptr<iCollider> Polygon(std::vector<Vector3D> vertices, const ShapePose& pose) {
+std::shared_ptr<iCollider> Polygon(std::vector<Vector3D> vertices, const WorldPose& pose) {
     auto polygon = std::make_shared<PolygonCollider>();
     polygon->SetVertices(std::move(vertices));
     polygon->UpdatePose(pose);
@@ -135,7 +135,7 @@ TEST(NarrowPhase, RandomConvexPairsSeparateAlongNormal) {
     struct Shape {
         int kind;
         std::vector<Vector3D> vertices;
-        ShapePose pose;
+        WorldPose pose;
     };
     auto random_shape = [&]() {
         Shape s{kind(rng), {}, Pose(pos(rng), pos(rng), size(rng), size(rng), angle(rng))};
@@ -151,9 +151,9 @@ TEST(NarrowPhase, RandomConvexPairsSeparateAlongNormal) {
         }
         return s;
     };
-    auto build = [](const Shape& s, const ShapePose& pose) -> std::shared_ptr<iCollider> {
+    auto build = [](const Shape& s, const WorldPose& pose) -> std::shared_ptr<iCollider> {
         if (s.kind == 0) return Box(pose);
-        if (s.kind == 1) return Circle(pose.position.x, pose.position.y, pose.scale.x * 0.5f);
+        if (s.kind == 1) return Circle(pose.pos.x, pose.pos.y, pose.scale.x * 0.5f);
         return Polygon(s.vertices, pose);
     };
 
@@ -172,9 +172,9 @@ TEST(NarrowPhase, RandomConvexPairsSeparateAlongNormal) {
         for (const Vector3D& p : m.m_contacts)
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << what;
 
-        ShapePose moved = sa.pose;
-        moved.position.x += n.x * m.m_penetration;
-        moved.position.y += n.y * m.m_penetration;
+        WorldPose moved = sa.pose;
+        moved.pos.x += n.x * m.m_penetration;
+        moved.pos.y += n.y * m.m_penetration;
         CollisionManifold after;
         if (Collide(*build(sa, moved), *b, &after, true)) {
             EXPECT_LE(after.m_penetration, 2e-3f) << what;

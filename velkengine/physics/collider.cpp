@@ -70,10 +70,10 @@ void iCollider::SetPosition(const Vector3D& position) { m_local_pos = position; 
 
 std::shared_ptr<iCollider> PolygonCollider::Clone() const { return std::make_shared<PolygonCollider>(*this); }
 
-void PolygonCollider::UpdatePose(const ShapePose& pose) {
+void PolygonCollider::UpdatePose(const WorldPose& pose) {
     const Vector3D scale = MakeVector3D(pose.scale.x * m_local_scale.x, pose.scale.y * m_local_scale.y,
                                         pose.scale.z * m_local_scale.z);
-    const Rotation2 object_turn = RotationOf(pose.rotation);
+    const Rotation2 object_turn = RotationOf(pose.rotate);
     const Rotation2 turn = Multiply(object_turn, RotationOf(m_local_rot));
 
     // Vertices: scale, turn by object and shape rotation, then place.
@@ -81,15 +81,15 @@ void PolygonCollider::UpdatePose(const ShapePose& pose) {
     for (std::size_t i = 0; i < m_local_vertices.size(); ++i) {
         const Vector3D& v = m_local_vertices[i];
         Vector3D w = Rotate(turn, MakeVector3D(v.x * scale.x, v.y * scale.y, v.z * scale.z));
-        w.x += pose.position.x;
-        w.y += pose.position.y;
+        w.x += pose.pos.x;
+        w.y += pose.pos.y;
         m_world_vertices[i] = w;
     }
 
     // Centre: the offset turned by the object's rotation only, then placed.
     m_centre = Rotate(object_turn, m_local_pos);
-    m_centre.x += pose.position.x;
-    m_centre.y += pose.position.y;
+    m_centre.x += pose.pos.x;
+    m_centre.y += pose.pos.y;
 
     if (m_world_vertices.empty()) return;
     m_aabb_min = m_aabb_max = m_world_vertices[0];
@@ -149,11 +149,11 @@ CircleCollider::CircleCollider(const Vector3D& world_pos, const Vector3D& world_
 
 std::shared_ptr<iCollider> CircleCollider::Clone() const { return std::make_shared<CircleCollider>(*this); }
 
-void CircleCollider::UpdatePose(const ShapePose& pose) {
+void CircleCollider::UpdatePose(const WorldPose& pose) {
     m_radius = m_local_scale.x * pose.scale.x * 0.5f;
-    m_centre = Rotate(Multiply(RotationOf(pose.rotation), RotationOf(m_local_rot)), m_local_pos);
-    m_centre.x += pose.position.x;
-    m_centre.y += pose.position.y;
+    m_centre = Rotate(Multiply(RotationOf(pose.rotate), RotationOf(m_local_rot)), m_local_pos);
+    m_centre.x += pose.pos.x;
+    m_centre.y += pose.pos.y;
     m_aabb_min = MakeVector3D(m_centre.x - m_radius, m_centre.y - m_radius, m_centre.z);
     m_aabb_max = MakeVector3D(m_centre.x + m_radius, m_centre.y + m_radius, m_centre.z);
 }

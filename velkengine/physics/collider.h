@@ -10,20 +10,9 @@
 #include <vector>
 
 #include "core/mathlib.h"
+#include "physics/transform.h"
 
 namespace VelkEngine {
-
-class Transform;
-
-// The owner's world pose as a shape reads it.
-struct ShapePose {
-    Vector3D position;  // world position (z carried along)
-    Vector3D scale;     // world scale
-    float rotation;     // world rotation, degrees counter-clockwise
-};
-
-// The world pose of a Transform.
-ShapePose PoseOf(const Transform& transform);
 
 // Base of every shape. Vertex lists run clockwise with y up and are convex.
 class iCollider {
@@ -33,9 +22,11 @@ public:
     // Returns a new copy of the concrete shape, every field copied.
     virtual std::shared_ptr<iCollider> Clone() const = 0;
     // Recomputes centre, bounding box and vertices or radius from a world pose.
-    virtual void UpdatePose(const ShapePose& pose) = 0;
+    virtual void UpdatePose(const WorldPose& pose) = 0;
     // Recomputes the world geometry from the owner's Transform.
-    void Update(const Transform& transform) { UpdatePose(PoseOf(transform)); }
+    void Update(const Transform& transform) {
+        UpdatePose({transform.m_world_pos, transform.m_world_rotate, transform.m_world_scale});
+    }
     // Broadcasts the bounding-box outline as four DrawLine messages.
     virtual void DrawDebug() const;
     // Sets the shape's offset from its object.
@@ -61,7 +52,7 @@ public:
     std::shared_ptr<iCollider> Clone() const override;
     // Scales, turns and places the local vertices; the centre is only turned
     // by the object's rotation and placed. Without vertices the box stays.
-    void UpdatePose(const ShapePose& pose) override;
+    void UpdatePose(const WorldPose& pose) override;
     // Bounding box, then every edge of the world outline.
     void DrawDebug() const override;
     // Moves the offset and the local vertices with it.
@@ -92,12 +83,9 @@ public:
     // Placed on the object's world position with its world scale.
     CircleCollider(const Vector3D& world_pos, const Vector3D& world_scale);
     std::shared_ptr<iCollider> Clone() const override;
-    void UpdatePose(const ShapePose& pose) override;
+    void UpdatePose(const WorldPose& pose) override;
 
     float m_radius = 0.0f;  // world radius (output)
 };
-
-// Degrees to radians as every shape and test converts them (f32).
-inline float DegreesToRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
 }  // namespace VelkEngine
