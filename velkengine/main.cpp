@@ -10,6 +10,7 @@
 #include "core/factory.h"
 #include "core/velkassert.h"
 #include "physics/collidersystem.h"
+#include "physics/physicssystem.h"
 
 using namespace VelkEngine;
 
@@ -18,7 +19,13 @@ namespace {
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<GameObjFactory>());
-    core.m_systems.push_back(std::make_unique<ColliderSystem>());  // sixth
+
+    auto physics = std::make_unique<PhysicsSystem>();
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    core.m_systems.push_back(std::move(physics));
+
+    core.m_systems.push_back(std::make_unique<ColliderSystem>());
 }
 
 }  // namespace

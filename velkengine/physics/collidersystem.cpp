@@ -11,6 +11,7 @@
 #include "core/stats.h"
 #include "physics/colliderholder.h"
 #include "physics/narrowphase.h"
+#include "physics/rigidbody.h"
 #include "physics/transform.h"
 
 namespace VelkEngine {
@@ -48,13 +49,6 @@ template <typename Shape, bool (*Test)(const Vector3D&, const Vector3D&, const S
 bool HolderSegmentTest(const Vector3D& p0, const Vector3D& p1, ColliderHolder* holder, CollisionManifold* m) {
     const auto* shape = dynamic_cast<const Shape*>(holder->m_collider.get());
     return shape && Test(p0, p1, *shape, m);
-}
-
-// TEMP until RigidBody lands.
-bool HasRigidBody(const GameObject& object) {
-    for (const std::type_info* type : object.m_component_types)
-        if (g_factory->m_type_names.count(*type) && g_factory->m_type_names.at(*type) == "RigidBody") return true;
-    return false;
 }
 
 void FillTables() {
@@ -223,7 +217,7 @@ bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m) {
     if (!a->m_collider || !b->m_collider || !g_collider_system) return false;
 
     // Two static colliders never touch.
-    if (!HasRigidBody(*a->m_owner) && !HasRigidBody(*b->m_owner)) return false;
+    if (!a->m_owner->HasComponent<RigidBody>() && !b->m_owner->HasComponent<RigidBody>()) return false;
 
     // Categories must share a bit; an unknown category gets bitmask 0.
     auto& bitmasks = g_collider_system->m_bitmasks;
