@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/velkassert.h"
+#include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
@@ -31,6 +32,8 @@ void CreateSystems(Core& core) {
     GameObjFactory::RegisterComponent<Transform>("Transform");
     GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
     core.m_systems.push_back(std::move(physics));
+    // 6. the collision system
+    core.m_systems.push_back(std::make_unique<ColliderSystem>());
     // 8. the audio system
     core.m_systems.push_back(std::make_unique<AudioSystem>());
 }
