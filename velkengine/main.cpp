@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "core/factory.h"
 #include "core/velkassert.h"
 
 using namespace VelkEngine;
@@ -15,7 +16,7 @@ namespace {
 
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
-    (void)core;
+    core.m_systems.push_back(std::make_unique<GameObjFactory>());
 }
 
 }  // namespace

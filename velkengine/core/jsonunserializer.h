@@ -38,7 +38,12 @@ public:
     std::string m_path;
 };
 
-// Field readers: (object to read from, key, target).
+// The member key of value, or null when value is not an object or has no such
+// member.
+const JsonValue* FindMember(const JsonValue& value, const std::string& key);
+
+// Field readers: (object to read from, key, target). A member of the wrong
+// JSON type is treated as missing (same message, target as for a missing key).
 void ReadString(const JsonValue& value, const std::string& key, std::string& out);
 void ReadBool(const JsonValue& value, const std::string& key, bool& out);
 void ReadFloat(const JsonValue& value, const std::string& key, float& out);

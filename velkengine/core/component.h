@@ -1,0 +1,164 @@
+// Components: every piece of game-object state is a component derived from
+// GameComponentBase, owned by the ComponentManager<T> of its type and keyed
+// there by its owner's id. Components with per-step behaviour derive from
+// LogicComponent. This header also holds the one helper through which
+// component classes (and the one reflected system) register their reflection
+// data, so that every reflected class carries the same metadata.
+//
+// How a component type is written (copy this pattern):
+//
+//   // mycomp.h
+//   class MyComp : public GameComponentBase {        // or LogicComponent
+//   public:
+//       explicit MyComp(GameObject* owner) : GameComponentBase(owner) {}
+//       MyComp(const MyComp&) = default;              // used by cloning
+//       void Deserialize(const JsonValue& value) override {
+//           ReadFloat(value, "m_speed", m_speed);     // field readers only
+//       }
+//       void Serialize(JsonSerializer& s) override {
+//           WriteFloat(s, "m_speed", m_speed);        // field writers only
+//       }
+//       float m_speed = 1.0f;
+//       RTTR_ENABLE(GameComponentBase)                 // reflected classes only
+//   };
+//
+//   // mycomp.cpp: reflection (only for reflected classes; names are literals)
+//   RTTR_REGISTRATION {
+//       VelkEngine::ReflectComponent<MyComp>("MyComp")
+//           .Field("m_speed", &MyComp::m_speed, "float", "Speed")
+//           .Method("Boost", &MyComp::Boost);
+//   }
+//
+//   // the registering system's constructor (or the factory's Initialize):
+//   GameObjFactory::RegisterComponent<MyComp>("MyComp");
+//
+//   // a system that walks every live MyComp keeps its manager:
+//   m_mycomps = g_factory->GetManager<MyComp>();      // in Initialize
+//   for (MyComp* c : m_mycomps->m_components) ...
+#pragma once
+
+#include <rttr/registration>
+#include <rttr/type>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/jsonserializer.h"
+#include "core/jsonunserializer.h"
+
+namespace VelkEngine {
+
+class GameObject;
+class Message;
+struct CollisionManifold;
+
+// The index a component carries until its manager files it.
+constexpr std::uint32_t kUnfiledIndex = 0xFFFFFFFFu;
+
+class GameComponentBase {
+public:
+    // A new component of owner: unfiled, active.
+    explicit GameComponentBase(GameObject* owner) : m_owner(owner) {}
+    GameComponentBase(const GameComponentBase&) = default;
+    GameComponentBase& operator=(const GameComponentBase&) = default;
+
+    // Reads the component's fields from its own JSON object (JSON null when
+    // the object record has no member for the component).
+    virtual void Deserialize(const JsonValue& value) = 0;
+    // Writes the component's fields inside the object the writer has opened.
+    virtual void Serialize(JsonSerializer& serializer) = 0;
+    virtual ~GameComponentBase() = default;
+
+    std::uint32_t m_index = kUnfiledIndex;  // position in its manager's dense list
+    GameObject* m_owner = nullptr;
+    bool m_active = true;
+
+    RTTR_ENABLE()
+};
+
+class LogicComponent : public GameComponentBase {
+public:
+    explicit LogicComponent(GameObject* owner) : GameComponentBase(owner) {}
+    LogicComponent(const LogicComponent&) = default;
+    LogicComponent& operator=(const LogicComponent&) = default;
+
+    // First-update set-up; sets m_initialized. Update calls it while the flag is clear.
+    virtual void Init() = 0;
+    // One fixed step (dt is 1/60 s); called without testing m_active.
+    virtual void Update(float dt) = 0;
+    // Never called by the engine: managers delete components without it.
+    virtual void Destroy() = 0;
+    // A message sent to the owner (GameObject::SendMessage) or handed on by a game state.
+    virtual void HandleMessage(Message* message) = 0;
+    // Contact callbacks from the physics system; the base forms ignore the contact.
+    virtual void OnCollisionEnter(CollisionManifold* manifold) { (void)manifold; }
+    virtual void OnCollisionStay(CollisionManifold* manifold) { (void)manifold; }
+    virtual void OnCollisionExit(CollisionManifold* manifold) { (void)manifold; }
+
+    bool m_initialized = false;
+
+    RTTR_ENABLE(GameComponentBase)
+};
+
+// Reflection registration of one class: the class under "VelkEngine::" plus
+// its short name with its class metadata, then its fields, each with the six
+// metadata entries the property editor reads ("is_inspect", "max", "min",
+// "DisplayMode", "typeinfo", "name"), and its methods. Property and method
+// names must be string literals (the reflection library keeps them by view).
+template <typename T>
+class ReflectedClass {
+public:
+    // A component class: metadata "isInspect" (inspect) and "componentname".
+    static ReflectedClass Component(const std::string& short_name, bool inspect) {
+        ReflectedClass reflected(short_name);
+        (*reflected.m_class)(rttr::metadata("isInspect", inspect),
+                          rttr::metadata("componentname", short_name));
+        return reflected;
+    }
+    // A system class: metadata "systemname" only.
+    static ReflectedClass System(const std::string& short_name) {
+        ReflectedClass reflected(short_name);
+        (*reflected.m_class)(rttr::metadata("systemname", short_name));
+        return reflected;
+    }
+
+    // A readable, writable field; typeinfo is "int", "unsigned", "float",
+    // "bool", "std::string" or "Vector3", label is what the editor shows.
+    template <typename Member>
+    ReflectedClass& Field(const char* name, Member member, const char* typeinfo, const char* label) {
+        m_class->property(name, member)(
+            rttr::metadata("is_inspect", true), rttr::metadata("max", 0), rttr::metadata("min", 0),
+            rttr::metadata("DisplayMode", std::string("default")),
+            rttr::metadata("typeinfo", std::string(typeinfo)), rttr::metadata("name", std::string(label)));
+        return *this;
+    }
+
+    // A method invocable by name.
+    template <typename F>
+    ReflectedClass& Method(const char* name, F method) {
+        m_class->method(name, method);
+        return *this;
+    }
+
+private:
+    explicit ReflectedClass(const std::string& short_name)
+        : m_class(std::make_unique<rttr::registration::class_<T>>("VelkEngine::" + short_name)) {}
+
+    // The library's class builder; the registration completes when it goes.
+    std::unique_ptr<rttr::registration::class_<T>> m_class;
+};
+
+// Registers component class T: "isInspect" true unless inspect is false.
+template <typename T>
+ReflectedClass<T> ReflectComponent(const std::string& short_name, bool inspect = true) {
+    return ReflectedClass<T>::Component(short_name, inspect);
+}
+
+// Registers system class T with its "systemname".
+template <typename T>
+ReflectedClass<T> ReflectSystem(const std::string& short_name) {
+    return ReflectedClass<T>::System(short_name);
+}
+
+}  // namespace VelkEngine

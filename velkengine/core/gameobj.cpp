@@ -1,0 +1,98 @@
+#include "core/gameobj.h"
+
+#include <iostream>
+
+#include "core/factory.h"
+#include "core/velkassert.h"
+
+namespace VelkEngine {
+
+GameObjectHooks g_object_hooks = {nullptr, nullptr, nullptr};
+
+namespace {
+
+// The manager of type through the factory's registry (std::out_of_range when
+// the type was never registered).
+ComponentManagerBase& ManagerOf(const std::type_info& type) {
+    return *g_component_managers->at(std::type_index(type));
+}
+
+// The logic component of object's type, or null for a plain component.
+LogicComponent* LogicOf(GameObject& object, const std::type_info& type) {
+    return dynamic_cast<LogicComponent*>(ManagerOf(type).Get(object.m_index));
+}
+
+}  // namespace
+
+GameObject::GameObject(std::uint32_t index, std::string name, bool archetype)
+    : m_archetype(archetype), m_index(index), m_name(std::move(name)) {}
+
+GameObject::~GameObject() {
+    for (const std::type_info* type : m_component_types) ManagerOf(*type).Remove(this);
+}
+
+void GameObject::SetActive(bool value) {
+    m_active = value;
+    for (const std::type_info* type : m_component_types) ComponentOfType(*type)->m_active = value;
+    if (g_object_hooks.set_visible) g_object_hooks.set_visible(*this, value);
+    for (GameObject* child : m_children) child->SetActive(value);
+}
+
+void GameObject::SetPosition(const Vector3D& position) {
+    if (g_object_hooks.set_position) g_object_hooks.set_position(*this, position);
+}
+
+void GameObject::SendMessage(Message* message) {
+    for (const std::type_info* type : m_component_types)
+        if (LogicComponent* logic = LogicOf(*this, *type)) logic->HandleMessage(message);
+}
+
+void GameObject::SendMessageRecursive(Message* message) {
+    SendMessage(message);
+    for (GameObject* child : m_children) child->SendMessageRecursive(message);
+}
+
+void GameObject::OnCollisionEnter(CollisionManifold* manifold) {
+    for (const std::type_info* type : m_component_types)
+        if (LogicComponent* logic = LogicOf(*this, *type)) logic->OnCollisionEnter(manifold);
+}
+
+void GameObject::OnCollisionStay(CollisionManifold* manifold) {
+    for (const std::type_info* type : m_component_types)
+        if (LogicComponent* logic = LogicOf(*this, *type)) logic->OnCollisionStay(manifold);
+}
+
+void GameObject::OnCollisionExit(CollisionManifold* manifold) {
+    for (const std::type_info* type : m_component_types)
+        if (LogicComponent* logic = LogicOf(*this, *type)) logic->OnCollisionExit(manifold);
+}
+
+bool GameObject::HasComponentOfType(const std::type_info& type) const {
+    for (const std::type_info* t : m_component_types)
+        if (*t == type) return true;
+    return false;
+}
+
+GameComponentBase* GameObject::ComponentOfType(const std::type_info& type) const {
+    ComponentManagerBase& manager = ManagerOf(type);
+    return m_archetype ? manager.GetArchetype(m_index) : manager.Get(m_index);
+}
+
+void GameObject::AddComponentOfType(GameObject* object, const std::type_info& type) {
+    if (!object) VelkAssert("gameobj", 144, "Game Object cannot be null ptr");
+    ComponentManagerBase& manager = ManagerOf(type);
+    // One component per type per object: a second one would be unreachable
+    // and removed twice at destruction.
+    if (object->HasComponentOfType(type)) {
+        std::cout << "Duplicate component " << g_factory->TypeName(type) << " in object \"" << object->m_name
+                  << "\" skipped" << std::endl;
+        return;
+    }
+    object->m_component_types.push_back(&type);
+    if (object->m_archetype)
+        manager.AddArchetype(object);
+    else
+        manager.Add(object);
+}
+
+}  // namespace VelkEngine
