@@ -9,6 +9,8 @@
 
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
+#include "core/factory.h"
+#include "graphics/rendercomponents.h"
 #include "graphics/shader.h"
 
 namespace VelkEngine {
@@ -77,7 +79,9 @@ void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& sett
 
 RenderSystem::RenderSystem() : m_settings_path(kGraphicsSettingsPath) {
     g_render_system = this;
-    // REGISTER
+    GameObjFactory::RegisterComponent<Render>("Render");
+    GameObjFactory::RegisterComponent<Animation>("Animation");
+    GameObjFactory::RegisterComponent<Font>("Font");
 }
 
 RenderSystem::~RenderSystem() {
