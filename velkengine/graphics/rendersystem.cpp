@@ -45,6 +45,14 @@ float WindowAspectRatio() {
     return height > 0.0f ? width / height : 1.0f;
 }
 
+// The factory's manager of T. A type that no system of this build registers
+// gets an empty manager of its own, so that the passes find no component of it.
+template <typename T>
+std::shared_ptr<ComponentManager<T>> ManagerOf() {
+    if (g_factory->m_component_managers.count(typeid(T)) == 0) return std::make_shared<ComponentManager<T>>();
+    return g_factory->GetManager<T>();
+}
+
 }  // namespace
 
 void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings) {
@@ -156,12 +164,12 @@ void RenderSystem::Initialize() {
     ReadGraphicsSettings(m_settings_path, settings);
     ApplySettings(settings);
 
-    m_render_manager = g_factory->GetManager<Render>();
-    m_model_manager = g_factory->GetManager<iModel>();
-    m_transform_manager = g_factory->GetManager<Transform>();
-    m_light_manager = g_factory->GetManager<Light>();
-    m_font_manager = g_factory->GetManager<Font>();
-    m_camera_manager = g_factory->GetManager<Camera>();
+    m_render_manager = ManagerOf<Render>();
+    m_model_manager = ManagerOf<iModel>();
+    m_transform_manager = ManagerOf<Transform>();
+    m_light_manager = ManagerOf<Light>();
+    m_font_manager = ManagerOf<Font>();
+    m_camera_manager = ManagerOf<Camera>();
 
     SetupBuffers();
     InitFont();
