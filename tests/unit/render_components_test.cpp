@@ -268,3 +268,30 @@ TEST(Camera, HalfSecondShakeDisplacesTwentyNineStepsThenRestoresTheAuthoredOffse
     VelkEngine::srand(7);
     EXPECT_EQ(camera.m_shake_offset.x, static_cast<float>(VelkEngine::rand() % 5) * 3.0f);
 }
+
+TEST(EngineArchetypes, TheArchetypesTheEngineClonesByNameLoad) {
+    GameObjFactory factory;
+    RenderSystem render_system;
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<Camera>("Camera");
+    GameObjFactory::RegisterComponent<iModel>("iModel");
+    testing::internal::CaptureStdout();
+    LoadArchetypeFolder("Resources/Archetypes/GameObjects");
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Cant find Key"), std::string::npos) << printed;
+
+    struct Case {
+        const char* archetype;
+        const char* object_name;
+    } cases[] = {{"camera", "camera"}, {"tilecollider", "tile_collider"}, {"particle_test", "particle_test"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(factory.m_archetypes.count(c.archetype), 1u) << c.archetype;
+        GameObject* clone = factory.CreateFromArchetype(c.archetype, true);
+        EXPECT_EQ(clone->m_name, c.object_name);
+        EXPECT_TRUE(clone->HasComponent<Transform>()) << c.archetype;
+    }
+    EXPECT_TRUE(factory.m_archetypes.at("camera")->HasComponent<Camera>());
+    GameObject* particle = factory.m_archetypes.at("particle_test");
+    EXPECT_EQ(particle->GetComponent<Render>()->m_shader, "instanced");
+    EXPECT_EQ(particle->GetComponent<iModel>()->m_vertices.size(), 4u);
+}
