@@ -55,21 +55,32 @@ std::shared_ptr<ComponentManager<T>> ManagerOf() {
 
 }  // namespace
 
+namespace {
+
+// The nine text members of the settings, keyed as the file keys them, in file order.
+std::vector<std::pair<const char*, std::string*>> TextFields(GraphicsSettings& settings) {
+    return {
+        {"fontPath", &settings.font_path},
+        {"vshader", &settings.default_shader.vertex_path},
+        {"fshader", &settings.default_shader.fragment_path},
+        {"fontvshader", &settings.font_shader.vertex_path},
+        {"fontfshader", &settings.font_shader.fragment_path},
+        {"instancevshader", &settings.instance_shader.vertex_path},
+        {"instancefshader", &settings.instance_shader.fragment_path},
+        {"lightvshader", &settings.light_shader.vertex_path},
+        {"lightfshader", &settings.light_shader.fragment_path},
+    };
+}
+
+}  // namespace
+
 void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings) {
     JsonUnserializer reader;
     reader.Open(path);
     reader.Parse();
     const JsonValue& root = reader.Root();
     ReadStringArray(root, "texPath", settings.texture_paths);
-    ReadString(root, "fontPath", settings.font_path);
-    ReadString(root, "vshader", settings.default_shader.vertex_path);
-    ReadString(root, "fshader", settings.default_shader.fragment_path);
-    ReadString(root, "fontvshader", settings.font_shader.vertex_path);
-    ReadString(root, "fontfshader", settings.font_shader.fragment_path);
-    ReadString(root, "instancevshader", settings.instance_shader.vertex_path);
-    ReadString(root, "instancefshader", settings.instance_shader.fragment_path);
-    ReadString(root, "lightvshader", settings.light_shader.vertex_path);
-    ReadString(root, "lightfshader", settings.light_shader.fragment_path);
+    for (const auto& [key, field] : TextFields(settings)) ReadString(root, key, *field);
     // Only the JSON literal true turns the swap interval on.
     if (root.IsObject() && root.HasMember("vsync"))
         settings.vsync = root["vsync"].IsTrue();
@@ -78,19 +89,12 @@ void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings) {
 }
 
 void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& settings) {
+    GraphicsSettings fields = settings;
     JsonSerializer writer;
     writer.Open(path);
     writer.Writer().StartObject();
     WriteStringArray(writer, "texPath", settings.texture_paths);
-    WriteString(writer, "fontPath", settings.font_path);
-    WriteString(writer, "vshader", settings.default_shader.vertex_path);
-    WriteString(writer, "fshader", settings.default_shader.fragment_path);
-    WriteString(writer, "fontvshader", settings.font_shader.vertex_path);
-    WriteString(writer, "fontfshader", settings.font_shader.fragment_path);
-    WriteString(writer, "instancevshader", settings.instance_shader.vertex_path);
-    WriteString(writer, "instancefshader", settings.instance_shader.fragment_path);
-    WriteString(writer, "lightvshader", settings.light_shader.vertex_path);
-    WriteString(writer, "lightfshader", settings.light_shader.fragment_path);
+    for (const auto& [key, field] : TextFields(fields)) WriteString(writer, key, *field);
     WriteBool(writer, "vsync", settings.vsync);
     writer.Writer().EndObject();
     writer.Save();
