@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "core/factory.h"
+#include "core/logicsystem.h"
 #include "core/velkassert.h"
 
 using namespace VelkEngine;
@@ -17,6 +18,7 @@ namespace {
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<GameObjFactory>());
+    core.m_systems.push_back(std::make_unique<LogicSystem>());  // fourth, after the window and input systems
 }
 
 }  // namespace
