@@ -9,7 +9,9 @@
 #include "audio/audiosystem.h"
 #include "core/core.h"
 #include "core/factory.h"
+#include "core/logicsystem.h"
 #include "core/velkassert.h"
+#include "graphics/rendersystem.h"
 #include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
 #include "platform/inputsystem.h"
@@ -27,6 +29,8 @@ void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<WindowSystem>());
     // 3. the input system
     core.m_systems.push_back(std::make_unique<InputSystem>());
+    // 4. the logic system
+    core.m_systems.push_back(std::make_unique<LogicSystem>());
     // 5. the physics system, with the two component types it drives
     auto physics = std::make_unique<PhysicsSystem>();
     GameObjFactory::RegisterComponent<Transform>("Transform");
@@ -34,6 +38,8 @@ void CreateSystems(Core& core) {
     core.m_systems.push_back(std::move(physics));
     // 6. the collision system
     core.m_systems.push_back(std::make_unique<ColliderSystem>());
+    // 7. the render system
+    core.m_systems.push_back(std::make_unique<RenderSystem>());
     // 8. the audio system
     core.m_systems.push_back(std::make_unique<AudioSystem>());
 }

@@ -1,0 +1,243 @@
+// Render resources on a real GL context: the shipped shader programs, the
+// texture store with its keys, and the glyphs of the shipped font.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "glcontext.h"
+#include "core/factory.h"
+#include "graphics/camera.h"
+#include "graphics/rendercomponents.h"
+#include "graphics/rendersystem.h"
+#include "physics/transform.h"
+#include "graphics/shader.h"
+#include "testsupport.h"
+
+using namespace VelkEngine;
+
+namespace {
+
+// Runs fn with standard output captured and returns what it printed.
+template <typename Fn>
+std::string CaptureOutput(Fn fn) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    fn();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+bool Linked(std::uint32_t program) {
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    return ok != 0;
+}
+
+// The shipped settings, read from the data folder.
+GraphicsSettings ShippedSettings() {
+    GraphicsSettings settings;
+    ReadGraphicsSettings(kGraphicsSettingsPath, settings);
+    return settings;
+}
+
+}  // namespace
+
+TEST(ShaderPrograms, ShippedFilesCompileLinkAndDeclareTheUniformsTheRendererSets) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    const GraphicsSettings settings = ShippedSettings();
+
+    struct Case {
+        const ShaderEntry* entry;
+        std::vector<const char*> uniforms;
+    } cases[] = {
+        {&settings.default_shader, {"view", "ratio", "translate", "rotate", "scale", "ourColour"}},
+        {&settings.light_shader,
+         {"view", "ratio", "translate", "rotate", "scale", "ourColour", "viewPos", "material.specular",
+          "material.shine", "size", "lights[0].position", "lights[0].ambient", "lights[0].diffuse",
+          "lights[0].specular", "lights[0].ambientStr", "lights[0].diffuseStr", "lights[0].specularStr",
+          "lights[31].position"}},
+        {&settings.instance_shader,
+         {"view", "ratio", "ourColour", "viewPos", "material.specular", "material.shine", "size",
+          "lights[0].position", "lights[31].specularStr"}},
+        {&settings.font_shader, {"view", "ratio", "textColour"}},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t program = 0;
+        const std::string output = CaptureOutput([&] {
+            program = Shader(c.entry->vertex_path.c_str(), c.entry->fragment_path.c_str()).m_program;
+        });
+        SCOPED_TRACE(c.entry->vertex_path);
+        EXPECT_EQ(output, "");
+        ASSERT_TRUE(Linked(program));
+        for (const char* name : c.uniforms) EXPECT_NE(glGetUniformLocation(program, name), -1) << name;
+    }
+}
+
+TEST(ShaderPrograms, InstancedVertexShaderTakesItsMatrixAtAttributesTwoToFive) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    const GraphicsSettings settings = ShippedSettings();
+    const std::uint32_t program =
+        Shader(settings.instance_shader.vertex_path.c_str(), settings.instance_shader.fragment_path.c_str()).m_program;
+    EXPECT_EQ(glGetAttribLocation(program, "instanceMatrix"), 2);
+}
+
+TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndStillGiveAProgram) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    const std::string dir = VelkTest::MakeTempDir("shader");
+    const std::string good_vertex = "Resources/Shaders/default.vert";
+    const std::string good_fragment = "Resources/Shaders/default.frag";
+    const std::string missing = dir + "/missing.vert";
+    const std::string broken = dir + "/broken.frag";
+    VelkTest::WriteFile(broken, "#version 330 core\nvoid main() { this is not glsl }\n");
+
+    // A missing file: one read line, then both stages compile empty texts.
+    for (const auto& [vertex, fragment] : {std::pair{missing, good_fragment}, std::pair{good_vertex, missing}}) {
+        std::uint32_t program = 0;
+        const std::string output =
+            CaptureOutput([&] { program = Shader(vertex.c_str(), fragment.c_str()).m_program; });
+        EXPECT_EQ(output.find("Error: Shader file not successfully read.\n"), 0u) << output;
+        EXPECT_EQ(output.find("Error: Shader file not successfully read.", 1), std::string::npos);
+        EXPECT_NE(output.find("Error: Vertex shader compilation failed."), std::string::npos);
+        EXPECT_NE(output.find("Error: Fragment shader compilation failed."), std::string::npos);
+        EXPECT_NE(program, 0u);
+    }
+
+    // A fragment shader that does not compile: its line, then the link failure.
+    const std::string output =
+        CaptureOutput([&] { Shader(good_vertex.c_str(), broken.c_str()); });
+    EXPECT_EQ(output.find("Error: Shader file not successfully read."), std::string::npos);
+    EXPECT_EQ(output.find("Error: Vertex shader compilation failed."), std::string::npos);
+    EXPECT_NE(output.find("Error: Fragment shader compilation failed."), std::string::npos);
+    EXPECT_NE(output.find("Error: Shader program linking failed."), std::string::npos);
+}
+
+TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    RenderSystem render;
+    render.m_texture_paths = {
+        "Resources/Textures/default.png",
+        "Resources/Textures/yellow.png",
+        "Resources/Textures/missing.png",
+        "Resources/Textures/default.png",  // same key: the first stays
+    };
+    const std::string output = CaptureOutput([&] { render.LoadTexture(); });
+    EXPECT_EQ(output, "ERROR: Failed to load texture.\n");
+    ASSERT_EQ(render.m_texture_ids.size(), 4u);
+    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"default", 0}, {"yellow", 1}}));
+
+    auto bound = [] {
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        return static_cast<std::uint32_t>(name);
+    };
+    render.BindTexture("yellow");
+    EXPECT_EQ(bound(), render.m_texture_ids[1]);
+    render.BindTexture("NeverLoaded");
+    EXPECT_EQ(bound(), render.m_texture_ids[0]);
+    EXPECT_EQ(render.m_textures.at("NeverLoaded"), 0u);
+
+    // Loading again frees the earlier names and forgets keys entered by lookups.
+    const std::vector<std::uint32_t> old_ids = render.m_texture_ids;
+    render.m_texture_paths.push_back("Resources/Textures/Crosshair.png");
+    CaptureOutput([&] { render.LoadTexture(); });
+    for (std::uint32_t id : old_ids) {
+        const bool reused = std::count(render.m_texture_ids.begin(), render.m_texture_ids.end(), id) > 0;
+        if (!reused) {
+            EXPECT_FALSE(glIsTexture(id)) << id;
+        }
+    }
+    EXPECT_EQ(render.m_texture_ids.size(), 5u);
+    EXPECT_EQ(render.m_textures.count("NeverLoaded"), 0u);
+    EXPECT_EQ(render.m_textures.at("Crosshair"), 4u);
+}
+
+TEST(TextureStore, EmptyPathListBindsNoTexture) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    RenderSystem render;
+    render.LoadTexture();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    render.BindTexture("default");
+    GLint name = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    EXPECT_EQ(name, 0);
+}
+
+TEST(Glyphs, ShippedFontGivesCharactersZeroTo127) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    RenderSystem render;
+    render.ApplySettings(ShippedSettings());
+    const std::string output = CaptureOutput([&] { render.InitFont(); });
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(render.m_glyphs.size(), 128u);
+    const Glyph& a = render.m_glyphs.at('A');
+    EXPECT_GT(a.size_x, 20);
+    EXPECT_GT(a.size_y, 30);  // about 48 pixels high
+    EXPECT_LT(a.size_y, 48);
+    EXPECT_GT(a.advance >> 6, 20u);
+    EXPECT_TRUE(glIsTexture(a.texture));
+    const Glyph& space = render.m_glyphs.at(' ');
+    EXPECT_EQ(space.size_x, 0);
+    EXPECT_GT(space.advance, 0u);
+}
+
+TEST(Glyphs, FontThatCannotBeOpenedReportsOnceAndEveryGlyph) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    RenderSystem render;
+    GraphicsSettings settings = ShippedSettings();
+    settings.font_path = "Resources/Fonts/missing.ttf";
+    render.ApplySettings(settings);
+    const std::string output = CaptureOutput([&] { render.InitFont(); });
+    std::string expected = "ERROR: Failed to load font \n";
+    for (int i = 0; i < 128; ++i) expected += "ERROR: Failed to load glyph\n";
+    EXPECT_EQ(output, expected);
+    EXPECT_TRUE(render.m_glyphs.empty());
+}
+
+TEST(RenderSystemStartUp, ShippedSettingsBuildEverythingWithoutAComplaint) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<Camera>("Camera");
+    GameObjFactory::RegisterComponent<iModel>("iModel");
+    GameObjFactory::RegisterComponent<Light>("Light");
+    auto render = std::make_unique<RenderSystem>();
+    const std::string output = CaptureOutput([&] { render->Initialize(); });
+    EXPECT_EQ(output, "Init RenderSystem\n");
+    for (const ShaderEntry* entry : {&render->m_default_shader, &render->m_font_shader, &render->m_instance_shader,
+                                     &render->m_light_shader})
+        EXPECT_TRUE(Linked(entry->program)) << entry->vertex_path;
+    EXPECT_EQ(render->m_textures.count("default"), 1u);
+    EXPECT_EQ(render->m_textures.count("yellow"), 1u);
+    EXPECT_EQ(render->m_textures.count("Crosshair"), 1u);
+    EXPECT_EQ(render->m_glyphs.size(), 128u);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_NE(render->m_camera_manager, nullptr);
+
+    // View 1303.5 units back; 45 degrees at 16:9 without a window system.
+    EXPECT_FLOAT_EQ(render->m_view[3][2], -1303.5f);
+    EXPECT_FLOAT_EQ(render->m_projection[1][1], 1.0f / std::tan(3.14159265f / 8.0f));
+    EXPECT_FLOAT_EQ(render->m_projection[0][0], render->m_projection[1][1] * 1080.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(render->m_projection[2][3], -1.0f);
+
+    // Shutdown after the context is gone makes no GL call.
+    gl.MakeNoneCurrent();
+    render.reset();
+}

@@ -1,0 +1,236 @@
+// RenderSystem: the seventh engine system. It owns every GL resource of the
+// game (four shader programs, the textures named by the graphics settings,
+// the glyphs of one font, the shared unit quad, the text and instance buffers,
+// the view and projection) and draws one frame per engine step. The core
+// drives it; the screen loader and the level editor reach it through
+// g_render_system to set the background, import textures and save settings.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/mathlib.h"
+#include "core/message.h"
+#include "core/system.h"
+
+namespace VelkEngine {
+
+template <typename T>
+class ComponentManager;
+class Render;
+class iModel;
+class Transform;
+class Light;
+class Font;
+class Camera;
+
+// One shader program with the two files it is built from.
+struct ShaderEntry {
+    std::uint32_t program = 0;
+    std::string vertex_path;
+    std::string fragment_path;
+};
+
+// One rendered character: its texture (coverage in the red channel), bitmap
+// size and offsets in pixels, and horizontal advance in 1/64 pixel.
+struct Glyph {
+    std::uint32_t texture = 0;
+    std::int32_t size_x = 0;
+    std::int32_t size_y = 0;
+    std::int32_t bearing_x = 0;
+    std::int32_t bearing_y = 0;
+    std::uint32_t advance = 0;
+};
+
+// A line drawn every frame until its age reaches its lifetime.
+struct TimedDebugLine {
+    Vector3D start{};
+    Vector3D end{};
+    float thickness = 0.0f;
+    float lifetime = 0.0f;  // seconds
+    float red = 0.0f, green = 0.0f, blue = 0.0f;
+    float age = 0.0f;  // seconds
+};
+
+// One vertex of the shared quad and of uploaded models: position and texture
+// coordinate (v = 0 at the top of the image).
+struct QuadVertex {
+    float x, y, z, u, v;
+};
+
+// The graphics settings as "Resources/Textures/graphics.json" holds them.
+struct GraphicsSettings {
+    std::vector<std::string> texture_paths;
+    std::string font_path;
+    ShaderEntry default_shader, font_shader, instance_shader, light_shader;
+    bool vsync = false;
+};
+
+// The path of the graphics settings file, relative to the data folder.
+extern const char* const kGraphicsSettingsPath;
+
+// Reads the settings file at path (a missing file raises VelkAssert; missing
+// keys print "Cant find Key: " and keep their values) into settings.
+void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings);
+// Writes settings to path with exactly the keys the reader reads, in order.
+void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& settings);
+
+// The texture key of an image path: the path less "Resources/Textures/" (its
+// first 19 characters) and, from 23 characters on, less a dot and a
+// three-letter extension. A path too short for that gives its file stem and
+// a console line.
+std::string TextureKey(const std::string& path);
+
+class RenderSystem : public System {
+public:
+    // Fields at their start values, g_render_system set, "Render",
+    // "Animation" and "Font" registered with the factory. No GL yet.
+    RenderSystem();
+    // Frees the GL objects it created, but only while a GL context is current.
+    ~RenderSystem() override;
+
+    void Update(float dt) override;
+    // Draws the frame also while the core is paused.
+    void PausedUpdate(float dt) override { Update(dt); }
+    // Reads the graphics settings and builds programs, buffers, textures and
+    // glyphs; needs the window's GL context.
+    void Initialize() override;
+    void HandleMessage(Message* message) override;
+
+    // Swap interval, the default, instancing and lit programs, view,
+    // projection, the shared quad and the instance buffer.
+    void SetupBuffers();
+    // The text program, FreeType with the settings' font at 48 pixels, the
+    // text buffer; loads the glyphs of characters 0 to 127.
+    void InitFont();
+    // Deletes the textures of an earlier load, then loads every image of the
+    // path list and records its key (the first path of a key wins).
+    void LoadTexture();
+    // Binds the texture of key to unit 0; a key never loaded is entered with
+    // the first texture and binds that (no texture when nothing is loaded).
+    void BindTexture(const std::string& key);
+    // Writes the current settings to the graphics settings file.
+    void SaveGraphicsConfig();
+
+    // --- drawing (one frame per Update) ---
+    // Uploads every lit Light (at most kMaxLights) to the lit and instancing programs.
+    void UpdateLights();
+    // The level background: a 9600 x 5400 quad repeating its texture 5 times.
+    void DrawBackground();
+    // Every visible tile, one quad each.
+    void DrawTiles();
+    // Every visible "instanced" particle in one instanced draw.
+    void DrawInstanced();
+    // Environment pieces, other world objects, and the HUD (children of a camera).
+    void DrawEnvironment();
+    void DrawObjects();
+    void DrawCameraChildren();
+    // Steps the sprite-sheet animation of render's owner and loads its frame.
+    void StepAnimation(Render& render);
+    // Draws one segment as a quad of the given width with the "yellow" texture.
+    void DrawLineQuad(const Vector3D& start, const Vector3D& end, float width, const float* colour, float alpha);
+    // Draws text glyph by glyph from position, advancing position.x.
+    void RenderText(std::string text, Vector3D& position, float scale, const float* colour);
+    // Draws every active Font at its object's position.
+    void DrawTexts();
+    // The turning crosshair at the cursor.
+    void DrawCrosshair();
+
+    // The settings as they stand (paths, shader files, vsync).
+    GraphicsSettings CurrentSettings() const;
+    // Takes paths, shader files and vsync from settings.
+    void ApplySettings(const GraphicsSettings& settings);
+
+    // --- texture store ---
+    std::vector<std::uint32_t> m_texture_ids;  // GL name per position of m_texture_paths
+    std::string m_background;
+    std::map<std::string, std::uint32_t> m_textures;  // key -> position
+    std::vector<std::string> m_texture_paths;
+
+    std::uint32_t m_selected_unit = 0xFFFFFFFFu;
+    bool m_debug_draw = false;
+    bool m_vsync = false;
+    float m_dt = 0.0f;
+    std::vector<std::uint32_t> m_collided_ids;
+    std::unique_ptr<glm::mat4[]> m_instance_matrices;
+
+    ShaderEntry m_default_shader;
+    ShaderEntry m_font_shader;
+    ShaderEntry m_instance_shader;
+    ShaderEntry m_light_shader;
+
+    Vector3D m_view_translation{};
+    QuadVertex m_quad_vertices[4] = {
+        {0.5f, 0.5f, 0.0f, 1.0f, 0.0f},
+        {0.5f, -0.5f, 0.0f, 1.0f, 1.0f},
+        {-0.5f, -0.5f, 0.0f, 0.0f, 1.0f},
+        {-0.5f, 0.5f, 0.0f, 0.0f, 0.0f},
+    };
+    std::uint32_t m_quad_indices[6] = {0, 1, 3, 1, 2, 3};
+    std::uint32_t m_outline_indices[8] = {0, 1, 1, 2, 2, 3, 3, 0};
+    glm::mat4 m_view{1.0f};
+    glm::mat4 m_projection{1.0f};
+
+    std::uint32_t m_quad_vao = 0, m_quad_vbo = 0, m_quad_ebo = 0;
+    std::uint32_t m_text_vao = 0, m_text_vbo = 0;
+    std::uint32_t m_instance_vbo = 0;
+
+    std::map<char, Glyph> m_glyphs;
+    std::string m_font_path;
+
+    std::vector<DebugLine> m_lines;
+    std::vector<TimedDebugLine> m_timed_lines;
+
+    // The managers the passes walk (fetched by Initialize).
+    std::shared_ptr<ComponentManager<Render>> m_render_manager;
+    std::shared_ptr<ComponentManager<iModel>> m_model_manager;
+    std::shared_ptr<ComponentManager<Transform>> m_transform_manager;
+    std::shared_ptr<ComponentManager<Light>> m_light_manager;
+    std::shared_ptr<ComponentManager<Font>> m_font_manager;
+    std::shared_ptr<ComponentManager<Camera>> m_camera_manager;
+
+    // The settings file this system reads and writes (tests point it elsewhere).
+    std::string m_settings_path;
+
+    // The crosshair's angle in degrees (0.3 more every frame, never wrapped).
+    float m_crosshair_angle = 0.0f;
+    // The number of draw calls and buffer bytes uploaded in the last frame.
+    std::uint32_t m_draw_calls = 0;
+    std::size_t m_bytes_uploaded = 0;
+
+    // The number of lights the lit programs' light array holds.
+    static constexpr int kMaxLights = 32;
+    // The number of matrices the instance buffer holds.
+    static constexpr std::size_t kInstanceCapacity = 150000;
+    // The eye's distance from the plane z = 0 when the view translation is 0.
+    static constexpr float kEyeDistance = 1303.5f;
+
+private:
+    // The pass's sprite filter, static state and depth rule.
+    enum class SpritePass { Environment, Objects, CameraChildren };
+    void DrawSprites(SpritePass pass);
+    // Sets "viewPos" and the translate, rotate (degrees about z) and scale
+    // matrices on program.
+    void SetPlacement(std::uint32_t program, const Vector3D& translate, float degrees, const Vector3D& scale);
+    // Fills the bound array and element buffers with the shared quad.
+    void UploadQuad();
+    // Draws count indices of the bound element buffer as triangles.
+    void DrawIndexed(std::uint32_t count);
+    // The view translation as "viewPos" holds it.
+    Vector3D ViewPos() const;
+
+    // Loads the glyphs of characters 0 to 127 from the open face (face may be
+    // null, in which case every glyph fails).
+    void LoadGlyphs(void* face);
+    // Deletes the GL objects created by Initialize (a context must be current).
+    void ReleaseGL();
+};
+
+extern RenderSystem* g_render_system;
+
+}  // namespace VelkEngine

@@ -1,0 +1,107 @@
+#include "graphics/shader.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+
+namespace VelkEngine {
+
+namespace {
+
+// The size of the buffer that receives a GL info log (511 characters and a zero).
+constexpr GLsizei kInfoLogSize = 512;
+
+// Compiles one shader object from text; prints failure_text and the log when
+// compilation fails. Returns the shader name either way.
+GLuint CompileStage(GLenum stage, const std::string& text, const char* failure_text) {
+    const GLuint shader = glCreateShader(stage);
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == 0) {
+        char log[kInfoLogSize] = {};
+        glGetShaderInfoLog(shader, kInfoLogSize, nullptr, log);
+        std::printf("%s%s\n", failure_text, log);
+    }
+    return shader;
+}
+
+}  // namespace
+
+ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_path) {
+    ShaderSources sources;
+    std::ifstream vertex_file;
+    std::ifstream fragment_file;
+    vertex_file.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    fragment_file.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+    try {
+        vertex_file.open(vertex_path);
+        fragment_file.open(fragment_path);
+        std::stringstream vertex_stream;
+        std::stringstream fragment_stream;
+        vertex_stream << vertex_file.rdbuf();
+        fragment_stream << fragment_file.rdbuf();
+        vertex_file.close();
+        fragment_file.close();
+        sources.vertex = vertex_stream.str();
+        sources.fragment = fragment_stream.str();
+        sources.read = true;
+    } catch (const std::ios_base::failure&) {
+        std::printf("Error: Shader file not successfully read.\n");
+    }
+    return sources;
+}
+
+Shader::Shader(const char* vertex_path, const char* fragment_path) {
+    const ShaderSources sources = ReadShaderSources(vertex_path, fragment_path);
+
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, sources.vertex, "Error: Vertex shader compilation failed.");
+    const GLuint fragment =
+        CompileStage(GL_FRAGMENT_SHADER, sources.fragment, "Error: Fragment shader compilation failed.");
+
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vertex);
+    glAttachShader(m_program, fragment);
+    glLinkProgram(m_program);
+    GLint ok = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        char log[kInfoLogSize] = {};
+        glGetProgramInfoLog(m_program, kInfoLogSize, nullptr, log);
+        std::printf("Error: Shader program linking failed.%s\n", log);
+    }
+
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+}
+
+}  // namespace VelkEngine
+
+namespace VelkEngine {
+
+void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, &value[0][0]);
+}
+
+void SetUniform(std::uint32_t program, const char* name, const glm::vec4& value) {
+    glUniform4f(glGetUniformLocation(program, name), value.x, value.y, value.z, value.w);
+}
+
+void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value) {
+    glUniform3f(glGetUniformLocation(program, name), value.x, value.y, value.z);
+}
+
+void SetUniform(std::uint32_t program, const char* name, float value) {
+    glUniform1f(glGetUniformLocation(program, name), value);
+}
+
+void SetUniform(std::uint32_t program, const char* name, int value) {
+    glUniform1i(glGetUniformLocation(program, name), value);
+}
+
+}  // namespace VelkEngine

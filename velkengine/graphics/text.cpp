@@ -1,0 +1,141 @@
+// Text resources and drawing of the render system: the text program, the
+// glyph textures of characters 0 to 127 rendered once by FreeType at start-up,
+// and the text vertex buffer.
+#include <GL/glew.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+
+#include "core/componentmanager.h"
+#include "core/gameobj.h"
+#include "graphics/camera.h"
+#include "graphics/rendercomponents.h"
+#include "graphics/rendersystem.h"
+#include "physics/transform.h"
+#include "graphics/shader.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// Glyphs are rendered this many pixels high.
+constexpr FT_UInt kGlyphPixelHeight = 48;
+// Characters 0 to this one get glyphs.
+constexpr int kLastGlyph = 127;
+
+}  // namespace
+
+void RenderSystem::InitFont() {
+    m_font_shader.program =
+        Shader(m_font_shader.vertex_path.c_str(), m_font_shader.fragment_path.c_str()).m_program;
+    glUseProgram(m_font_shader.program);
+    SetUniform(m_font_shader.program, "view", m_view);
+    SetUniform(m_font_shader.program, "ratio", m_projection);
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        std::printf("ERROR: Could not initialise FreeType library\n");
+        library = nullptr;
+    }
+    if (library == nullptr || FT_New_Face(library, m_font_path.c_str(), 0, &face) != 0) {
+        std::printf("ERROR: Failed to load font \n");
+        face = nullptr;
+    }
+    if (face != nullptr) FT_Set_Pixel_Sizes(face, 0, kGlyphPixelHeight);
+
+    // Glyph rows are tightly packed; the setting stays for every later upload.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    glGenVertexArrays(1, &m_text_vao);
+    glGenBuffers(1, &m_text_vbo);
+    glBindVertexArray(m_text_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_text_vbo);
+    glBufferData(GL_ARRAY_BUFFER, 6 * sizeof(QuadVertex), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glDisable(GL_CULL_FACE);
+
+    LoadGlyphs(face);
+
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+}
+
+void RenderSystem::LoadGlyphs(void* face_handle) {
+    FT_Face face = static_cast<FT_Face>(face_handle);
+    for (int c = 0; c <= kLastGlyph; ++c) {
+        if (face == nullptr || FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) {
+            std::printf("ERROR: Failed to load glyph\n");
+            continue;
+        }
+        const FT_GlyphSlot slot = face->glyph;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(slot->bitmap.width),
+                     static_cast<GLsizei>(slot->bitmap.rows), 0, GL_RED, GL_UNSIGNED_BYTE, slot->bitmap.buffer);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+        Glyph glyph;
+        glyph.texture = texture;
+        glyph.size_x = static_cast<std::int32_t>(slot->bitmap.width);
+        glyph.size_y = static_cast<std::int32_t>(slot->bitmap.rows);
+        glyph.bearing_x = slot->bitmap_left;
+        glyph.bearing_y = slot->bitmap_top;
+        glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
+        m_glyphs.emplace(static_cast<char>(c), glyph);
+    }
+}
+
+void RenderSystem::RenderText(std::string text, Vector3D& position, float scale, const float* colour) {
+    glUseProgram(m_font_shader.program);
+    SetUniform(m_font_shader.program, "textColour", glm::vec4(colour[0], colour[1], colour[2], colour[3]));
+    glActiveTexture(GL_TEXTURE0);
+    for (const char c : text) {
+        // A byte without a glyph (128 and above) draws nothing and does not advance.
+        const Glyph& g = m_glyphs[c];
+        const float x = position.x + static_cast<float>(g.bearing_x) * scale;
+        const float y = position.y - static_cast<float>(g.size_y - g.bearing_y) * scale;
+        const float w = static_cast<float>(g.size_x) * scale;
+        const float h = static_cast<float>(g.size_y) * scale;
+        const float z = position.z;
+        // Two triangles; the bitmap's first row is its top (v = 0).
+        const QuadVertex vertices[6] = {
+            {x, y + h, z, 0.0f, 0.0f},     {x, y, z, 0.0f, 1.0f},     {x + w, y, z, 1.0f, 1.0f},
+            {x, y + h, z, 0.0f, 0.0f},     {x + w, y, z, 1.0f, 1.0f}, {x + w, y + h, z, 1.0f, 0.0f},
+        };
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++m_draw_calls;
+        m_bytes_uploaded += sizeof(vertices);
+        position.x += static_cast<float>(g.advance >> 6) * scale;
+    }
+}
+
+void RenderSystem::DrawTexts() {
+    const std::vector<Font*> fonts = m_font_manager->m_components;
+    for (Font* font : fonts) {
+        if (!font->m_active) continue;
+        GameObject* owner = font->m_owner;
+        const Transform* t = m_transform_manager->Get(owner);
+        // A text under a parent sits at the parent's position plus its own offset.
+        GameObject* base = owner->m_parent != nullptr ? owner->m_parent : owner;
+        const Transform* p = base->GetComponent<Transform>();
+        Vector3D position = MakeVector3D(p->m_world_pos.x + t->m_local_pos.x, p->m_world_pos.y + t->m_local_pos.y,
+                                         p->m_world_pos.z + t->m_local_pos.z);
+        // HUD texts follow the camera's depth.
+        if (owner->m_parent != nullptr && owner->m_parent->HasComponent<Camera>()) position.z -= m_view_translation.z;
+        RenderText(font->m_text, position, t->m_world_scale.x, font->m_colour.data());
+    }
+}
+
+}  // namespace VelkEngine
