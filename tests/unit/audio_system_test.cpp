@@ -487,3 +487,15 @@ TEST_F(AudioPlaybackTest, MissingFileIsSilentAndTheRequestIsCleared) {
     EXPECT_FALSE(source->IsPlaying("no_such_sound.ogg"));
     EXPECT_EQ(loopback->OpenStreamCount(), 0u);
 }
+
+TEST_F(AudioPlaybackTest, VolumesAboveOneAmplify) {
+    Add("test_tone.ogg", "SFX", true);
+    source->m_sounds["test_tone.ogg"].volume = 0.25f;
+    source->Play("test_tone.ogg");
+    const double quarter = Run(3).Max();
+    ASSERT_GT(quarter, kAudible);
+    // The gain is the product of the channel's and its groups' volumes, also above 1.
+    source->m_sounds["test_tone.ogg"].volume = 0.5f;
+    Send(Volume(4.0f, 0));
+    EXPECT_NEAR(Run(3).Max(), quarter * 8.0, quarter * 0.4);
+}

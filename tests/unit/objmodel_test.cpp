@@ -245,6 +245,9 @@ TEST_F(FactoryTest, UpdateRecordsTheLiveCountAndOrdersCreateObjects) {
     EXPECT_TRUE(Live(1)->m_component_types.empty());  // none of its types registered here
 }
 
+// The base class is registered in a source file that holds nothing else and that
+// nothing refers to, so finding it also shows that static registrations in
+// unreferenced files are linked into the program.
 TEST(ReflectionTest, ComponentsCarryTheSixFieldEntries) {
     rttr::type base = rttr::type::get_by_name("VelkEngine::GameComponentBase");
     ASSERT_TRUE(base.is_valid());

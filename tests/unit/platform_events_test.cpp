@@ -15,10 +15,11 @@ using namespace VelkEngine::Platform;
 
 namespace {
 
-SDL_Event Key(Uint32 type, SDL_Keycode key) {
+SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 mod = 0) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     return e;
 }
 
@@ -97,9 +98,13 @@ TEST(PlatformEvents, SystemKeysSendNothing) {
     Translator t;
     EXPECT_TRUE(t.Run({Key(SDL_KEYDOWN, SDLK_F10), Key(SDL_KEYUP, SDLK_F10)}).empty());
     EXPECT_TRUE(t.Run({Key(SDL_KEYDOWN, SDLK_LALT), Key(SDL_KEYUP, SDLK_RALT)}).empty());
-    EXPECT_TRUE(t.Run({Key(SDL_KEYDOWN, SDLK_F4), Key(SDL_KEYUP, SDLK_F4)}, KMOD_LALT).empty());
+    EXPECT_TRUE(t.Run({Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT), Key(SDL_KEYUP, SDLK_F4, KMOD_RALT)}).empty());
+    // Alt counts as it was when the key event happened, not as it is when the
+    // queue is read: a key pressed after Alt was let go in the same burst is sent.
+    EXPECT_EQ(t.Run({Key(SDL_KEYDOWN, SDLK_e)}, KMOD_LALT).size(), 1u);
+    EXPECT_TRUE(t.Run({Key(SDL_KEYDOWN, SDLK_TAB, KMOD_LALT)}, 0).empty());
     // Shift and Ctrl are ordinary keys.
-    EXPECT_EQ(t.Run({Key(SDL_KEYDOWN, SDLK_a)}, KMOD_LSHIFT | KMOD_RCTRL).size(), 1u);
+    EXPECT_EQ(t.Run({Key(SDL_KEYDOWN, SDLK_a, KMOD_LSHIFT | KMOD_RCTRL)}, KMOD_LSHIFT | KMOD_RCTRL).size(), 1u);
 }
 
 TEST(PlatformEvents, MouseButtonsCarryTheFlagWordAfterTheEvent) {

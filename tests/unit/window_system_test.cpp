@@ -140,6 +140,19 @@ TEST_F(WindowSystemTest, MissingHeightIsReportedAndTheViewportUsesOne) {
     EXPECT_EQ(log.back(), "win.Viewport 1280x1 aspect 1280");
 }
 
+TEST_F(WindowSystemTest, SettingsWithoutAnObjectReportEveryKey) {
+    const std::string path = VelkTest::MakeTempDir("winsettings") + "/WinInit.json";
+    VelkTest::WriteFile(path, "[1280, 720]");
+    testing::internal::CaptureStdout();
+    window->LoadSettings(path);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Cant find Key: name\nCant find Key: title\nCant find Key: Activate_Console\n"
+              "Cant find Key: Activate_ImGui\nCant find Key: fullscreen\nCant find Key: winwidth\n"
+              "Cant find Key: winheight\n");
+    EXPECT_EQ(window->m_winwidth, 0);
+    EXPECT_EQ(g_windowed_height, 0);
+}
+
 TEST_F(WindowSystemTest, FocusLossMutesAfterPausingThenMinimises) {
     for (const char* settings : {kWindowedSettings, kFullscreenSettings}) {
         Start(settings);

@@ -13,6 +13,9 @@ namespace {
 constexpr float kSpeedOfSound = 343.3f;
 // At most this much wall-clock time is rendered by one update of the silent output.
 constexpr double kMaxSilentRenderSeconds = 0.25;
+// Highest gain a channel may reach (+60 dB): volumes above 1 amplify, so the
+// product of a channel's and its groups' volumes is heard as it is.
+constexpr float kMaxChannelGain = 1000.0f;
 
 struct LoopbackCalls {
     LPALCLOOPBACKOPENDEVICESOFT open = nullptr;
@@ -173,6 +176,7 @@ ChannelHandle OpenALSoundSystem::PlayStream(const std::string& path, StreamMode 
     } else {
         alSourcef(channel.source, AL_ROLLOFF_FACTOR, 0.0f);
     }
+    alSourcef(channel.source, AL_MAX_GAIN, kMaxChannelGain);
     ApplyGain(channel);
 
     bool queued = false;

@@ -67,8 +67,10 @@ void SdlEventTranslator::Translate(const SDL_Event& event, std::uint16_t mods, s
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             // System keys send nothing: F10, Alt itself and anything pressed with Alt held.
+            // Alt is judged by the modifiers of the event itself: the state now runs
+            // ahead of the events still queued.
             const SDL_Keycode key = event.key.keysym.sym;
-            if (key == SDLK_F10 || key == SDLK_LALT || key == SDLK_RALT || (mods & KMOD_ALT)) return;
+            if (key == SDLK_F10 || key == SDLK_LALT || key == SDLK_RALT || (event.key.keysym.mod & KMOD_ALT)) return;
             const std::uint32_t code = KeyCodeFromSdl(key);
             if (code == 0) return;
             out.push_back(MakeEvent(event.type == SDL_KEYDOWN ? WindowEvent::KEY_DOWN : WindowEvent::KEY_UP, code));

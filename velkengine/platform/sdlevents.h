@@ -23,7 +23,8 @@ SDL_Keycode SdlKeyFromKeyCode(std::uint32_t code);
 class SdlEventTranslator {
 public:
     // Appends the engine events that event stands for to out (often none).
-    // mods: the modifier keys held now; window_flags: the window's SDL flags now.
+    // mods: the modifier keys held now (for mouse buttons, whose events carry
+    // none; key events carry their own); window_flags: the window's SDL flags now.
     void Translate(const SDL_Event& event, std::uint16_t mods, std::uint32_t window_flags,
                    std::vector<WindowEvent>& out);
 

@@ -74,16 +74,15 @@ void WindowSystem::LoadSettings(const std::string& path) {
     JsonUnserializer reader;
     reader.Open(path);
     reader.Parse();
+    // A root that is not an object holds none of the keys: each is reported.
     const JsonValue& root = reader.Root();
-    if (root.IsObject()) {
-        ReadString(root, "name", m_name);
-        ReadString(root, "title", m_title);
-        ReadBool(root, "Activate_Console", m_activate_console);
-        ReadBool(root, "Activate_ImGui", m_activate_imgui);
-        ReadBool(root, "fullscreen", m_fullscreen);
-        ReadInt(root, "winwidth", m_winwidth);
-        ReadInt(root, "winheight", m_winheight);
-    }
+    ReadString(root, "name", m_name);
+    ReadString(root, "title", m_title);
+    ReadBool(root, "Activate_Console", m_activate_console);
+    ReadBool(root, "Activate_ImGui", m_activate_imgui);
+    ReadBool(root, "fullscreen", m_fullscreen);
+    ReadInt(root, "winwidth", m_winwidth);
+    ReadInt(root, "winheight", m_winheight);
     g_windowed_width = m_winwidth;
     g_windowed_height = m_winheight;
     g_is_fullscreen = m_fullscreen;
