@@ -6,10 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "audio/audiosystem.h"
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/logicsystem.h"
 #include "core/velkassert.h"
+#include "physics/collidersystem.h"
+#include "physics/physicssystem.h"
+#include "platform/inputsystem.h"
+#include "platform/windowsystem.h"
 
 using namespace VelkEngine;
 
@@ -17,8 +22,23 @@ namespace {
 
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
+    // 1. the object factory
     core.m_systems.push_back(std::make_unique<GameObjFactory>());
-    core.m_systems.push_back(std::make_unique<LogicSystem>());  // fourth, after the window and input systems
+    // 2. the window system
+    core.m_systems.push_back(std::make_unique<WindowSystem>());
+    // 3. the input system
+    core.m_systems.push_back(std::make_unique<InputSystem>());
+    // 4. the logic system
+    core.m_systems.push_back(std::make_unique<LogicSystem>());
+    // 5. the physics system, with the two component types it drives
+    auto physics = std::make_unique<PhysicsSystem>();
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    core.m_systems.push_back(std::move(physics));
+    // 6. the collision system
+    core.m_systems.push_back(std::make_unique<ColliderSystem>());
+    // 8. the audio system
+    core.m_systems.push_back(std::make_unique<AudioSystem>());
 }
 
 }  // namespace
