@@ -1,0 +1,160 @@
+#include "physics/transform.h"
+
+#include <cmath>
+
+#include "core/gameobj.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// The translation by (x, y, 0), row-major (elements 3 and 7).
+Matrix4x4 TranslationMatrix(float x, float y) {
+    Matrix4x4 m = MatrixIdentity();
+    m.m[3] = x;
+    m.m[7] = y;
+    return m;
+}
+
+// m applied to the point (p, 1).
+Vector3D Apply(const Matrix4x4& m, const Vector3D& p) {
+    Vector3D r;
+    for (int row = 0; row < 3; ++row)
+        r.v[row] = m.rc[row][0] * p.x + m.rc[row][1] * p.y + m.rc[row][2] * p.z + m.rc[row][3];
+    return r;
+}
+
+// The inverse of m (m itself when it cannot be inverted).
+Matrix4x4 Inverse(const Matrix4x4& m) {
+    Matrix4x4 r = m;
+    float det = 0.0f;
+    MatrixInverse(r, det, m);
+    return r;
+}
+
+// The angle of a rotation matrix in degrees, in -180..180.
+float AngleOf(const Matrix4x4& m) { return std::atan2(m.rc[1][0], m.rc[0][0]) * 180.0f / 3.1415927f; }
+
+// The world pose of a child with the given local pose under a parent whose
+// world pose is parent: the scales multiply; a child that rotates with its
+// parent has its offset turned by the parent's rotation and its rotation
+// added to it (wrapped into -180..180); one that does not keeps its own
+// rotation, and its offset is only moved, with z set to 1.
+WorldPose ComposeChild(const WorldPose& parent, const Transform& child) {
+    WorldPose world;
+    world.scale = MakeVector3D(child.m_local_scale.x * parent.scale.x, child.m_local_scale.y * parent.scale.y,
+                               child.m_local_scale.z * parent.scale.z);
+    if (child.m_rotate_with_parent) {
+        const Matrix4x4 rotation = RotationMatrix(parent.rotate);
+        world.rotate = AngleOf(MatrixMultiply(rotation, RotationMatrix(child.m_local_rotate)));
+        world.pos = Apply(MatrixMultiply(TranslationMatrix(parent.pos.x, parent.pos.y), rotation), child.m_local_pos);
+    } else {
+        world.rotate = child.m_local_rotate;
+        world.pos = MakeVector3D(child.m_local_pos.x + parent.pos.x, child.m_local_pos.y + parent.pos.y, 1.0f);
+    }
+    return world;
+}
+
+// The Transform of object's parent.
+const Transform& ParentTransform(const GameObject& object) { return *object.m_parent->GetComponent<Transform>(); }
+
+// Lets GameObject::SetPosition reach the Transform.
+void SetObjectPosition(GameObject& object, const Vector3D& position) {
+    if (object.HasComponent<Transform>()) object.GetComponent<Transform>()->SetLocalPosition(position);
+}
+
+const bool s_position_hook_installed = (g_object_hooks.set_position = &SetObjectPosition, true);
+
+}  // namespace
+
+Matrix4x4 RotationMatrix(float degrees) {
+    const float a = DegreesToRadians(degrees);
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    Matrix4x4 m = MatrixIdentity();
+    m.rc[0][0] = c;
+    m.rc[0][1] = -s;
+    m.rc[1][0] = s;
+    m.rc[1][1] = c;
+    return m;
+}
+
+WorldPose ComposeWorldPose(const Transform& t) {
+    const GameObject* owner = t.m_owner;
+    if (!owner || !owner->m_parent) return WorldPose{t.m_local_pos, t.m_local_rotate, t.m_local_scale};
+    return ComposeChild(ComposeWorldPose(ParentTransform(*owner)), t);
+}
+
+void Transform::Deserialize(const JsonValue& value) {
+    ReadVector3D(value, "m_pos", m_local_pos);
+    m_prev_pos = m_local_pos;
+    ReadVector3D(value, "m_scale", m_local_scale);
+    ReadFloat(value, "m_rotate", m_local_rotate);
+    m_prev_rotate = m_local_rotate;
+    ReadBool(value, "m_rotate_with_parent", m_rotate_with_parent);
+    ReadVector3D(value, "m_world_scale", m_world_scale);
+    ReadFloat(value, "m_world_rotate", m_world_rotate);
+    ReadVector3D(value, "m_world_pos", m_world_pos);
+}
+
+void Transform::Serialize(JsonSerializer& serializer) {
+    WriteVector3D(serializer, "m_pos", m_local_pos);
+    WriteVector3D(serializer, "m_scale", m_local_scale);
+    WriteFloat(serializer, "m_rotate", m_local_rotate);
+    WriteVector3D(serializer, "m_world_scale", m_world_scale);
+    WriteFloat(serializer, "m_world_rotate", m_world_rotate);
+    WriteVector3D(serializer, "m_world_pos", m_world_pos);
+    WriteBool(serializer, "m_rotate_with_parent", m_rotate_with_parent);
+}
+
+void Transform::SetLocalPosition(Vector3D p) {
+    m_local_pos = p;
+    m_prev_pos = p;
+}
+
+Matrix4x4 Transform::GetRotate(Transform* t) { return RotationMatrix(t->m_local_rotate); }
+
+void Transform::SetWorldPosition(Vector3D p) {
+    m_world_pos = p;
+    m_local_pos = p;
+    if (!m_owner || !m_owner->m_parent) return;
+
+    // Undo the parent's world pose, itself composed from the root down: first
+    // its translation, then (for an object that turns with it) its rotation.
+    // The parent's scale does not scale offsets, so it is not undone.
+    const WorldPose parent = ComposeWorldPose(ParentTransform(*m_owner));
+    Matrix4x4 undo = Inverse(TranslationMatrix(parent.pos.x, parent.pos.y));
+    if (m_rotate_with_parent) undo = MatrixMultiply(Inverse(RotationMatrix(parent.rotate)), undo);
+    m_local_pos = Apply(undo, p);
+}
+
+void Transform::RotateAround(Vector3D pivot, float degrees) {
+    const float a = DegreesToRadians(degrees);
+    const float s = std::sin(a);
+    const float c = std::cos(a);
+    const float dx = m_local_pos.x - pivot.x;
+    const float dy = m_local_pos.y - pivot.y;
+    m_local_pos = MakeVector3D(dx * c - dy * s + pivot.x, dx * s + dy * c + pivot.y, pivot.z + 1.0f);
+    m_local_rotate += degrees;
+}
+
+}  // namespace VelkEngine
+
+RTTR_REGISTRATION {
+    using VelkEngine::Transform;
+    VelkEngine::ReflectComponent<Transform>("Transform")
+        .Field("m_local_pos", &Transform::m_local_pos, "Vector3", "Local Position")
+        .Field("m_local_scale", &Transform::m_local_scale, "Vector3", "Local Scale")
+        .Field("m_local_rotate", &Transform::m_local_rotate, "float", "Local Rotate")
+        .Field("m_prev_pos", &Transform::m_prev_pos, "Vector3", "Previous Positon")
+        .Field("m_prev_rotate", &Transform::m_prev_rotate, "float", "Previous Rotate")
+        .Field("m_world_pos", &Transform::m_world_pos, "Vector3", "World Position")
+        .Field("m_world_scale", &Transform::m_world_scale, "Vector3", "World Scale")
+        .Field("m_world_rotate", &Transform::m_world_rotate, "float", "World Rotate")
+        .Field("CanBeDragged", &Transform::CanBeDragged, "bool", "Can Be Dragged")
+        .Field("m_rotate_with_parent", &Transform::m_rotate_with_parent, "bool", "Rotate with parent")
+        .Method("SetLocalPosition", &Transform::SetLocalPosition)
+        .Method("GetRotate", &Transform::GetRotate)
+        .Method("SetWorldPosition", &Transform::SetWorldPosition)
+        .Method("RotateAround", &Transform::RotateAround);
+}
