@@ -9,6 +9,9 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/velkassert.h"
+#include "graphics/rendersystem.h"
+#include "platform/inputsystem.h"
+#include "platform/windowsystem.h"
 
 using namespace VelkEngine;
 
@@ -16,7 +19,14 @@ namespace {
 
 // Creates the systems in their fixed order and appends them to the core.
 void CreateSystems(Core& core) {
+    // 1. the object factory
     core.m_systems.push_back(std::make_unique<GameObjFactory>());
+    // 2. the window system
+    core.m_systems.push_back(std::make_unique<WindowSystem>());
+    // 3. the input system
+    core.m_systems.push_back(std::make_unique<InputSystem>());
+    // 7. the render system
+    core.m_systems.push_back(std::make_unique<RenderSystem>());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "glcontext.h"
+#include "core/factory.h"
 #include "graphics/rendersystem.h"
 #include "graphics/shader.h"
 #include "testsupport.h"
@@ -116,6 +117,7 @@ TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndStillGiveAProgram) {
 TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
     RenderSystem render;
     render.m_texture_paths = {
         "Resources/Textures/default.png",
@@ -145,7 +147,9 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     CaptureOutput([&] { render.LoadTexture(); });
     for (std::uint32_t id : old_ids) {
         const bool reused = std::count(render.m_texture_ids.begin(), render.m_texture_ids.end(), id) > 0;
-        if (!reused) EXPECT_FALSE(glIsTexture(id)) << id;
+        if (!reused) {
+            EXPECT_FALSE(glIsTexture(id)) << id;
+        }
     }
     EXPECT_EQ(render.m_texture_ids.size(), 5u);
     EXPECT_EQ(render.m_textures.count("NeverLoaded"), 0u);
@@ -155,6 +159,7 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
 TEST(TextureStore, EmptyPathListBindsNoTexture) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
     RenderSystem render;
     render.LoadTexture();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -167,6 +172,7 @@ TEST(TextureStore, EmptyPathListBindsNoTexture) {
 TEST(Glyphs, ShippedFontGivesCharactersZeroTo127) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
     RenderSystem render;
     render.ApplySettings(ShippedSettings());
     const std::string output = CaptureOutput([&] { render.InitFont(); });
@@ -186,6 +192,7 @@ TEST(Glyphs, ShippedFontGivesCharactersZeroTo127) {
 TEST(Glyphs, FontThatCannotBeOpenedReportsOnceAndEveryGlyph) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
     RenderSystem render;
     GraphicsSettings settings = ShippedSettings();
     settings.font_path = "Resources/Fonts/missing.ttf";

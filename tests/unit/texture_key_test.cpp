@@ -13,8 +13,8 @@ TEST(TextureKey, FolderAndThreeLetterExtensionAreCut) {
         {"Resources/Textures/UI_CircleGreen.png", "UI_CircleGreen"},
         {"Resources/Textures/Crosshair.png", "Crosshair"},
         {"Resources/Textures/Sheets/Unit.jpg", "Sheets/Unit"},
-        {"Resources/Textures/abc.png", "abc"},       // 23 characters: the shortest cut
-        {"Resources/Textures/abcd", "abcd"},         // 19 to 22 characters: nothing cut from the end
+        {"Resources/Textures/abcd", ""},             // 23 characters: four are cut
+        {"Resources/Textures/abc", "abc"},           // 19 to 22 characters: nothing cut from the end
         {"Resources/Textures/", ""},                 // exactly the folder
         {"Resources/Textures/name.jpeg", "name."},   // the rule cuts four characters, not the extension
     };

@@ -2,9 +2,29 @@
 
 #include <cstdio>
 
+#include "core/factory.h"
+#include "core/gameobj.h"
+
 namespace VelkEngine {
 
 namespace {
+
+// The object layer's view of an object's Render: visibility and tile flag.
+const bool s_render_hooks_installed = [] {
+    g_object_hooks.set_visible = [](GameObject& object, bool visible) {
+        if (object.HasComponent<Render>()) object.GetComponent<Render>()->m_visible = visible;
+    };
+    g_object_hooks.is_tile = [](const GameObject& object) {
+        return object.HasComponent<Render>() && object.GetComponent<Render>()->m_tile;
+    };
+    return true;
+}();
+
+// "iModel", "StateC" and "Light" are registered by the factory's Initialize
+// ("Render", "Animation" and "Font" by the render system's constructor).
+const FactoryRegistration s_model_registration([] { GameObjFactory::RegisterComponent<iModel>("iModel"); });
+const FactoryRegistration s_state_registration([] { GameObjFactory::RegisterComponent<StateC>("StateC"); });
+const FactoryRegistration s_light_registration([] { GameObjFactory::RegisterComponent<Light>("Light"); });
 
 // Reads a frame count, which the data give as a JSON integer.
 void ReadFrameCount(const JsonValue& value, const char* key, std::uint32_t& out) {
@@ -182,4 +202,27 @@ void WriteVertexArray(JsonSerializer& s, const std::string& key, const std::vect
     writer.EndArray();
 }
 
+// Reflection of the two inspectable render-side components.
+void RegisterFont() {
+    ReflectComponent<Font>("Font").Field("m_text", &Font::m_text, "std::string", "Text");
+}
+
+void RegisterAnimation() {
+    ReflectComponent<Animation>("Animation")
+        .Field("m_spawn_frames", &Animation::m_spawn_frames, "unsigned", "Number of Frames (spawn)")
+        .Field("m_death_frames", &Animation::m_death_frames, "unsigned", "Number of Frames (death)")
+        .Field("m_once_frames", &Animation::m_once_frames, "unsigned", "Number of Frames(once)")
+        .Field("m_loop_frames", &Animation::m_loop_frames, "unsigned", "Number of Frames(loop)")
+        .Field("m_spawn", &Animation::m_spawn, "std::string", "Spawn Texture")
+        .Field("m_death", &Animation::m_death, "std::string", "Death Texture")
+        .Field("m_once", &Animation::m_once, "std::string", "Once Texture")
+        .Field("m_loop", &Animation::m_loop, "std::string", "Loop Texture")
+        .Field("m_time_per_frame", &Animation::m_time_per_frame, "float", "Time Per Frame");
+}
+
 }  // namespace VelkEngine
+
+RTTR_REGISTRATION {
+    VelkEngine::RegisterFont();
+    VelkEngine::RegisterAnimation();
+}

@@ -135,6 +135,10 @@ public:
     std::vector<std::uint32_t> m_index_buffer{0, 1, 3, 1, 2, 3};
 };
 
+// Reflection of Font and Animation, run at start-up.
+void RegisterFont();
+void RegisterAnimation();
+
 // Reads a vertex list: one array [x, y, z, u, v, r, g, b, a] per vertex.
 // Empties out first; a missing key prints "Cant find Key: " and the key. A
 // vertex with fewer than nine numbers takes 0 for the missing ones.

@@ -9,6 +9,12 @@
 
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
+#include "core/factory.h"
+#include "graphics/camera.h"
+#include "graphics/rendercomponents.h"
+#include "physics/transform.h"
+#include "platform/sdlwindow.h"
+#include "platform/windowsystem.h"
 #include "graphics/shader.h"
 
 namespace VelkEngine {
@@ -29,8 +35,15 @@ constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 3000.0f;
 constexpr float kFieldOfView = 3.14159265358979323846f / 4.0f;
 
-// PLACEHOLDER until the window settings exist.
-float WindowAspectRatio() { return 16.0f / 9.0f; }
+// The aspect ratio of the window settings' size, taken once at start-up.
+// Without a window system (tools, tests) the aspect of 1920 x 1080; a height
+// of 0 counts as a square window.
+float WindowAspectRatio() {
+    if (g_window_system == nullptr) return 1920.0f / 1080.0f;
+    const float width = static_cast<float>(g_window_system->m_winwidth);
+    const float height = static_cast<float>(g_window_system->m_winheight);
+    return height > 0.0f ? width / height : 1.0f;
+}
 
 }  // namespace
 
@@ -77,13 +90,16 @@ void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& sett
 
 RenderSystem::RenderSystem() : m_settings_path(kGraphicsSettingsPath) {
     g_render_system = this;
-    // REGISTER
+    GameObjFactory::RegisterComponent<Render>("Render");
+    GameObjFactory::RegisterComponent<Animation>("Animation");
+    GameObjFactory::RegisterComponent<Font>("Font");
 }
 
 RenderSystem::~RenderSystem() {
     std::printf("Destructor of RenderSystem\n");
-    // CONTEXT
-    ReleaseGL();
+    // The window system, destroyed before this one, deletes the GL context:
+    // GL objects can only be freed while some context is still current.
+    if (Platform::IsGlContextCurrent()) ReleaseGL();
     if (g_render_system == this) g_render_system = nullptr;
 }
 
@@ -140,7 +156,12 @@ void RenderSystem::Initialize() {
     ReadGraphicsSettings(m_settings_path, settings);
     ApplySettings(settings);
 
-    // MANAGERS
+    m_render_manager = g_factory->GetManager<Render>();
+    m_model_manager = g_factory->GetManager<iModel>();
+    m_transform_manager = g_factory->GetManager<Transform>();
+    m_light_manager = g_factory->GetManager<Light>();
+    m_font_manager = g_factory->GetManager<Font>();
+    m_camera_manager = g_factory->GetManager<Camera>();
 
     SetupBuffers();
     InitFont();
@@ -152,7 +173,7 @@ void RenderSystem::Initialize() {
 }
 
 void RenderSystem::SetupBuffers() {
-    // SWAP
+    if (g_window_system != nullptr) g_window_system->Window().SetSwapInterval(m_vsync ? 1 : 0);
     m_view_translation = MakeVector3D(0.0f, 0.0f, 0.0f);
 
     BuildProgram(m_default_shader);

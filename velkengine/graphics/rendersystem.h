@@ -20,6 +20,15 @@
 
 namespace VelkEngine {
 
+template <typename T>
+class ComponentManager;
+class Render;
+class iModel;
+class Transform;
+class Light;
+class Font;
+class Camera;
+
 // One shader program with the two files it is built from.
 struct ShaderEntry {
     std::uint32_t program = 0;
@@ -152,6 +161,14 @@ public:
 
     std::vector<DebugLine> m_lines;
     std::vector<TimedDebugLine> m_timed_lines;
+
+    // The managers the passes walk (fetched by Initialize).
+    std::shared_ptr<ComponentManager<Render>> m_render_manager;
+    std::shared_ptr<ComponentManager<iModel>> m_model_manager;
+    std::shared_ptr<ComponentManager<Transform>> m_transform_manager;
+    std::shared_ptr<ComponentManager<Light>> m_light_manager;
+    std::shared_ptr<ComponentManager<Font>> m_font_manager;
+    std::shared_ptr<ComponentManager<Camera>> m_camera_manager;
 
     // The settings file this system reads and writes (tests point it elsewhere).
     std::string m_settings_path;

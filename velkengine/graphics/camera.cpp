@@ -1,0 +1,61 @@
+#include "graphics/camera.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "core/random.h"
+
+namespace VelkEngine {
+
+Camera::Camera(GameObject* owner) : LogicComponent(owner) { m_active = false; }
+
+void Camera::Init() {
+    std::printf("Camera Init\n");
+    VelkEngine::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+void Camera::Destroy() { std::printf("Camera Destroy\n"); }
+
+void Camera::StartShake(float duration, float magnitude) {
+    m_shaking = true;
+    m_shake_duration = duration;
+    m_shakemag = magnitude;
+    m_shake_timer = 0.0f;
+}
+
+Vector3D Camera::ViewOffset() const {
+    return MakeVector3D(m_offset.x + m_shake_offset.x, m_offset.y + m_shake_offset.y, m_offset.z + m_shake_offset.z);
+}
+
+void Camera::Update(float dt) {
+    if (!m_shaking) return;
+    m_shake_timer += dt;
+    if (m_shake_duration >= m_shake_timer) {
+        // Three draws, x then y then z, each 0 to 4 magnitudes, never negative.
+        for (float* axis : {&m_shake_offset.x, &m_shake_offset.y, &m_shake_offset.z})
+            *axis = static_cast<float>(VelkEngine::rand() % 5) * m_shakemag;
+        return;
+    }
+    // The shake ends; the authored offset stays.
+    m_shaking = false;
+    m_shake_duration = 0.0f;
+    m_shakemag = 1.0f;
+    m_shake_timer = 0.0f;
+    m_shake_offset = MakeVector3D(0.0f, 0.0f, 0.0f);
+}
+
+void Camera::Deserialize(const JsonValue& value) {
+    ReadVector3D(value, "m_offset", m_offset);
+    ReadFloat(value, "m_shakemag", m_shakemag);
+    ReadInt(value, "m_xlimit", m_xlimit);
+    ReadInt(value, "m_ylimit", m_ylimit);
+}
+
+void Camera::Serialize(JsonSerializer& serializer) {
+    WriteVector3D(serializer, "m_offset", m_offset);
+    WriteFloat(serializer, "m_shakemag", m_shakemag);
+    WriteInt(serializer, "m_xlimit", m_xlimit);
+    WriteInt(serializer, "m_ylimit", m_ylimit);
+}
+
+}  // namespace VelkEngine

@@ -1,0 +1,92 @@
+#include "platform/fakewindow.h"
+
+#include <sstream>
+#include <utility>
+
+namespace VelkEngine::Platform {
+
+bool FakeWindow::CreateWindow(const WindowSettings& settings, WindowEventSink* event_sink, std::string& error) {
+    calls.push_back("CreateWindow " + settings.title + " " + std::to_string(settings.width) + "x" +
+                    std::to_string(settings.height));
+    if (fail_window) {
+        error = "no display";
+        return false;
+    }
+    sink = event_sink;
+    return true;
+}
+
+bool FakeWindow::CreateContext(std::string& error) {
+    calls.push_back("CreateContext");
+    if (fail_context) {
+        error = "no OpenGL 3.3";
+        return false;
+    }
+    context_current = true;
+    return true;
+}
+
+void FakeWindow::DeleteContext() {
+    calls.push_back("DeleteContext");
+    context_current = false;
+}
+
+void FakeWindow::Show() { calls.push_back("Show"); }
+
+void FakeWindow::AcceptDroppedFiles() {}
+
+void FakeWindow::GetMonitorSize(int& width, int& height) {
+    width = monitor_width;
+    height = monitor_height;
+}
+
+void FakeWindow::EnterFullscreen() {
+    calls.push_back("EnterFullscreen");
+    fullscreen = true;
+}
+
+void FakeWindow::EnterWindowed(int width, int height) {
+    calls.push_back("EnterWindowed " + std::to_string(width) + "x" + std::to_string(height));
+    fullscreen = false;
+}
+
+void FakeWindow::Minimise() { calls.push_back("Minimise"); }
+
+void FakeWindow::ResetViewport(int width, int height, float aspect) {
+    if (!context_current) return;
+    std::ostringstream line;
+    line << "Viewport " << width << "x" << height << " aspect " << aspect;
+    calls.push_back(line.str());
+}
+
+void FakeWindow::SwapBuffers() { calls.push_back("SwapBuffers"); }
+
+void FakeWindow::SetSwapInterval(int interval) { calls.push_back("SwapInterval " + std::to_string(interval)); }
+
+void FakeWindow::Inject(WindowEvent::Type type, std::uint64_t code) {
+    WindowEvent e;
+    e.type = type;
+    e.code = code;
+    Inject(e);
+}
+
+void FakeWindow::PumpEvents() {
+    std::vector<Incoming> incoming = std::move(m_incoming);
+    m_incoming.clear();
+    for (Incoming& in : incoming) {
+        if (in.resize) in.event.type = fullscreen ? WindowEvent::SIZE_MAXIMISED : WindowEvent::SIZE_RESTORED;
+        m_queue.Post(std::move(in.event), sink);
+    }
+    m_queue.DispatchOne(sink);
+}
+
+bool FakeWindow::HasKeyboardFocus() { return focused; }
+
+bool FakeWindow::IsKeyDown(std::uint32_t key) { return held_keys.count(key) != 0; }
+
+void FakeWindow::GetCursorClientPosition(int& x, int& y) {
+    x = cursor_x;
+    y = cursor_y;
+}
+
+}  // namespace VelkEngine::Platform
