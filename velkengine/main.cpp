@@ -10,6 +10,7 @@
 #include "core/factory.h"
 #include "core/velkassert.h"
 #include "graphics/rendersystem.h"
+#include "physics/physicssystem.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
 
@@ -25,6 +26,11 @@ void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<WindowSystem>());
     // 3. the input system
     core.m_systems.push_back(std::make_unique<InputSystem>());
+    // 5. the physics system
+    auto physics = std::make_unique<PhysicsSystem>();
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    core.m_systems.push_back(std::move(physics));
     // 7. the render system
     core.m_systems.push_back(std::make_unique<RenderSystem>());
 }

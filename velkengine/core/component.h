@@ -134,6 +134,17 @@ public:
         return *this;
     }
 
+    // A field read and written through a getter and a setter (for a field
+    // whose change must update others), with the same metadata as Field.
+    template <typename Getter, typename Setter>
+    ReflectedClass& Field(const char* name, Getter getter, Setter setter, const char* typeinfo, const char* label) {
+        m_class->property(name, getter, setter)(
+            rttr::metadata("is_inspect", true), rttr::metadata("max", 0), rttr::metadata("min", 0),
+            rttr::metadata("DisplayMode", std::string("default")),
+            rttr::metadata("typeinfo", std::string(typeinfo)), rttr::metadata("name", std::string(label)));
+        return *this;
+    }
+
     // A method invocable by name.
     template <typename F>
     ReflectedClass& Method(const char* name, F method) {

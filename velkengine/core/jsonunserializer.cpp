@@ -22,7 +22,8 @@ bool JsonUnserializer::Open(const std::string& path) {
 
 void JsonUnserializer::Parse() {
     const std::string text((std::istreambuf_iterator<char>(m_file)), std::istreambuf_iterator<char>());
-    m_document.Parse(text.c_str(), text.size());
+    // The text as a C string: a byte-order mark is not accepted.
+    m_document.Parse(text.c_str());
     if (m_document.HasParseError()) {
         std::cout << m_path << ": JSON parse error: " << rapidjson::GetParseError_En(m_document.GetParseError())
                   << " (offset " << m_document.GetErrorOffset() << ")" << std::endl;

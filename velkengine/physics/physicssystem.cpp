@@ -1,0 +1,159 @@
+#include "physics/physicssystem.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "core/core.h"
+#include "core/factory.h"
+#include "core/message.h"
+#include "core/stats.h"
+
+namespace VelkEngine {
+
+PhysicsSystem* g_physics_system = nullptr;
+
+PhysicsSystem::PhysicsSystem() { g_physics_system = this; }
+
+PhysicsSystem::~PhysicsSystem() {
+    std::cout << "Destructor of PhysicsSystem" << std::endl;
+    if (g_core) g_core->m_world_transform_pass = nullptr;
+    if (g_physics_system == this) g_physics_system = nullptr;
+}
+
+void PhysicsSystem::Initialize() {
+    m_rigidbody_manager = g_factory->GetManager<RigidBody>();
+    m_transform_manager = g_factory->GetManager<Transform>();
+    if (g_core) g_core->m_world_transform_pass = [this] { UpdateWorldTransforms(); };
+    UpdateWorldTransforms();
+}
+
+void PhysicsSystem::Update(float dt) {
+    const long long start = SteadyClockNanoseconds();
+    UpdateWorldTransforms();
+
+    // Integration calls out to nothing, so no body can be added or removed
+    // while the dense list is walked.
+    for (RigidBody* body : m_rigidbody_manager->m_components)
+        if (body->m_active) Integrate(*body, dt);
+
+    UpdateWorldTransforms();
+    RecordStat("Physics", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
+}
+
+void PhysicsSystem::PausedUpdate(float) {
+    const long long start = SteadyClockNanoseconds();
+    UpdateWorldTransforms();
+    UpdateWorldTransforms();
+    RecordStat("Physics", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
+}
+
+// One step of one body:
+// - age the timed records, drop those that expired last step, expire the due ones;
+// - remember the pose and velocity the step starts from;
+// - linear part: the active forces accelerate, drag slows (too much drag stops);
+// - angular part: the same with torques, where drag never reverses the turn;
+// - move the owner's local pose by the new velocities.
+void PhysicsSystem::Integrate(RigidBody& body, float dt) {
+    body.UpdateForces(dt);
+    body.ExpireForces();
+
+    Transform& t = *m_transform_manager->Get(body.m_owner);
+    t.m_prev_pos = t.m_local_pos;
+    t.m_prev_rotate = t.m_local_rotate;
+    body.m_prev_vel = body.m_vel;
+
+    // Linear part; a NaN drag term takes the first branch.
+    const float linear_drag = dt * body.m_drag;
+    if (!(linear_drag > 1.0f)) {
+        const Vector3D force = body.ActiveForce();
+        body.m_accel = MakeVector3D(force.x * body.m_inv_mass, force.y * body.m_inv_mass, force.z * body.m_inv_mass);
+        for (int i = 0; i < 3; ++i) body.m_vel.v[i] = body.m_accel.v[i] * dt + body.m_vel.v[i];
+        body.m_vel *= 1.0f - linear_drag;
+    } else {
+        body.m_accel = MakeVector3D(0.0f, 0.0f, 0.0f);
+        body.m_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
+    }
+
+    // Angular part; the drag step d never carries the turn past zero.
+    const float k = dt * body.m_angular_drag;
+    if (!(k > 1.0f)) {
+        body.m_angular_accel = body.ActiveTorque() * body.m_inv_inertia;
+        body.m_angular_vel = dt * body.m_angular_accel + body.m_angular_vel;
+        const float d = body.m_angular_vel * k;
+        if (std::fabs(body.m_angular_vel) < std::fabs(d)) {
+            body.m_angular_vel = 0.0f;
+            body.m_angular_accel = 0.0f;
+        } else {
+            body.m_angular_vel = body.m_angular_vel - d;
+        }
+    } else {
+        body.m_angular_accel = 0.0f;
+        body.m_angular_vel = 0.0f;
+    }
+
+    t.m_local_rotate += dt * body.m_angular_vel;
+    for (int i = 0; i < 3; ++i) t.m_local_pos.v[i] += body.m_vel.v[i] * dt;
+}
+
+void PhysicsSystem::UpdateWorldTransforms() {
+    if (!m_transform_manager) return;
+    for (Transform* t : m_transform_manager->m_components) {
+        const WorldPose world = ComposeWorldPose(*t);
+        t->m_world_pos = world.pos;
+        t->m_world_rotate = world.rotate;
+        t->m_world_scale = world.scale;
+    }
+}
+
+RigidBody* PhysicsSystem::BodyOf(std::uint32_t index) {
+    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
+    GameObject* object = g_factory->m_objects[index];
+    return object->HasComponent<RigidBody>() ? object->GetComponent<RigidBody>() : nullptr;
+}
+
+Transform* PhysicsSystem::MovableTransformOf(std::uint32_t index) {
+    RigidBody* body = BodyOf(index);
+    if (!body || !body->m_owner->HasComponent<Transform>()) return nullptr;
+    return body->m_owner->GetComponent<Transform>();
+}
+
+void PhysicsSystem::HandleMessage(Message* message) {
+    switch (message->m_id) {
+        case MSG_ADD_FORCE_TO_OBJECT: {
+            auto* m = static_cast<AddForceToObject*>(message);
+            if (RigidBody* body = BodyOf(m->m_object)) {
+                DirectionalForce force;
+                force.m_lifetime = m->m_lifetime;
+                force.m_direction = m->m_direction;
+                force.m_magnitude = m->m_magnitude;
+                body->m_forces.push_back(force);
+            }
+            break;
+        }
+        case MSG_ADD_TORQUE_TO_OBJECT: {
+            auto* m = static_cast<AddTorqueToObject*>(message);
+            if (RigidBody* body = BodyOf(m->m_object)) {
+                RotationalForce torque;
+                torque.m_lifetime = m->m_lifetime;
+                torque.m_torque = m->m_torque;
+                body->m_torques.push_back(torque);
+            }
+            break;
+        }
+        case MSG_ROTATE_OBJECT: {
+            auto* m = static_cast<RotateObject*>(message);
+            if (Transform* t = MovableTransformOf(m->m_object)) t->m_local_rotate += m->m_degrees;
+            break;
+        }
+        case MSG_SCALE_OBJECT: {
+            auto* m = static_cast<ScaleObject*>(message);
+            if (Transform* t = MovableTransformOf(m->m_object))
+                for (int i = 0; i < 3; ++i) t->m_local_scale.v[i] += m->m_amount.v[i];
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace VelkEngine
