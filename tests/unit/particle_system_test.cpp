@@ -19,6 +19,8 @@
 #include "graphics/particle.h"
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
+#include "graphics/rendersystem.h"
+#include "physics/physicssystem.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 
@@ -169,6 +171,19 @@ TEST_F(ParticleSystemTest, ZeroPerSecondNeverEmits) {
     EXPECT_TRUE(m_kicks->m_forces.empty());
 }
 
+// All pools together never hold more particles than one instanced draw.
+TEST_F(ParticleSystemTest, PoolsStopAtTheInstanceStore) {
+    ParticleSystemC* big = MakeEmitter(R"({"m_num_of_particles": 149995, "m_emitter_num_particles": [0, 0]})");
+    ParticleSystemC* small = MakeEmitter(R"({"m_num_of_particles": 10, "m_emitter_num_particles": [0, 0]})");
+    big->Update(kDt);
+    testing::internal::CaptureStdout();
+    small->Update(kDt);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(small->m_particles.size(), 5u);
+    EXPECT_NE(out.find("m_num_of_particles"), std::string::npos);
+    EXPECT_EQ(ParticleSystemC::PooledParticles(), RenderSystem::kInstanceCapacity);
+}
+
 // Where particles start: whole degrees across the arc from the owner's
 // rotation, and 0.01 plus whole units within half the emitter's width.
 TEST_F(ParticleSystemTest, ParticlesStartOnTheArcAtWholeDegreesAndWholeUnits) {
@@ -314,6 +329,44 @@ TEST_F(ParticleSystemTest, NonLoopingPlayStopsAtItsEndAndPlayStartsAFullOne) {
     EXPECT_TRUE(emitter->m_playing);
     Step(emitter, 29);
     EXPECT_TRUE(emitter->m_playing);
+}
+
+// Under the physics step the kick moves the particle, and it is switched off
+// in the step its travel reaches its limit, long before its lifetime.
+TEST_F(ParticleSystemTest, KickedParticleDiesAtItsTravelLimit) {
+    auto physics_system = std::make_unique<PhysicsSystem>();
+    PhysicsSystem* physics = physics_system.get();
+    m_core.m_systems.push_back(std::move(physics_system));
+    physics->Initialize();
+    ParticleSystemC* emitter = MakeEmitter(
+        R"({"m_num_of_particles": 1, "m_emitter_num_particles": [60, 60], "m_lifetime_max": [100, 100],)"
+        R"( "m_max_distance": [2, 2]})");
+    auto step = [&] {
+        physics->UpdateWorldTransforms();
+        emitter->Update(kDt);
+        physics->Update(kDt);
+    };
+    step();
+    step();
+    Particle* p = emitter->m_particles[0];
+    ASSERT_TRUE(p->m_active);
+    const RigidBody* body = p->m_owner->GetComponent<RigidBody>();
+    ASSERT_EQ(body->m_forces.size(), 1u);
+    ASSERT_EQ(body->m_torques.size(), 1u);
+    EXPECT_EQ(p->m_max_travel, 2.0f);
+
+    emitter->m_owner->SetActive(false);  // nothing owed: the particle is not reused
+    int steps = 0;
+    float travelled_before = 0.0f;
+    while (p->m_active && steps < 600) {
+        travelled_before = p->m_travelled;
+        step();
+        ++steps;
+    }
+    EXPECT_FALSE(p->m_active);
+    EXPECT_GE(p->m_travelled, 2.0f);
+    EXPECT_LT(travelled_before, 2.0f);
+    EXPECT_LT(p->m_age, 100.0f);
 }
 
 // The uniform draw at the largest rand result stays within its range even
