@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "core/factory.h"
+#include "core/logicsystem.h"
 #include "core/velkassert.h"
 #include "graphics/rendersystem.h"
 #include "physics/physicssystem.h"
@@ -26,6 +27,8 @@ void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<WindowSystem>());
     // 3. the input system
     core.m_systems.push_back(std::make_unique<InputSystem>());
+    // 4. the logic system
+    core.m_systems.push_back(std::make_unique<LogicSystem>());
     // 5. the physics system
     auto physics = std::make_unique<PhysicsSystem>();
     GameObjFactory::RegisterComponent<Transform>("Transform");

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "glcontext.h"
 #include "core/factory.h"
+#include "graphics/camera.h"
+#include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
+#include "physics/transform.h"
 #include "graphics/shader.h"
 #include "testsupport.h"
 
@@ -202,4 +207,37 @@ TEST(Glyphs, FontThatCannotBeOpenedReportsOnceAndEveryGlyph) {
     for (int i = 0; i < 128; ++i) expected += "ERROR: Failed to load glyph\n";
     EXPECT_EQ(output, expected);
     EXPECT_TRUE(render.m_glyphs.empty());
+}
+
+TEST(RenderSystemStartUp, ShippedSettingsBuildEverythingWithoutAComplaint) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<Camera>("Camera");
+    GameObjFactory::RegisterComponent<iModel>("iModel");
+    GameObjFactory::RegisterComponent<Light>("Light");
+    auto render = std::make_unique<RenderSystem>();
+    const std::string output = CaptureOutput([&] { render->Initialize(); });
+    EXPECT_EQ(output, "Init RenderSystem\n");
+    for (const ShaderEntry* entry : {&render->m_default_shader, &render->m_font_shader, &render->m_instance_shader,
+                                     &render->m_light_shader})
+        EXPECT_TRUE(Linked(entry->program)) << entry->vertex_path;
+    EXPECT_EQ(render->m_textures.count("default"), 1u);
+    EXPECT_EQ(render->m_textures.count("yellow"), 1u);
+    EXPECT_EQ(render->m_textures.count("Crosshair"), 1u);
+    EXPECT_EQ(render->m_glyphs.size(), 128u);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_NE(render->m_camera_manager, nullptr);
+
+    // View 1303.5 units back; 45 degrees at 16:9 without a window system.
+    EXPECT_FLOAT_EQ(render->m_view[3][2], -1303.5f);
+    EXPECT_FLOAT_EQ(render->m_projection[1][1], 1.0f / std::tan(3.14159265f / 8.0f));
+    EXPECT_FLOAT_EQ(render->m_projection[0][0], render->m_projection[1][1] * 1080.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(render->m_projection[2][3], -1.0f);
+
+    // Shutdown after the context is gone makes no GL call.
+    gl.MakeNoneCurrent();
+    render.reset();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/logicsystem.h"
 #include "core/random.h"
 
 namespace VelkEngine {
@@ -59,3 +60,10 @@ void Camera::Serialize(JsonSerializer& serializer) {
 }
 
 }  // namespace VelkEngine
+
+namespace {
+
+// Cameras take the turn "Camera" of the logic pass; the logic system registers them.
+const VelkEngine::LogicTypeRegistration s_logic_camera(VelkEngine::LogicTypeHooksFor<VelkEngine::Camera>("Camera"));
+
+}  // namespace

@@ -45,6 +45,33 @@ float WindowAspectRatio() {
     return height > 0.0f ? width / height : 1.0f;
 }
 
+// The factory's manager of T. A type that no system of this build registers
+// gets an empty manager of its own, so that the passes find no component of it.
+template <typename T>
+std::shared_ptr<ComponentManager<T>> ManagerOf() {
+    if (g_factory->m_component_managers.count(typeid(T)) == 0) return std::make_shared<ComponentManager<T>>();
+    return g_factory->GetManager<T>();
+}
+
+}  // namespace
+
+namespace {
+
+// The nine text members of the settings, keyed as the file keys them, in file order.
+std::vector<std::pair<const char*, std::string*>> TextFields(GraphicsSettings& settings) {
+    return {
+        {"fontPath", &settings.font_path},
+        {"vshader", &settings.default_shader.vertex_path},
+        {"fshader", &settings.default_shader.fragment_path},
+        {"fontvshader", &settings.font_shader.vertex_path},
+        {"fontfshader", &settings.font_shader.fragment_path},
+        {"instancevshader", &settings.instance_shader.vertex_path},
+        {"instancefshader", &settings.instance_shader.fragment_path},
+        {"lightvshader", &settings.light_shader.vertex_path},
+        {"lightfshader", &settings.light_shader.fragment_path},
+    };
+}
+
 }  // namespace
 
 void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings) {
@@ -53,15 +80,7 @@ void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings) {
     reader.Parse();
     const JsonValue& root = reader.Root();
     ReadStringArray(root, "texPath", settings.texture_paths);
-    ReadString(root, "fontPath", settings.font_path);
-    ReadString(root, "vshader", settings.default_shader.vertex_path);
-    ReadString(root, "fshader", settings.default_shader.fragment_path);
-    ReadString(root, "fontvshader", settings.font_shader.vertex_path);
-    ReadString(root, "fontfshader", settings.font_shader.fragment_path);
-    ReadString(root, "instancevshader", settings.instance_shader.vertex_path);
-    ReadString(root, "instancefshader", settings.instance_shader.fragment_path);
-    ReadString(root, "lightvshader", settings.light_shader.vertex_path);
-    ReadString(root, "lightfshader", settings.light_shader.fragment_path);
+    for (const auto& [key, field] : TextFields(settings)) ReadString(root, key, *field);
     // Only the JSON literal true turns the swap interval on.
     if (root.IsObject() && root.HasMember("vsync"))
         settings.vsync = root["vsync"].IsTrue();
@@ -70,19 +89,12 @@ void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings) {
 }
 
 void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& settings) {
+    GraphicsSettings fields = settings;
     JsonSerializer writer;
     writer.Open(path);
     writer.Writer().StartObject();
     WriteStringArray(writer, "texPath", settings.texture_paths);
-    WriteString(writer, "fontPath", settings.font_path);
-    WriteString(writer, "vshader", settings.default_shader.vertex_path);
-    WriteString(writer, "fshader", settings.default_shader.fragment_path);
-    WriteString(writer, "fontvshader", settings.font_shader.vertex_path);
-    WriteString(writer, "fontfshader", settings.font_shader.fragment_path);
-    WriteString(writer, "instancevshader", settings.instance_shader.vertex_path);
-    WriteString(writer, "instancefshader", settings.instance_shader.fragment_path);
-    WriteString(writer, "lightvshader", settings.light_shader.vertex_path);
-    WriteString(writer, "lightfshader", settings.light_shader.fragment_path);
+    for (const auto& [key, field] : TextFields(fields)) WriteString(writer, key, *field);
     WriteBool(writer, "vsync", settings.vsync);
     writer.Writer().EndObject();
     writer.Save();
@@ -156,12 +168,12 @@ void RenderSystem::Initialize() {
     ReadGraphicsSettings(m_settings_path, settings);
     ApplySettings(settings);
 
-    m_render_manager = g_factory->GetManager<Render>();
-    m_model_manager = g_factory->GetManager<iModel>();
-    m_transform_manager = g_factory->GetManager<Transform>();
-    m_light_manager = g_factory->GetManager<Light>();
-    m_font_manager = g_factory->GetManager<Font>();
-    m_camera_manager = g_factory->GetManager<Camera>();
+    m_render_manager = ManagerOf<Render>();
+    m_model_manager = ManagerOf<iModel>();
+    m_transform_manager = ManagerOf<Transform>();
+    m_light_manager = ManagerOf<Light>();
+    m_font_manager = ManagerOf<Font>();
+    m_camera_manager = ManagerOf<Camera>();
 
     SetupBuffers();
     InitFont();

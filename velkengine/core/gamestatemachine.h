@@ -1,0 +1,86 @@
+// GameStateMachine: the table of game states by id, the current state and the
+// requested one. It lives inside the LogicSystem, which advances it at the
+// start of every logic pass; controllers request a switch with ChangeState,
+// which destroys every live object at once and leaves the switch itself (Exit
+// of the old state, Load of the new one) to the next pass. Reached through
+// g_state_machine once the logic system is initialised.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/state.h"
+
+namespace VelkEngine {
+
+// State ids. Id 2 is no state: a request for it loads the current state again.
+enum StateId : std::int32_t {
+    STATE_DEFAULT = 0,
+    STATE_RELOAD = 2,
+    STATE_MAIN_MENU = 3,
+    STATE_LEVEL_EDITOR = 4,
+    STATE_SPLASH = 5,
+};
+
+class GameStateMachine {
+public:
+    // Current and requested id 0, empty level path, no states.
+    GameStateMachine();
+    // Deletes every state without calling its Exit.
+    ~GameStateMachine();
+    GameStateMachine(const GameStateMachine&) = delete;
+    GameStateMachine& operator=(const GameStateMachine&) = delete;
+
+    // Takes ownership of state under id, deleting any state stored there before.
+    void AddState(std::int32_t id, State* state);
+    // The state registered under id, or null.
+    State* FindState(std::int32_t id) const;
+
+    // Carries out a pending request (Exit of the current state, then Load of the
+    // requested one, or of the current one again for a reload) and then calls
+    // Update on the current state. Ids without a state are passed over.
+    void Update(float dt);
+
+    // Counts the requests that destroyed every live object; a walk over a copied
+    // list of components compares it before and after each call.
+    std::uint64_t ClearCount() const { return m_clear_count; }
+
+    std::int32_t m_current_id = 0;
+    std::int32_t m_requested_id = 0;
+    std::string m_level_path;  // kept from the last request that named one; nothing reads it
+    std::unordered_map<std::int32_t, State*> m_states;
+
+private:
+    friend void ChangeState(std::int32_t id, std::string path);
+    std::uint64_t m_clear_count = 0;
+};
+
+extern GameStateMachine* g_state_machine;
+
+// The level file that the play state loads (a menu replaces it).
+extern std::string g_current_level_path;
+
+// Requests the state with id (2: the current state again) for the next logic
+// pass and destroys every live object before returning; the caller must not
+// touch any object afterwards. A non-empty path is kept as the level path.
+// A request for the current id reloads it like 2. A request for an id that has
+// no state (other than 2), or made before the logic system is initialised, is
+// refused with a console line and destroys nothing.
+void ChangeState(std::int32_t id, std::string path);
+
+// Calls visit on each entry of a copied component list in order, and stops
+// when a call requested a state change: every object, and with it the rest of
+// the list, was destroyed under the walk.
+template <class T, class Visit>
+void VisitUntilStateChange(const std::vector<T*>& components, Visit visit) {
+    const GameStateMachine* machine = g_state_machine;
+    for (T* component : components) {
+        const std::uint64_t before = machine ? machine->ClearCount() : 0;
+        visit(component);
+        if (machine && machine->ClearCount() != before) return;
+    }
+}
+
+}  // namespace VelkEngine

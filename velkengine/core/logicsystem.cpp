@@ -1,0 +1,185 @@
+#include "core/logicsystem.h"
+
+#include <algorithm>
+
+#include "core/core.h"
+#include "core/objectsfile.h"
+#include "core/stats.h"
+
+namespace VelkEngine {
+
+LogicSystem* g_logic_system = nullptr;
+
+const std::array<const char*, 22> LogicSystem::kRegisteredTypes = {
+    "GameController",      "Player",           "Enemy",
+    "Button",              "UIElement",        "Camera",
+    "Pathfinding",         "EnvironmentBlackhole", "EnvironmentRough",
+    "EnvironmentDamage",   "EnvironmentDestructible", "DeathField",
+    "ProjectileDefault",   "ProjectilePush",   "ProjectileSwap",
+    "ProjectileBounce",    "ProjectileExplosion", "ProjectileVacuum",
+    "ProjectilePierce",    "SplashController", "MainMenuController",
+    "AIComp",
+};
+
+const std::array<const char*, 24> LogicSystem::kTurnOrder = {
+    "ParticleSystemC",      "Waypoint",          "GameController",    "SplashController",
+    "MainMenuController",   "UIElement",         "Button",            "Camera",
+    "Pathfinding",          "EnvironmentBlackhole", "EnvironmentRough", "EnvironmentDamage",
+    "EnvironmentDestructible", "DeathField",     "ProjectileDefault", "ProjectilePush",
+    "ProjectileSwap",       "ProjectileBounce",  "ProjectileExplosion", "ProjectileVacuum",
+    "ProjectilePierce",     "Enemy",             "Player",            "AIComp",
+};
+
+const std::array<std::int32_t, 4> LogicSystem::kStateOrder = {STATE_SPLASH, STATE_DEFAULT, STATE_LEVEL_EDITOR,
+                                                              STATE_MAIN_MENU};
+
+// ---------------------------------------------------------------------------
+// Registries filled by static initialisers
+// ---------------------------------------------------------------------------
+
+LogicTypeRegistration::LogicTypeRegistration(LogicTypeHooks hooks) {
+    std::vector<LogicTypeHooks>& all = All();
+    auto same = std::find_if(all.begin(), all.end(), [&](const LogicTypeHooks& h) { return h.name == hooks.name; });
+    if (same != all.end())
+        *same = std::move(hooks);
+    else
+        all.push_back(std::move(hooks));
+}
+
+const LogicTypeHooks* LogicTypeRegistration::Find(const std::string& name) {
+    for (const LogicTypeHooks& hooks : All())
+        if (hooks.name == name) return &hooks;
+    return nullptr;
+}
+
+std::vector<LogicTypeHooks>& LogicTypeRegistration::All() {
+    static std::vector<LogicTypeHooks> registrations;
+    return registrations;
+}
+
+GameStateRegistration::GameStateRegistration(std::int32_t id, Create create) {
+    auto& all = All();
+    auto same = std::find_if(all.begin(), all.end(), [&](const auto& entry) { return entry.first == id; });
+    if (same != all.end())
+        same->second = create;
+    else
+        all.emplace_back(id, create);
+}
+
+GameStateRegistration::Create GameStateRegistration::Find(std::int32_t id) {
+    for (const auto& entry : All())
+        if (entry.first == id) return entry.second;
+    return nullptr;
+}
+
+std::vector<std::pair<std::int32_t, GameStateRegistration::Create>>& GameStateRegistration::All() {
+    static std::vector<std::pair<std::int32_t, Create>> registrations;
+    return registrations;
+}
+
+// ---------------------------------------------------------------------------
+// LogicSystem
+// ---------------------------------------------------------------------------
+
+LogicSystem::LogicSystem() {
+    g_logic_system = this;
+    for (std::size_t i = 0; i < m_turns.size(); ++i) m_turns[i].name = kTurnOrder[i];
+    // Types whose code is not linked in stay unregistered; objects files that
+    // name them skip those components.
+    for (const char* name : kRegisteredTypes)
+        if (const LogicTypeHooks* hooks = LogicTypeRegistration::Find(name)) hooks->register_component(name);
+}
+
+LogicSystem::~LogicSystem() {
+    for (Turn& turn : m_turns) turn.manager.reset();
+    if (g_state_machine == &m_state_machine) g_state_machine = nullptr;
+    if (g_logic_system == this) g_logic_system = nullptr;
+}
+
+void LogicSystem::Initialize() {
+    // 1. Keep the manager of every logic type that the factory knows.
+    for (Turn& turn : m_turns) {
+        if (const LogicTypeHooks* hooks = LogicTypeRegistration::Find(turn.name)) {
+            turn.manager = hooks->fetch_manager();
+            turn.copy_components = hooks->copy_components;
+        }
+    }
+
+    // 2. Every component type is registered by now: load the archetypes.
+    LoadArchetypes("Resources/Archetypes/GameObjects");
+
+    // 3. Create the registered states: the game's four in their fixed order,
+    //    then any others in the order they were registered.
+    for (std::int32_t id : kStateOrder)
+        if (GameStateRegistration::Create create = GameStateRegistration::Find(id)) m_state_machine.AddState(id, create());
+    for (const auto& entry : GameStateRegistration::All())
+        if (std::find(kStateOrder.begin(), kStateOrder.end(), entry.first) == kStateOrder.end())
+            m_state_machine.AddState(entry.first, entry.second());
+
+    // 4. The splash screen is current from the start, with no switch pending.
+    g_state_machine = &m_state_machine;
+    m_state_machine.m_requested_id = STATE_SPLASH;
+    m_state_machine.m_current_id = STATE_SPLASH;
+
+    // 5. Its objects are created now, before the later systems initialise.
+    if (State* splash = m_state_machine.FindState(STATE_SPLASH)) splash->Load();
+
+    // 6.
+    m_state_machine.m_level_path.clear();
+}
+
+void LogicSystem::LoadArchetypes(std::string folder) { LoadArchetypeFolder(folder); }
+
+std::vector<LogicComponent*> LogicSystem::CopyOf(const Turn& turn) {
+    std::vector<LogicComponent*> copy;
+    if (turn.manager && turn.copy_components) turn.copy_components(*turn.manager, copy);
+    return copy;
+}
+
+const LogicSystem::Turn* LogicSystem::FindTurn(const std::string& name) const {
+    for (const Turn& turn : m_turns)
+        if (name == turn.name) return &turn;
+    return nullptr;
+}
+
+std::vector<LogicComponent*> LogicSystem::CopyComponents(const std::string& name) const {
+    const Turn* turn = FindTurn(name);
+    return turn ? CopyOf(*turn) : std::vector<LogicComponent*>();
+}
+
+void LogicSystem::Update(float dt) {
+    const std::int64_t start = SteadyClockNanoseconds();
+
+    // A pending switch happens here, so a newly loaded state's objects take
+    // part in the rest of this pass.
+    m_state_machine.Update(dt);
+
+    // Each turn walks a copy taken when the turn begins: components created
+    // during the turn wait for the next pass, and a state change requested by
+    // a component ends the walk over the destroyed rest of the list.
+    for (const Turn& turn : m_turns)
+        VisitUntilStateChange(CopyOf(turn), [dt](LogicComponent* component) { component->Update(dt); });
+
+    RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
+}
+
+void LogicSystem::PausedUpdate(float dt) {
+    const std::int64_t start = SteadyClockNanoseconds();
+
+    m_state_machine.Update(dt);
+
+    VisitUntilStateChange(CopyComponents("GameController"), [](LogicComponent* controller) {
+        if (!controller->m_initialized) controller->Init();
+    });
+    for (const char* name : {"ParticleSystemC", "UIElement", "Button"})
+        VisitUntilStateChange(CopyComponents(name), [dt](LogicComponent* component) { component->Update(dt); });
+
+    RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
+}
+
+void LogicSystem::HandleMessage(Message* message) {
+    if (m_state_machine.m_states.empty()) return;
+    if (State* state = m_state_machine.FindState(m_state_machine.m_current_id)) state->HandleMessage(message);
+}
+
+}  // namespace VelkEngine

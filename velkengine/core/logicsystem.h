@@ -1,0 +1,141 @@
+// LogicSystem: the fourth system. It owns the game-state machine, registers
+// the logic component types with the factory, loads every archetype at
+// start-up, creates the game states and loads the splash state. Every step it
+// advances the state machine and then calls Update on every logic component,
+// type by type in a fixed order of 24 turns (a reduced pass while the core is
+// paused), and it hands every broadcast message to the current state.
+//
+// The logic types and the states are defined by the code that implements them
+// and join by name, so this system needs none of their headers:
+//
+//   // camera.cpp: the Camera components get turn "Camera" (and, being in the
+//   // system's registration list, are registered with the factory by it)
+//   static LogicTypeRegistration s_logic_camera(LogicTypeHooksFor<Camera>("Camera"));
+//
+//   // splashstate.cpp: the splash state is created by Initialize under id 5
+//   static GameStateRegistration s_splash(STATE_SPLASH, [] () -> State* { return new SplashState; });
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/component.h"
+#include "core/componentmanager.h"
+#include "core/factory.h"
+#include "core/gamestatemachine.h"
+#include "core/system.h"
+
+namespace VelkEngine {
+
+// How the logic system reaches one logic type without knowing it.
+struct LogicTypeHooks {
+    std::string name;  // the registered name, which is also the name of its turn
+    // Registers the type with the factory under name (GameObjFactory::RegisterComponent<T>).
+    void (*register_component)(const std::string& name) = nullptr;
+    // The type's manager in the factory's registry, or null when it is not registered.
+    std::shared_ptr<ComponentManagerBase> (*fetch_manager)() = nullptr;
+    // Appends manager's dense list, in order, to out.
+    void (*copy_components)(ComponentManagerBase& manager, std::vector<LogicComponent*>& out) = nullptr;
+};
+
+// The hooks of logic type T under name.
+template <typename T>
+LogicTypeHooks LogicTypeHooksFor(const std::string& name) {
+    LogicTypeHooks hooks;
+    hooks.name = name;
+    hooks.register_component = [](const std::string& type_name) { GameObjFactory::RegisterComponent<T>(type_name); };
+    hooks.fetch_manager = []() -> std::shared_ptr<ComponentManagerBase> {
+        auto found = g_factory->m_component_managers.find(typeid(T));
+        if (found == g_factory->m_component_managers.end()) return nullptr;
+        return found->second;
+    };
+    hooks.copy_components = [](ComponentManagerBase& manager, std::vector<LogicComponent*>& out) {
+        const std::vector<T*>& components = static_cast<ComponentManager<T>&>(manager).m_components;
+        out.assign(components.begin(), components.end());
+    };
+    return hooks;
+}
+
+// Adds a logic type to those the logic system knows by name (static
+// initialisers of the types' own code; a later entry for a name replaces an
+// earlier one).
+class LogicTypeRegistration {
+public:
+    explicit LogicTypeRegistration(LogicTypeHooks hooks);
+    // The hooks of name, or null.
+    static const LogicTypeHooks* Find(const std::string& name);
+    static std::vector<LogicTypeHooks>& All();
+};
+
+// Adds a game state that LogicSystem::Initialize creates under id (a later
+// entry for an id replaces an earlier one).
+class GameStateRegistration {
+public:
+    using Create = State* (*)();
+    GameStateRegistration(std::int32_t id, Create create);
+    // The creator of id, or null.
+    static Create Find(std::int32_t id);
+    static std::vector<std::pair<std::int32_t, Create>>& All();
+};
+
+class LogicSystem : public System {
+public:
+    // The 22 types the constructor registers with the factory, in order.
+    static const std::array<const char*, 22> kRegisteredTypes;
+    // The 24 turns of the logic pass, in order.
+    static const std::array<const char*, 24> kTurnOrder;
+    // The order in which Initialize creates the states.
+    static const std::array<std::int32_t, 4> kStateOrder;
+
+    // Empty state machine and turns; sets g_logic_system, then registers with
+    // the factory each type of kRegisteredTypes whose code is linked in.
+    LogicSystem();
+    // Releases the managers and deletes every state without its Exit.
+    ~LogicSystem() override;
+
+    // One logic pass: the state machine (switch, then the state's Update),
+    // then Update on every logic component in turn order; records "Logic".
+    void Update(float dt) override;
+    // The pass used while paused: the state machine, Init for every
+    // uninitialised GameController, then Update on every ParticleSystemC,
+    // UIElement and Button; records "Logic".
+    void PausedUpdate(float dt) override;
+    // Fetches the managers, loads the archetypes, creates the registered
+    // states and loads the splash state (id 5) when it is registered.
+    void Initialize() override;
+    // Hands message to the current state, when there is one.
+    void HandleMessage(Message* message) override;
+
+    // Loads every archetype file directly inside folder.
+    void LoadArchetypes(std::string folder);
+
+    // A copy of the dense list of the logic type of turn name, taken now
+    // (empty while the type has no manager). The game states walk these when
+    // they hand messages to their controllers and buttons.
+    std::vector<LogicComponent*> CopyComponents(const std::string& name) const;
+
+    GameStateMachine m_state_machine;
+
+private:
+    // One turn of the pass: its type's name and the manager fetched at
+    // Initialize (null while the type's code is absent or not registered),
+    // with the way to copy its dense list.
+    struct Turn {
+        const char* name = nullptr;
+        std::shared_ptr<ComponentManagerBase> manager;
+        void (*copy_components)(ComponentManagerBase& manager, std::vector<LogicComponent*>& out) = nullptr;
+    };
+
+    const Turn* FindTurn(const std::string& name) const;
+    // A copy of the turn's dense list, taken now.
+    static std::vector<LogicComponent*> CopyOf(const Turn& turn);
+
+    std::array<Turn, 24> m_turns;
+};
+
+extern LogicSystem* g_logic_system;
+
+}  // namespace VelkEngine
