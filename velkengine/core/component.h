@@ -32,9 +32,15 @@
 //   // the registering system's constructor (or the factory's Initialize):
 //   GameObjFactory::RegisterComponent<MyComp>("MyComp");
 //
+//   // or, for a type the factory's Initialize registers, in mycomp.cpp:
+//   static FactoryRegistration s_reg([] { GameObjFactory::RegisterComponent<MyComp>("MyComp"); });
+//
 //   // a system that walks every live MyComp keeps its manager:
 //   m_mycomps = g_factory->GetManager<MyComp>();      // in Initialize
 //   for (MyComp* c : m_mycomps->m_components) ...
+//
+// Transform and Render serve GameObject::SetPosition, SetActive and the level
+// writer through g_object_hooks (core/gameobj.h), installed by their own files.
 #pragma once
 
 #include <rttr/registration>

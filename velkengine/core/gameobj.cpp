@@ -17,9 +17,12 @@ ComponentManagerBase& ManagerOf(const std::type_info& type) {
     return *g_component_managers->at(std::type_index(type));
 }
 
-// The logic component of object's type, or null for a plain component.
-LogicComponent* LogicOf(GameObject& object, const std::type_info& type) {
-    return dynamic_cast<LogicComponent*>(ManagerOf(type).Get(object.m_index));
+// Calls call on each live logic component of object, in type order; plain
+// components are skipped.
+template <typename Call>
+void ForEachLogic(GameObject& object, Call call) {
+    for (const std::type_info* type : object.m_component_types)
+        if (auto* logic = dynamic_cast<LogicComponent*>(ManagerOf(*type).Get(object.m_index))) call(*logic);
 }
 
 }  // namespace
@@ -43,8 +46,7 @@ void GameObject::SetPosition(const Vector3D& position) {
 }
 
 void GameObject::SendMessage(Message* message) {
-    for (const std::type_info* type : m_component_types)
-        if (LogicComponent* logic = LogicOf(*this, *type)) logic->HandleMessage(message);
+    ForEachLogic(*this, [&](LogicComponent& logic) { logic.HandleMessage(message); });
 }
 
 void GameObject::SendMessageRecursive(Message* message) {
@@ -53,18 +55,15 @@ void GameObject::SendMessageRecursive(Message* message) {
 }
 
 void GameObject::OnCollisionEnter(CollisionManifold* manifold) {
-    for (const std::type_info* type : m_component_types)
-        if (LogicComponent* logic = LogicOf(*this, *type)) logic->OnCollisionEnter(manifold);
+    ForEachLogic(*this, [&](LogicComponent& logic) { logic.OnCollisionEnter(manifold); });
 }
 
 void GameObject::OnCollisionStay(CollisionManifold* manifold) {
-    for (const std::type_info* type : m_component_types)
-        if (LogicComponent* logic = LogicOf(*this, *type)) logic->OnCollisionStay(manifold);
+    ForEachLogic(*this, [&](LogicComponent& logic) { logic.OnCollisionStay(manifold); });
 }
 
 void GameObject::OnCollisionExit(CollisionManifold* manifold) {
-    for (const std::type_info* type : m_component_types)
-        if (LogicComponent* logic = LogicOf(*this, *type)) logic->OnCollisionExit(manifold);
+    ForEachLogic(*this, [&](LogicComponent& logic) { logic.OnCollisionExit(manifold); });
 }
 
 bool GameObject::HasComponentOfType(const std::type_info& type) const {
