@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/velkassert.h"
+#include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
 
 using namespace VelkEngine;
@@ -23,6 +24,8 @@ void CreateSystems(Core& core) {
     GameObjFactory::RegisterComponent<Transform>("Transform");
     GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
     core.m_systems.push_back(std::move(physics));
+
+    core.m_systems.push_back(std::make_unique<ColliderSystem>());
 }
 
 }  // namespace
