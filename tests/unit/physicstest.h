@@ -1,6 +1,7 @@
-// A fixture for the physics tests: a core, a factory with Transform and
-// RigidBody registered, and an initialised physics system, with helpers that
-// build live objects and drive steps.
+// A fixture for the physics tests: a core, a factory, an initialised physics
+// system (with Transform and RigidBody registered) and a collision system
+// (with ColliderHolder registered, its category file in a temporary folder),
+// with helpers that build live objects and drive steps.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/gameobj.h"
+#include "physics/colliderholder.h"
+#include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
+#include "testsupport.h"
 
 namespace VelkTest {
 
@@ -23,10 +27,15 @@ protected:
         physics = std::make_unique<VelkEngine::PhysicsSystem>();
         VelkEngine::GameObjFactory::RegisterComponent<VelkEngine::Transform>("Transform");
         VelkEngine::GameObjFactory::RegisterComponent<VelkEngine::RigidBody>("RigidBody");
+        const std::string info = MakeTempDir("physics") + "/CollisionInfo.json";
+        WriteFile(info, R"({"str_grp": ["Default"], "int_grp": [1], "str_bm": ["Default"], "int_bm": [1]})");
+        collider = std::make_unique<VelkEngine::ColliderSystem>(info);
         physics->Initialize();
+        collider->Initialize();
     }
     void TearDown() override {
         physics.reset();
+        collider.reset();
         factory.reset();
         VelkEngine::g_core = nullptr;
     }
@@ -49,6 +58,11 @@ protected:
     static VelkEngine::Transform* TransformOf(VelkEngine::GameObject* o) {
         return o->GetComponent<VelkEngine::Transform>();
     }
+    // Gives o a box collider whose world centre is centre.
+    static void AddCollider(VelkEngine::GameObject* o, VelkEngine::Vector3D centre) {
+        VelkEngine::GameObject::AddComponent<VelkEngine::ColliderHolder>(o);
+        o->GetComponent<VelkEngine::ColliderHolder>()->m_collider->m_centre = centre;
+    }
     static VelkEngine::RigidBody* BodyOf(VelkEngine::GameObject* o) { return o->GetComponent<VelkEngine::RigidBody>(); }
 
     // Runs n physics steps of 1/60 s.
@@ -59,6 +73,7 @@ protected:
     VelkEngine::Core core;
     std::unique_ptr<VelkEngine::GameObjFactory> factory;
     std::unique_ptr<VelkEngine::PhysicsSystem> physics;
+    std::unique_ptr<VelkEngine::ColliderSystem> collider;
 };
 
 }  // namespace VelkTest
