@@ -11,6 +11,7 @@
 #include "core/logicsystem.h"
 #include "core/velkassert.h"
 #include "graphics/rendersystem.h"
+#include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
@@ -34,6 +35,8 @@ void CreateSystems(Core& core) {
     GameObjFactory::RegisterComponent<Transform>("Transform");
     GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
     core.m_systems.push_back(std::move(physics));
+    // 6. the collision system
+    core.m_systems.push_back(std::make_unique<ColliderSystem>());
     // 7. the render system
     core.m_systems.push_back(std::make_unique<RenderSystem>());
 }

@@ -1,0 +1,161 @@
+#include "physics/collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/core.h"
+#include "core/message.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// A 2x2 rotation: rows (c, -s) and (s, c).
+struct Rotation2 {
+    float m00, m01, m10, m11;
+};
+
+Rotation2 RotationOf(float degrees) {
+    const float r = DegreesToRadians(degrees);
+    const float c = std::cos(r);
+    const float s = std::sin(r);
+    return {c, -s, s, c};
+}
+
+// a x b: b applied first.
+Rotation2 Multiply(const Rotation2& a, const Rotation2& b) {
+    return {a.m00 * b.m00 + a.m01 * b.m10, a.m00 * b.m01 + a.m01 * b.m11,
+            a.m10 * b.m00 + a.m11 * b.m10, a.m10 * b.m01 + a.m11 * b.m11};
+}
+
+// Turns x and y of v; z is unchanged.
+Vector3D Rotate(const Rotation2& r, const Vector3D& v) {
+    return MakeVector3D(r.m00 * v.x + r.m01 * v.y, r.m10 * v.x + r.m11 * v.y, v.z);
+}
+
+void SendLine(const Vector3D& start, const Vector3D& end, float width, float red, float green, float blue,
+              float alpha) {
+    DebugLine line;
+    line.start = start;
+    line.end = end;
+    line.width = width;
+    line.red = red;
+    line.green = green;
+    line.blue = blue;
+    line.alpha = alpha;
+    DrawLine message(line);
+    Core::BroadcastMessage(&message);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// iCollider
+
+void iCollider::DrawDebug() const { DrawBoundingBox(); }
+
+void iCollider::DrawBoundingBox() const {
+    const Vector3D top_left = MakeVector3D(m_aabb_min.x, m_aabb_max.y, 1.0f);
+    const Vector3D bottom_right = MakeVector3D(m_aabb_max.x, m_aabb_min.y, 1.0f);
+    SendLine(m_aabb_min, top_left, 1.5f, 1.0f, 1.0f, 0.0f, 0.7f);
+    SendLine(top_left, m_aabb_max, 1.5f, 1.0f, 1.0f, 0.0f, 0.7f);
+    SendLine(m_aabb_max, bottom_right, 1.5f, 1.0f, 1.0f, 0.0f, 0.7f);
+    SendLine(bottom_right, m_aabb_min, 1.5f, 1.0f, 1.0f, 0.0f, 0.7f);
+}
+
+void iCollider::SetPosition(const Vector3D& position) { m_local_pos = position; }
+
+// ---------------------------------------------------------------------------
+// PolygonCollider
+
+std::shared_ptr<iCollider> PolygonCollider::Clone() const { return std::make_shared<PolygonCollider>(*this); }
+
+void PolygonCollider::UpdatePose(const WorldPose& pose) {
+    const Vector3D scale = MakeVector3D(pose.scale.x * m_local_scale.x, pose.scale.y * m_local_scale.y,
+                                        pose.scale.z * m_local_scale.z);
+    const Rotation2 object_turn = RotationOf(pose.rotate);
+    const Rotation2 turn = Multiply(object_turn, RotationOf(m_local_rot));
+
+    // Vertices: scale, turn by object and shape rotation, then place.
+    m_world_vertices.resize(m_local_vertices.size());
+    for (std::size_t i = 0; i < m_local_vertices.size(); ++i) {
+        const Vector3D& v = m_local_vertices[i];
+        Vector3D w = Rotate(turn, MakeVector3D(v.x * scale.x, v.y * scale.y, v.z * scale.z));
+        w.x += pose.pos.x;
+        w.y += pose.pos.y;
+        m_world_vertices[i] = w;
+    }
+
+    // Centre: the offset turned by the object's rotation only, then placed.
+    m_centre = Rotate(object_turn, m_local_pos);
+    m_centre.x += pose.pos.x;
+    m_centre.y += pose.pos.y;
+
+    if (m_world_vertices.empty()) return;
+    m_aabb_min = m_aabb_max = m_world_vertices[0];
+    for (const Vector3D& w : m_world_vertices) {
+        for (int c = 0; c < 3; ++c) {
+            m_aabb_min.v[c] = std::min(m_aabb_min.v[c], w.v[c]);
+            m_aabb_max.v[c] = std::max(m_aabb_max.v[c], w.v[c]);
+        }
+    }
+}
+
+void PolygonCollider::DrawDebug() const {
+    DrawBoundingBox();
+    const std::size_t n = m_world_vertices.size();
+    for (std::size_t i = 0; i < n; ++i)
+        SendLine(m_world_vertices[i], m_world_vertices[(i + 1) % n], 1.0f, 0.4f, 0.4f, 0.0f, 0.7f);
+}
+
+void PolygonCollider::SetPosition(const Vector3D& position) {
+    for (Vector3D& v : m_local_vertices) {
+        v.x += position.x - m_local_pos.x;
+        v.y += position.y - m_local_pos.y;
+        v.z += position.z - m_local_pos.z;
+    }
+    m_local_pos = position;
+}
+
+// ---------------------------------------------------------------------------
+// BoxCollider
+
+BoxCollider::BoxCollider(const Vector3D& object_local_scale) {
+    const Vector3D& p = m_local_pos;
+    m_local_vertices = {MakeVector3D(p.x - 0.5f, p.y + 0.5f, p.z), MakeVector3D(p.x + 0.5f, p.y + 0.5f, p.z),
+                        MakeVector3D(p.x + 0.5f, p.y - 0.5f, p.z), MakeVector3D(p.x - 0.5f, p.y - 0.5f, p.z)};
+
+    m_centre = m_local_pos;
+    const Vector3D h = MakeVector3D(object_local_scale.x * 0.5f, object_local_scale.y * 0.5f,
+                                    object_local_scale.z * 0.5f);
+    m_aabb_max = MakeVector3D(m_centre.x + h.x, m_centre.y + h.y, m_centre.z + h.z);
+    m_aabb_min = MakeVector3D(m_centre.x - h.x, m_centre.y - h.y, m_centre.z - h.z);
+    m_world_vertices = {MakeVector3D(m_centre.x - h.x, m_centre.y + h.y, 1.0f), m_aabb_max,
+                        MakeVector3D(m_centre.x + h.x, m_centre.y - h.y, 1.0f), m_aabb_min};
+}
+
+std::shared_ptr<iCollider> BoxCollider::Clone() const { return std::make_shared<BoxCollider>(*this); }
+
+// ---------------------------------------------------------------------------
+// CircleCollider
+
+CircleCollider::CircleCollider(const Vector3D& world_pos, const Vector3D& world_scale) {
+    m_centre = world_pos;
+    const Vector3D h = MakeVector3D(world_scale.x * 0.5f, world_scale.y * 0.5f, world_scale.z * 0.5f);
+    m_aabb_max = MakeVector3D(world_pos.x + h.x, world_pos.y + h.y, world_pos.z + h.z);
+    m_aabb_min = MakeVector3D(world_pos.x - h.x, world_pos.y - h.y, world_pos.z - h.z);
+    m_radius = world_scale.x * 0.5f;
+}
+
+std::shared_ptr<iCollider> CircleCollider::Clone() const { return std::make_shared<CircleCollider>(*this); }
+
+void CircleCollider::UpdatePose(const WorldPose& pose) {
+    m_radius = m_local_scale.x * pose.scale.x * 0.5f;
+    m_centre = Rotate(Multiply(RotationOf(pose.rotate), RotationOf(m_local_rot)), m_local_pos);
+    m_centre.x += pose.pos.x;
+    m_centre.y += pose.pos.y;
+    m_aabb_min = MakeVector3D(m_centre.x - m_radius, m_centre.y - m_radius, m_centre.z);
+    m_aabb_max = MakeVector3D(m_centre.x + m_radius, m_centre.y + m_radius, m_centre.z);
+}
+
+}  // namespace VelkEngine

@@ -1,0 +1,86 @@
+// ColliderSystem: the sixth system. Once per step (paused or not) it brings
+// every active collider shape up to date from its object's Transform, draws
+// the debug outlines that are switched on, rebuilds the quadtree, tests the
+// candidate pairs filtered by rigid body and category bitmask, and broadcasts
+// one CollidedObjects message with a record per touching pair. The category
+// table is read from "Resources/CollisionInfo.json" when the system is built
+// and written back when it is destroyed. Reached through g_collider_system.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "core/componentmanager.h"
+#include "core/system.h"
+#include "physics/collisionmanifold.h"
+#include "physics/quadtree.h"
+
+namespace VelkEngine {
+
+class ColliderHolder;
+class Transform;
+
+// The category file the game reads and writes.
+constexpr const char* kCollisionInfoPath = "Resources/CollisionInfo.json";
+
+class ColliderSystem : public System {
+public:
+    // Sets g_collider_system, registers "ColliderHolder", fills the test and
+    // creator tables and reads the category file at path.
+    explicit ColliderSystem(std::string info_path = kCollisionInfoPath);
+    // Writes the category file back (only when it was read cleanly), prints
+    // "Destructor of ColliderSystem".
+    ~ColliderSystem() override;
+
+    // The collision step; dt is not used.
+    void Update(float dt) override;
+    // Collision keeps running while the core is paused.
+    void PausedUpdate(float dt) override { Update(dt); }
+    // Fetches the collider and transform managers from the factory.
+    void Initialize() override;
+    // The system handles no message.
+    void HandleMessage(Message* message) override { (void)message; }
+
+    // Sets the debug switch of every holder, active or not.
+    void SetDebug(bool on);
+
+    // Reads the category file: both tables are replaced by its contents. Any
+    // irregularity (unparsable file, missing array, unequal lengths, a number
+    // that is not an integer, a repeated name) is reported and keeps the file
+    // from being written back.
+    void LoadCollisionInfo();
+    // Writes both tables in name order to a temporary file renamed over the target.
+    void SaveCollisionInfo();
+
+    std::map<std::string, std::int32_t> m_groups;    // group numbers; decide nothing
+    std::map<std::string, std::int32_t> m_bitmasks;  // bitmask of each category
+    QuadTree m_quadtree;
+    std::shared_ptr<ComponentManager<ColliderHolder>> m_collider_manager;
+    std::shared_ptr<ComponentManager<Transform>> m_transform_manager;
+
+    std::string m_info_path;
+    bool m_info_loaded_cleanly = false;
+
+    RTTR_ENABLE(System)
+};
+
+extern ColliderSystem* g_collider_system;
+
+// True when A and B touch: at least one object carries a RigidBody, their
+// category bitmasks share a bit (a category missing from the table is added
+// with 0), their bounding boxes overlap and the pair test of their shape
+// kinds finds contact. Fills m.
+bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
+
+// The tables of tests by shape kind name, filled by the system's constructor.
+using CollisionTest = bool (*)(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
+using PointTest = bool (*)(const Vector3D& point, ColliderHolder* holder);
+using SegmentTest = bool (*)(const Vector3D& p0, const Vector3D& p1, ColliderHolder* holder, CollisionManifold* m);
+extern std::unordered_map<std::string, std::unordered_map<std::string, CollisionTest>> CollisionTestTable;
+extern std::unordered_map<std::string, PointTest> PointTestTable;
+extern std::unordered_map<std::string, SegmentTest> SegmentTestTable;
+
+}  // namespace VelkEngine

@@ -1,0 +1,324 @@
+#include "physics/narrowphase.h"
+
+#include <cmath>
+#include <limits>
+
+namespace VelkEngine {
+
+namespace {
+
+float Dot(const Vector3D& a, const Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3D Sub(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x - b.x, a.y - b.y, a.z - b.z); }
+Vector3D Add(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x + b.x, a.y + b.y, a.z + b.z); }
+Vector3D Scale(const Vector3D& a, float s) { return MakeVector3D(a.x * s, a.y * s, a.z * s); }
+Vector3D Negate(const Vector3D& a) { return MakeVector3D(-a.x, -a.y, -a.z); }
+float Length(const Vector3D& a) { return std::sqrt(Dot(a, a)); }
+// Outward normal of a clockwise edge (not normalised).
+Vector3D Perp(const Vector3D& e) { return MakeVector3D(-e.y, e.x, 0.0f); }
+
+// Runs the separating-axis steps over the given axes.
+// For each axis, the two ways of pushing A out of B along it are compared and
+// the shorter one is kept with its direction, so a shape deep inside another
+// leaves through the nearer side (ties go the positive way). Over all axes
+// the smallest push wins (the first on a tie).
+bool SeparateOnAxes(const std::vector<Vector3D>& a, const std::vector<Vector3D>& b,
+                    const std::vector<Vector3D>& axes, CollisionManifold* m) {
+    float best = std::numeric_limits<float>::infinity();
+    Vector3D best_normal = MakeVector3D(0.0f, 0.0f, 0.0f);
+    for (const Vector3D& u : axes) {
+        float min_a = std::numeric_limits<float>::infinity(), max_a = -min_a;
+        float min_b = min_a, max_b = -min_a;
+        for (const Vector3D& v : a) {
+            const float p = Dot(v, u);
+            min_a = std::fmin(min_a, p);
+            max_a = std::fmax(max_a, p);
+        }
+        for (const Vector3D& v : b) {
+            const float p = Dot(v, u);
+            min_b = std::fmin(min_b, p);
+            max_b = std::fmax(max_b, p);
+        }
+        // Touching projections do not separate the shapes.
+        if (max_b < min_a || max_a < min_b) return false;
+
+        const float push_positive = max_b - min_a;  // moving A along +u
+        const float push_negative = max_a - min_b;  // moving A along -u
+        const bool positive = push_positive <= push_negative;
+        const float overlap = positive ? push_positive : push_negative;
+        if (overlap < best) {
+            best = overlap;
+            best_normal = positive ? u : Negate(u);
+        }
+    }
+    m->m_hit = true;
+    m->m_normal = Normalize(best_normal);
+    m->m_penetration = best;
+    return true;
+}
+
+}  // namespace
+
+bool AabbOverlap(const iCollider& a, const iCollider& b) {
+    return b.m_aabb_min.x <= a.m_aabb_max.x && a.m_aabb_min.x <= b.m_aabb_max.x &&
+           b.m_aabb_min.y <= a.m_aabb_max.y && a.m_aabb_min.y <= b.m_aabb_max.y;
+}
+
+bool CollideCircleCircle(const CircleCollider& a, const CircleCollider& b, CollisionManifold* m) {
+    const Vector3D between = Sub(b.m_centre, a.m_centre);
+    const float d2 = Dot(between, between);
+    const float s = a.m_radius + b.m_radius;
+    // Circles that just touch do not collide.
+    if (!(s * s > d2)) return false;
+
+    const float d = std::sqrt(d2);
+    m->m_hit = true;
+    m->m_normal = Normalize(Sub(a.m_centre, b.m_centre));
+    // Concentric circles: push A up rather than leave them without a direction.
+    if (m->m_normal.x == 0.0f && m->m_normal.y == 0.0f && m->m_normal.z == 0.0f)
+        m->m_normal = MakeVector3D(0.0f, 1.0f, 0.0f);
+    m->m_penetration = s - d;
+    m->m_contacts.push_back(Sub(a.m_centre, Scale(m->m_normal, a.m_radius)));
+    return true;
+}
+
+bool BoxSeparatingAxes(const PolygonCollider& a, const PolygonCollider& b, CollisionManifold* m) {
+    const std::vector<Vector3D>& va = a.m_world_vertices;
+    const std::vector<Vector3D>& vb = b.m_world_vertices;
+    if (va.size() < 4 || vb.size() < 4) return false;
+    // The edges from each box's fourth vertex to its first and to its third.
+    const std::vector<Vector3D> axes = {
+        Normalize(Perp(Sub(va[0], va[3]))), Normalize(Perp(Sub(va[2], va[3]))),
+        Normalize(Perp(Sub(vb[0], vb[3]))), Normalize(Perp(Sub(vb[2], vb[3])))};
+    return SeparateOnAxes(va, vb, axes, m);
+}
+
+bool PolygonSeparatingAxes(const PolygonCollider& a, const PolygonCollider& b, CollisionManifold* m) {
+    std::vector<Vector3D> axes;
+    axes.reserve(a.m_world_vertices.size() + b.m_world_vertices.size());
+    for (const PolygonCollider* shape : {&a, &b}) {
+        const std::vector<Vector3D>& v = shape->m_world_vertices;
+        for (std::size_t i = 0; i < v.size(); ++i) axes.push_back(Normalize(Perp(Sub(v[(i + 1) % v.size()], v[i]))));
+    }
+    return SeparateOnAxes(a.m_world_vertices, b.m_world_vertices, axes, m);
+}
+
+ContactEdge BestEdge(const PolygonCollider& shape, const Vector3D& d) {
+    const std::vector<Vector3D>& v = shape.m_world_vertices;
+    const std::size_t n = v.size();
+    // The first vertex farthest along d.
+    std::size_t i = 0;
+    float farthest = Dot(d, v[0]);
+    for (std::size_t k = 1; k < n; ++k) {
+        const float p = Dot(d, v[k]);
+        if (p > farthest) {
+            farthest = p;
+            i = k;
+        }
+    }
+    const std::size_t next = (i + 1) % n;
+    const std::size_t prev = (i + n - 1) % n;
+    // Of the two edges at that vertex, the one more nearly perpendicular to d
+    // (the edge from the previous vertex on a tie).
+    const Vector3D to_next = Normalize(Sub(v[i], v[next]));
+    const Vector3D to_prev = Normalize(Sub(v[i], v[prev]));
+    if (Dot(d, to_next) < Dot(d, to_prev)) return {v[i], v[i], v[next]};
+    return {v[i], v[prev], v[i]};
+}
+
+std::vector<Vector3D> ClipSegment(const Vector3D& p1, const Vector3D& p2, const Vector3D& n, float o) {
+    std::vector<Vector3D> points;
+    const float d1 = Dot(n, p1) - o;
+    const float d2 = Dot(n, p2) - o;
+    if (d1 >= 0.0f) points.push_back(p1);
+    if (d2 >= 0.0f) points.push_back(p2);
+    if (d1 * d2 < 0.0f) points.push_back(Add(p1, Scale(Sub(p2, p1), d1 / (d1 - d2))));
+    return points;
+}
+
+bool FindContactPoints(const PolygonCollider& a, const PolygonCollider& b, CollisionManifold* m) {
+    // Outline:
+    //  - find the edge of each shape that faces the other;
+    //  - the one more nearly perpendicular to the normal is the reference
+    //    (B's on a tie), the other the incident edge;
+    //  - clip the incident edge against the reference edge's side planes;
+    //  - keep the clipped points on or behind the reference face.
+    const Vector3D n = m->m_normal;
+    const ContactEdge e1 = BestEdge(a, Negate(n));
+    const ContactEdge e2 = BestEdge(b, n);
+
+    const bool b_is_reference =
+        std::fabs(Dot(Sub(e2.end, e2.start), n)) <= std::fabs(Dot(Sub(e1.end, e1.start), n));
+    const ContactEdge& ref = b_is_reference ? e2 : e1;
+    const ContactEdge& inc = b_is_reference ? e1 : e2;
+
+    // Clip the incident edge against the side planes of the reference edge.
+    const Vector3D r = Normalize(Sub(ref.end, ref.start));
+    std::vector<Vector3D> points = ClipSegment(inc.start, inc.end, r, Dot(r, ref.start));
+    if (points.size() < 2) return false;
+    points = ClipSegment(points[0], points[1], Negate(r), -Dot(r, ref.end));
+    if (points.size() < 2) return false;
+
+    // Keep the points on or behind the reference face.
+    const Vector3D k = MakeVector3D(r.y, -r.x, 0.0f);
+    const float depth0 = Dot(k, ref.farthest);
+    for (const Vector3D& p : points)
+        if (Dot(k, p) - depth0 >= 0.0f) m->m_contacts.push_back(p);
+    return true;
+}
+
+bool CollideBoxBox(const PolygonCollider& a, const PolygonCollider& b, CollisionManifold* m) {
+    if (!BoxSeparatingAxes(a, b, m)) return false;
+    return FindContactPoints(a, b, m);
+}
+
+bool CollidePolygonPolygon(const PolygonCollider& a, const PolygonCollider& b, CollisionManifold* m) {
+    if (a.m_world_vertices.empty() || b.m_world_vertices.empty()) return false;
+    if (!PolygonSeparatingAxes(a, b, m)) return false;
+    return FindContactPoints(a, b, m);
+}
+
+bool CollideCirclePolygon(const CircleCollider& a, const PolygonCollider& b, CollisionManifold* m) {
+    const Vector3D c = a.m_centre;
+    const float r = a.m_radius;
+    const std::vector<Vector3D>& v = b.m_world_vertices;
+    const std::size_t n = v.size();
+
+    const bool inside = PointInPolygon(c, b);
+    m->m_hit = inside;
+
+    // The nearest point of every edge to the centre; keep the nearest edge
+    // (only edges within the radius count when the centre is outside).
+    bool found = false;
+    float best_d2 = 0.0f;
+    Vector3D best_q{}, best_edge{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3D& p = v[i];
+        const Vector3D e = Sub(v[(i + 1) % n], p);
+        const float t = Dot(Sub(c, p), e);
+        const float ee = Dot(e, e);
+        Vector3D q;
+        if (t <= 0.0f)
+            q = p;
+        else if (t >= ee)
+            q = v[(i + 1) % n];
+        else
+            q = MakeVector3D(p.x + e.x * t / ee, p.y + e.y * t / ee, p.z);
+        const float d2 = (c.x - q.x) * (c.x - q.x) + (c.y - q.y) * (c.y - q.y);
+        if (!inside && !(d2 <= r * r)) continue;
+        if (!found || d2 < best_d2) {
+            found = true;
+            best_d2 = d2;
+            best_q = q;
+            best_edge = e;
+        }
+    }
+    if (!found) return false;
+    m->m_hit = true;
+
+    const Vector3D to_edge = Sub(best_q, c);
+    const float distance = Length(to_edge);
+    if (distance == 0.0f) {
+        m->m_normal = Normalize(Perp(best_edge));
+        m->m_penetration = r;
+    } else if (inside) {
+        m->m_normal = Normalize(to_edge);
+        m->m_penetration = r + distance;
+    } else {
+        m->m_normal = Normalize(Negate(to_edge));
+        m->m_penetration = r - distance;
+    }
+    m->m_contacts.push_back(Sub(c, Scale(m->m_normal, r)));
+    return true;
+}
+
+bool CollidePolygonCircle(const PolygonCollider& a, const CircleCollider& b, CollisionManifold* m) {
+    if (!CollideCirclePolygon(b, a, m)) return false;
+    m->m_normal = Negate(m->m_normal);
+    return true;
+}
+
+bool PointInCircle(const Vector3D& p, const CircleCollider& shape) {
+    const Vector3D d = Sub(shape.m_centre, p);
+    return Dot(d, d) < shape.m_radius * shape.m_radius;
+}
+
+bool PointInPolygon(const Vector3D& p, const PolygonCollider& shape) {
+    const std::vector<Vector3D>& v = shape.m_world_vertices;
+    bool inside = false;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        if ((p.y < v[i].y) != (p.y < v[j].y) &&
+            p.x < v[i].x + (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y))
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool SegmentPolygon(const Vector3D& p0, const Vector3D& p1, const PolygonCollider& shape, CollisionManifold* m) {
+    const std::vector<Vector3D>& v = shape.m_world_vertices;
+    const std::size_t n = v.size();
+    const Vector3D dv = Sub(p1, p0);
+    float t_enter = 0.0f, t_leave = 1.0f;
+    // Clip the segment's parameter range against each edge's half-plane.
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3D u = Perp(Sub(v[(i + 1) % n], v[i]));
+        const float num = -Dot(Sub(p0, v[i]), u);
+        const float den = Dot(u, dv);
+        if (den == 0.0f) {
+            // Parallel to the edge: outside it means no hit at all.
+            if (num < 0.0f) {
+                m->m_hit = false;
+                return false;
+            }
+            continue;
+        }
+        const float t = num / den;
+        if (den < 0.0f)
+            t_enter = std::fmax(t_enter, t);
+        else
+            t_leave = std::fmin(t_leave, t);
+        if (t_enter > t_leave) return false;
+    }
+    m->m_contacts.assign(1, Add(p0, Scale(dv, t_enter)));
+    m->m_hit = true;
+    return true;
+}
+
+bool SegmentCircle(const Vector3D& p0, const Vector3D& p1, const CircleCollider& shape, CollisionManifold* m) {
+    const Vector3D c = shape.m_centre;
+    const float r = shape.m_radius;
+    const Vector3D dv = Sub(p1, p0);
+    const Vector3D f = Sub(p0, c);
+    const float a = Dot(dv, dv);
+    const float b = 2.0f * Dot(f, dv);
+    const float q = Dot(f, f) - r * r;
+
+    Vector3D point;
+    if (a == 0.0f) {
+        // A zero-length segment is a point: it hits when on or inside the circle.
+        if (q > 0.0f) {
+            m->m_hit = false;
+            return false;
+        }
+        point = p0;
+    } else {
+        const float disc = b * b - 4.0f * a * q;
+        if (disc < 0.0f) {
+            m->m_hit = false;
+            return false;
+        }
+        const float s = std::sqrt(disc);
+        const float t1 = (-b - s) / (2.0f * a);
+        const float t2 = (s - b) / (2.0f * a);
+        if (t1 >= 0.0f && t1 <= 1.0f)
+            point = Add(p0, Scale(dv, t1));
+        else if (t2 >= 0.0f && t2 <= 1.0f)
+            point = Add(p0, Scale(dv, t2));
+        else
+            return false;
+    }
+    m->m_contacts.push_back(point);
+    m->m_normal = Normalize(Sub(c, point));
+    return true;
+}
+
+}  // namespace VelkEngine
