@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/gameobj.h"
+#include "core/logicsystem.h"
 #include "core/message.h"
 #include "core/objectsfile.h"
 #include "core/random.h"
@@ -20,6 +21,7 @@
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
+#include "physics/colliderholder.h"
 #include "physics/physicssystem.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
@@ -184,6 +186,17 @@ TEST_F(ParticleSystemTest, PoolsStopAtTheInstanceStore) {
     EXPECT_EQ(ParticleSystemC::PooledParticles(), RenderSystem::kInstanceCapacity);
 }
 
+TEST_F(ParticleSystemTest, EmittersTakeTheirTurnInNormalAndPausedLogicPasses) {
+    m_core.m_systems.push_back(std::make_unique<LogicSystem>());
+    g_logic_system->Initialize();
+    ParticleSystemC* emitter = MakeEmitter(R"({"m_num_of_particles": 3, "m_emitter_num_particles": [0, 0]})");
+    g_logic_system->Update(kDt);
+    EXPECT_EQ(emitter->m_particles.size(), 3u);
+    EXPECT_EQ(emitter->m_play_timer, kDt);
+    g_logic_system->PausedUpdate(kDt);
+    EXPECT_EQ(emitter->m_play_timer, kDt + kDt);
+}
+
 // Where particles start: whole degrees across the arc from the owner's
 // rotation, and 0.01 plus whole units within half the emitter's width.
 TEST_F(ParticleSystemTest, ParticlesStartOnTheArcAtWholeDegreesAndWholeUnits) {
@@ -337,6 +350,7 @@ TEST_F(ParticleSystemTest, KickedParticleDiesAtItsTravelLimit) {
     auto physics_system = std::make_unique<PhysicsSystem>();
     PhysicsSystem* physics = physics_system.get();
     m_core.m_systems.push_back(std::move(physics_system));
+    GameObjFactory::RegisterComponent<ColliderHolder>("ColliderHolder");
     physics->Initialize();
     ParticleSystemC* emitter = MakeEmitter(
         R"({"m_num_of_particles": 1, "m_emitter_num_particles": [60, 60], "m_lifetime_max": [100, 100],)"

@@ -10,6 +10,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/gameobj.h"
+#include "core/logicsystem.h"
 #include "core/message.h"
 #include "core/random.h"
 #include "core/velkassert.h"
@@ -22,11 +23,13 @@
 namespace VelkEngine {
 namespace {
 
-// Particle and ParticleSystemC are registered by the factory's Initialize.
+// Particle and ParticleSystemC are registered by the factory's Initialize;
+// emitters take the first turn of the logic pass, paused passes included.
 const FactoryRegistration s_particle_registration([] {
     GameObjFactory::RegisterComponent<Particle>("Particle");
     GameObjFactory::RegisterComponent<ParticleSystemC>("ParticleSystemC");
 });
+const LogicTypeRegistration s_logic_particles(LogicTypeHooksFor<ParticleSystemC>("ParticleSystemC"));
 
 // Particles held by the pools of every live emitter.
 std::size_t g_pooled_particles = 0;
