@@ -23,10 +23,10 @@
 namespace VelkEngine {
 namespace {
 
-// Particle and ParticleSystemC are registered by the factory's Initialize;
-// emitters take the first turn of the logic pass, paused passes included.
-const FactoryRegistration s_particle_registration([] {
-    GameObjFactory::RegisterComponent<Particle>("Particle");
+// ParticleSystemC is registered by the factory's Initialize (as is Particle,
+// beside its class); emitters take the first turn of the logic pass, paused
+// passes included.
+const FactoryRegistration s_emitter_registration([] {
     GameObjFactory::RegisterComponent<ParticleSystemC>("ParticleSystemC");
 });
 const LogicTypeRegistration s_logic_particles(LogicTypeHooksFor<ParticleSystemC>("ParticleSystemC"));

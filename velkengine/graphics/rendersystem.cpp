@@ -235,8 +235,4 @@ void RenderSystem::SetupBuffers() {
     for (GLuint column = 0; column < 4; ++column) glVertexAttribDivisor(2 + column, 1);
 }
 
-void RenderSystem::HandleMessage(Message* message) { (void)message; }
-
-void RenderSystem::Update(float dt) { m_dt = dt; }
-
 }  // namespace VelkEngine

@@ -117,6 +117,30 @@ public:
     // Writes the current settings to the graphics settings file.
     void SaveGraphicsConfig();
 
+    // --- drawing (one frame per Update) ---
+    // Uploads every lit Light (at most kMaxLights) to the lit and instancing programs.
+    void UpdateLights();
+    // The level background: a 9600 x 5400 quad repeating its texture 5 times.
+    void DrawBackground();
+    // Every visible tile, one quad each.
+    void DrawTiles();
+    // Every visible "instanced" particle in one instanced draw.
+    void DrawInstanced();
+    // Environment pieces, other world objects, and the HUD (children of a camera).
+    void DrawEnvironment();
+    void DrawObjects();
+    void DrawCameraChildren();
+    // Steps the sprite-sheet animation of render's owner and loads its frame.
+    void StepAnimation(Render& render);
+    // Draws one segment as a quad of the given width with the "yellow" texture.
+    void DrawLineQuad(const Vector3D& start, const Vector3D& end, float width, const float* colour, float alpha);
+    // Draws text glyph by glyph from position, advancing position.x.
+    void RenderText(std::string text, Vector3D& position, float scale, const float* colour);
+    // Draws every active Font at its object's position.
+    void DrawTexts();
+    // The turning crosshair at the cursor.
+    void DrawCrosshair();
+
     // The settings as they stand (paths, shader files, vsync).
     GraphicsSettings CurrentSettings() const;
     // Takes paths, shader files and vsync from settings.
@@ -173,12 +197,33 @@ public:
     // The settings file this system reads and writes (tests point it elsewhere).
     std::string m_settings_path;
 
+    // The crosshair's angle in degrees (0.3 more every frame, never wrapped).
+    float m_crosshair_angle = 0.0f;
+    // The number of draw calls and buffer bytes uploaded in the last frame.
+    std::uint32_t m_draw_calls = 0;
+    std::size_t m_bytes_uploaded = 0;
+
+    // The number of lights the lit programs' light array holds.
+    static constexpr int kMaxLights = 32;
     // The number of matrices the instance buffer holds.
     static constexpr std::size_t kInstanceCapacity = 150000;
     // The eye's distance from the plane z = 0 when the view translation is 0.
     static constexpr float kEyeDistance = 1303.5f;
 
 private:
+    // The pass's sprite filter, static state and depth rule.
+    enum class SpritePass { Environment, Objects, CameraChildren };
+    void DrawSprites(SpritePass pass);
+    // Sets "viewPos" and the translate, rotate (degrees about z) and scale
+    // matrices on program.
+    void SetPlacement(std::uint32_t program, const Vector3D& translate, float degrees, const Vector3D& scale);
+    // Fills the bound array and element buffers with the shared quad.
+    void UploadQuad();
+    // Draws count indices of the bound element buffer as triangles.
+    void DrawIndexed(std::uint32_t count);
+    // The view translation as "viewPos" holds it.
+    Vector3D ViewPos() const;
+
     // Loads the glyphs of characters 0 to 127 from the open face (face may be
     // null, in which case every glyph fails).
     void LoadGlyphs(void* face);

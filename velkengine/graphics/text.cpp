@@ -7,7 +7,12 @@
 
 #include <cstdio>
 
+#include "core/componentmanager.h"
+#include "core/gameobj.h"
+#include "graphics/camera.h"
+#include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
+#include "physics/transform.h"
 #include "graphics/shader.h"
 
 namespace VelkEngine {
@@ -87,6 +92,49 @@ void RenderSystem::LoadGlyphs(void* face_handle) {
         glyph.bearing_y = slot->bitmap_top;
         glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
         m_glyphs.emplace(static_cast<char>(c), glyph);
+    }
+}
+
+void RenderSystem::RenderText(std::string text, Vector3D& position, float scale, const float* colour) {
+    glUseProgram(m_font_shader.program);
+    SetUniform(m_font_shader.program, "textColour", glm::vec4(colour[0], colour[1], colour[2], colour[3]));
+    glActiveTexture(GL_TEXTURE0);
+    for (const char c : text) {
+        // A byte without a glyph (128 and above) draws nothing and does not advance.
+        const Glyph& g = m_glyphs[c];
+        const float x = position.x + static_cast<float>(g.bearing_x) * scale;
+        const float y = position.y - static_cast<float>(g.size_y - g.bearing_y) * scale;
+        const float w = static_cast<float>(g.size_x) * scale;
+        const float h = static_cast<float>(g.size_y) * scale;
+        const float z = position.z;
+        // Two triangles; the bitmap's first row is its top (v = 0).
+        const QuadVertex vertices[6] = {
+            {x, y + h, z, 0.0f, 0.0f},     {x, y, z, 0.0f, 1.0f},     {x + w, y, z, 1.0f, 1.0f},
+            {x, y + h, z, 0.0f, 0.0f},     {x + w, y, z, 1.0f, 1.0f}, {x + w, y + h, z, 1.0f, 0.0f},
+        };
+        glBindTexture(GL_TEXTURE_2D, g.texture);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++m_draw_calls;
+        m_bytes_uploaded += sizeof(vertices);
+        position.x += static_cast<float>(g.advance >> 6) * scale;
+    }
+}
+
+void RenderSystem::DrawTexts() {
+    const std::vector<Font*> fonts = m_font_manager->m_components;
+    for (Font* font : fonts) {
+        if (!font->m_active) continue;
+        GameObject* owner = font->m_owner;
+        const Transform* t = m_transform_manager->Get(owner);
+        // A text under a parent sits at the parent's position plus its own offset.
+        GameObject* base = owner->m_parent != nullptr ? owner->m_parent : owner;
+        const Transform* p = base->GetComponent<Transform>();
+        Vector3D position = MakeVector3D(p->m_world_pos.x + t->m_local_pos.x, p->m_world_pos.y + t->m_local_pos.y,
+                                         p->m_world_pos.z + t->m_local_pos.z);
+        // HUD texts follow the camera's depth.
+        if (owner->m_parent != nullptr && owner->m_parent->HasComponent<Camera>()) position.z -= m_view_translation.z;
+        RenderText(font->m_text, position, t->m_world_scale.x, font->m_colour.data());
     }
 }
 

@@ -1,0 +1,308 @@
+// What a frame shows, read back from the back buffer: pass order, tint and
+// alpha, the background's repeat, lines, text, the crosshair, the camera's
+// view; and the animation strips, the light upload and the capped stores.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/factory.h"
+#include "core/gameobj.h"
+#include "game/gametypes.h"
+#include "glcontext.h"
+#include "graphics/camera.h"
+#include "graphics/particle.h"
+#include "graphics/rendercomponents.h"
+#include "graphics/rendersystem.h"
+#include "physics/transform.h"
+
+using namespace VelkEngine;
+
+namespace {
+
+// A 640 x 360 window: one pixel is three world units, the centre is (320, 180).
+class DrawingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        factory.Initialize();  // creator 0 and the factory's own component types
+        GameObjFactory::RegisterComponent<Transform>("Transform");
+        GameObjFactory::RegisterComponent<Camera>("Camera");
+        GameObjFactory::RegisterComponent<Player>("Player");
+        GameObjFactory::RegisterComponent<EnvironmentDamage>("EnvironmentDamage");
+        testing::internal::CaptureStdout();
+        render.Initialize();
+        testing::internal::GetCapturedStdout();
+    }
+
+    // A live object at world (x, y) of size w x h with a white sprite of colour.
+    GameObject* Sprite(float x, float y, float w, float h, std::array<float, 4> colour,
+                       const std::string& texture = "default") {
+        GameObject* object = factory.CreateGameObject(0);  // Transform and Render
+        GameObject::AddComponent<iModel>(object);
+        Transform* t = object->GetComponent<Transform>();
+        t->m_world_pos = MakeVector3D(x, y, 1.0f);
+        t->m_local_pos = t->m_world_pos;
+        t->m_world_scale = MakeVector3D(w, h, 1.0f);
+        Render* r = object->GetComponent<Render>();
+        r->m_colour.assign(colour.begin(), colour.end());
+        r->m_tex = texture;
+        return object;
+    }
+
+    // World point to back-buffer pixel (y up), with the view at the origin.
+    static std::array<std::uint8_t, 4> At(float world_x, float world_y) {
+        return VelkTest::ReadPixel(320 + static_cast<int>(world_x / 3.0f), 180 + static_cast<int>(world_y / 3.0f));
+    }
+
+    VelkTest::TestGLContext gl{640, 360};
+    GameObjFactory factory;
+    RenderSystem render;
+};
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+bool Near(const Pixel& p, int r, int g, int b) {
+    auto close = [](int a, int e) { return a >= e - 12 && a <= e + 12; };
+    return close(p[0], r) && close(p[1], g) && close(p[2], b);
+}
+
+}  // namespace
+
+TEST_F(DrawingTest, LaterPassesCoverEarlierOnesAndColourTints) {
+    // Listed first but drawn later: objects come after environment pieces.
+    Sprite(0, 0, 600, 600, {1, 0, 0, 1});
+    GameObject* environment = Sprite(0, 0, 900, 900, {0, 0, 1, 1});
+    GameObject::AddComponent<EnvironmentDamage>(environment);
+    // The HUD (a child of the camera object) covers the world.
+    GameObject* camera = factory.CreateGameObject(0);
+    GameObject::AddComponent<Camera>(camera);
+    camera->GetComponent<Render>()->m_visible = false;
+    GameObject* hud = Sprite(-120, 0, 90, 90, {0, 1, 0, 1});
+    hud->m_parent = camera;
+    // Half-transparent red over the white background.
+    Sprite(600, 300, 150, 150, {1, 0, 0, 0.5f});
+
+    render.Update(1.0f / 60.0f);
+    EXPECT_TRUE(Near(At(150, 0), 255, 0, 0));     // object over environment
+    EXPECT_TRUE(Near(At(400, 0), 0, 0, 255));     // environment beyond the object
+    EXPECT_TRUE(Near(At(-120, 0), 0, 255, 0));    // HUD over the object
+    EXPECT_TRUE(Near(At(600, 300), 255, 128, 128));  // alpha blends with the background
+    EXPECT_TRUE(Near(At(-800, 400), 255, 255, 255));  // background: the first texture, unlit
+    EXPECT_TRUE(render.m_lines.empty());
+}
+
+TEST_F(DrawingTest, CrosshairTurnsAtTheCursorOverEverything) {
+    Sprite(0, 0, 300, 300, {0, 0, 1, 1});
+    render.Update(1.0f / 60.0f);
+    // The crosshair's ring, 22 of its 64 units from its centre, left and right.
+    auto red_between = [](int from, int to) {
+        for (int x = from; x <= to; ++x) {
+            const Pixel p = VelkTest::ReadPixel(320 + x, 180);
+            if (p[0] > 150 && p[2] < 100) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(red_between(-9, -6));
+    EXPECT_TRUE(red_between(6, 9));
+    EXPECT_FALSE(red_between(12, 40));
+    EXPECT_TRUE(Near(At(60, 60), 0, 0, 255));  // beyond the crosshair
+    EXPECT_FLOAT_EQ(render.m_crosshair_angle, 0.3f);
+}
+
+TEST_F(DrawingTest, BackgroundRepeatsItsTextureAndTheViewFollowsTheActiveCamera) {
+    render.m_background = "Crosshair";
+    GameObject* camera = factory.CreateGameObject(0);
+    GameObject::AddComponent<Camera>(camera);
+    camera->GetComponent<Render>()->m_visible = false;
+    Camera* c = camera->GetComponent<Camera>();
+    Transform* t = camera->GetComponent<Transform>();
+
+    // The background's crosshair bar (1920 units per repeat) 300 units right of a repeat's centre.
+    for (float x : {0.0f, 1920.0f, -3840.0f}) {
+        c->m_active = true;
+        t->m_world_pos = MakeVector3D(x, 0.0f, 1.0f);
+        render.Update(1.0f / 60.0f);
+        EXPECT_TRUE(Near(At(300, 0), 255, 60, 60)) << x;
+        EXPECT_TRUE(Near(At(300, 200), 0, 0, 0)) << x;  // transparent: the clear colour
+        EXPECT_EQ(render.m_view_translation.x, -x);
+    }
+    // No active camera: the previous frame's view stays.
+    c->m_active = false;
+    t->m_world_pos = MakeVector3D(500.0f, 0.0f, 1.0f);
+    render.Update(1.0f / 60.0f);
+    EXPECT_EQ(render.m_view_translation.x, 3840.0f);
+    // The offset (authored plus shake) moves the view.
+    c->m_active = true;
+    c->m_offset = MakeVector3D(0.0f, 100.0f, 0.0f);
+    render.Update(1.0f / 60.0f);
+    EXPECT_EQ(render.m_view_translation.x, -500.0f);
+    EXPECT_EQ(render.m_view_translation.y, -100.0f);
+}
+
+TEST_F(DrawingTest, LinesLieWhereAndHowTheyAreSent) {
+    DebugLine horizontal;
+    horizontal.start = MakeVector3D(-600, -300, 1);
+    horizontal.end = MakeVector3D(600, -300, 1);
+    horizontal.width = 30;
+    horizontal.green = 1.0f;
+    horizontal.alpha = 1.0f;
+    DebugLine vertical = horizontal;
+    vertical.start = MakeVector3D(450, -150, 1);
+    vertical.end = MakeVector3D(450, 300, 1);
+    vertical.green = 0.0f;
+    vertical.red = 1.0f;
+    DrawLine first(horizontal), second(vertical);
+    render.m_background = "Crosshair";  // a dark background under the lines
+    render.HandleMessage(&first);
+    render.HandleMessage(&second);
+    render.Update(1.0f / 60.0f);
+    EXPECT_TRUE(Near(At(-450, -300), 0, 255, 0));  // yellow texture times green
+    EXPECT_FALSE(Near(At(-450, -330), 0, 255, 0));
+    EXPECT_TRUE(Near(At(450, 150), 255, 0, 0));  // yellow texture times red
+    EXPECT_FALSE(Near(At(480, 150), 255, 0, 0));
+    EXPECT_TRUE(render.m_lines.empty());  // drawn in one frame only
+}
+
+TEST_F(DrawingTest, TextDrawsItsGlyphsFromTheObjectsPosition) {
+    render.m_background = "Crosshair";
+    GameObject* label = factory.CreateGameObject(0);
+    GameObject::AddComponent<Font>(label);
+    label->GetComponent<Render>()->m_visible = false;
+    Transform* t = label->GetComponent<Transform>();
+    t->m_world_pos = MakeVector3D(-600.0f, -450.0f, 1.0f);
+    t->m_local_pos = MakeVector3D(0.0f, 0.0f, 0.0f);
+    t->m_world_scale = MakeVector3D(3.0f, 3.0f, 1.0f);
+    Font* font = label->GetComponent<Font>();
+    font->m_text = "II";
+    font->m_colour = {1.0f, 1.0f, 0.0f, 1.0f};
+    render.Update(1.0f / 60.0f);
+
+    // The stems of both letters, found across the baseline row above (-600, -450).
+    const Glyph& i = render.m_glyphs.at('I');
+    int yellow_runs = 0;
+    bool previous = false;
+    for (int px = 120; px < 320; ++px) {
+        const bool now = Near(VelkTest::ReadPixel(px, 180 - 150 + 20), 255, 255, 0);
+        if (now && !previous) ++yellow_runs;
+        previous = now;
+    }
+    EXPECT_EQ(yellow_runs, 2);
+    // The second stem starts one advance after the first.
+    const float first_stem = -600.0f + static_cast<float>(i.bearing_x) * 3.0f;
+    EXPECT_TRUE(Near(At(first_stem + 6.0f, -390.0f), 255, 255, 0));
+    EXPECT_TRUE(Near(At(first_stem + 6.0f + static_cast<float>(i.advance >> 6) * 3.0f, -390.0f), 255, 255, 0));
+}
+
+TEST_F(DrawingTest, SpawnStripOfFourFramesShowsEachFrameForItsSteps) {
+    GameObject* unit = Sprite(0, 0, 100, 100, {1, 1, 1, 1});
+    GameObject::AddComponent<Animation>(unit);
+    GameObject::AddComponent<StateC>(unit);
+    Animation* a = unit->GetComponent<Animation>();
+    a->m_spawn_frames = 4;
+    unit->GetComponent<StateC>()->m_state = "spawn";
+    render.m_dt = 1.0f / 60.0f;
+    std::vector<float> left_u;
+    for (int call = 0; call < 12; ++call) {
+        render.StepAnimation(*unit->GetComponent<Render>());
+        left_u.push_back(render.m_quad_vertices[2].u);
+    }
+    const std::vector<float> expected = {0, 0, 0, 0.25f, 0.25f, 0.25f, 0.5f, 0.5f, 0.5f, 0.75f, 0.75f, 0};
+    EXPECT_EQ(left_u, expected);
+    EXPECT_EQ(render.m_quad_vertices[0].u, 1.0f);  // the whole texture again
+    EXPECT_EQ(unit->GetComponent<StateC>()->m_state, "default");
+
+    // Frame counts whose f32 steps sum to just under 1 show one frame more.
+    struct Case {
+        std::uint32_t frames;
+        int ticks;
+    } cases[] = {{4, 4}, {12, 13}, {19, 20}, {5, 5}, {0, 1}};
+    for (const Case& c : cases) {
+        a->m_loop_frames = c.frames;
+        a->m_time_per_frame = 0.0f;  // a tick every call
+        a->m_timer = a->m_currStep = 0.0f;
+        unit->GetComponent<StateC>()->m_state = "loop";
+        int calls = 0;
+        do {
+            render.StepAnimation(*unit->GetComponent<Render>());
+            ++calls;
+        } while (a->m_currStep != 0.0f && calls < 100);
+        EXPECT_EQ(calls, c.ticks) << c.frames;
+    }
+}
+
+TEST_F(DrawingTest, DeathAndOnceEndDifferentlyForUnits) {
+    GameObject* unit = Sprite(0, 0, 100, 100, {0.5f, 0.5f, 0.5f, 1});
+    GameObject::AddComponent<Player>(unit);
+    GameObject* prop = Sprite(0, 0, 100, 100, {0.5f, 0.5f, 0.5f, 1});
+    for (GameObject* o : {unit, prop}) {
+        GameObject::AddComponent<Animation>(o);
+        GameObject::AddComponent<StateC>(o);
+        o->GetComponent<Animation>()->m_once_frames = 1;
+        o->GetComponent<Animation>()->m_death_frames = 1;
+        o->GetComponent<Animation>()->m_time_per_frame = 0.0f;
+        o->GetComponent<StateC>()->m_state = "once";
+        render.StepAnimation(*o->GetComponent<Render>());
+    }
+    EXPECT_TRUE(unit->GetComponent<Render>()->m_visible);
+    EXPECT_EQ(unit->GetComponent<Render>()->m_colour, (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_FALSE(prop->GetComponent<Render>()->m_visible);
+    EXPECT_EQ(prop->GetComponent<Render>()->m_colour, (std::vector<float>{0, 0, 0, 0}));
+
+    unit->GetComponent<StateC>()->m_state = "death";
+    render.StepAnimation(*unit->GetComponent<Render>());
+    EXPECT_EQ(unit->GetComponent<Render>()->m_colour, (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_FALSE(unit->GetComponent<Render>()->m_visible);
+    EXPECT_FALSE(unit->m_active);
+    EXPECT_EQ(unit->GetComponent<StateC>()->m_state, "default");
+}
+
+TEST_F(DrawingTest, LightsSkipHiddenOnesAndStopAtTheShadersArray) {
+    auto lit = [&](float x, bool visible) {
+        GameObject* o = Sprite(x, 100, 10, 10, {1, 1, 1, 1});
+        GameObject::AddComponent<Light>(o);
+        o->GetComponent<Light>()->m_pos = MakeVector3D(0.0f, 50.0f, 0.0f);
+        o->GetComponent<Render>()->m_visible = visible;
+    };
+    lit(100, true);
+    lit(200, false);
+    lit(300, true);
+    auto read = [&](std::uint32_t program, const char* name, int components) {
+        glUseProgram(program);
+        float v[3] = {0, 0, 0};
+        glGetUniformfv(program, glGetUniformLocation(program, name), v);
+        return std::vector<float>(v, v + components);
+    };
+    auto size = [&](std::uint32_t program) {
+        glUseProgram(program);
+        int n = -1;
+        glGetUniformiv(program, glGetUniformLocation(program, "size"), &n);
+        return n;
+    };
+    render.UpdateLights();
+    for (std::uint32_t program : {render.m_light_shader.program, render.m_instance_shader.program}) {
+        EXPECT_EQ(size(program), 2);
+        EXPECT_EQ(read(program, "lights[0].position", 3), (std::vector<float>{100, 150, 1}));
+        EXPECT_EQ(read(program, "lights[1].position", 3), (std::vector<float>{300, 150, 1}));
+        EXPECT_EQ(read(program, "lights[1].diffuseStr", 1), (std::vector<float>{0.8f}));
+    }
+    for (int i = 0; i < 40; ++i) lit(static_cast<float>(i), true);
+    render.UpdateLights();
+    EXPECT_EQ(size(render.m_light_shader.program), RenderSystem::kMaxLights);
+}
+
+TEST_F(DrawingTest, InstancedParticlesDrawInOneCallAndNeverOverrunTheirStore) {
+    for (int i = 0; i < 3; ++i) {
+        GameObject* p = Sprite(-300.0f + 300.0f * static_cast<float>(i), -300, 60, 60, {0, 0, 1, 1});
+        GameObject::AddComponent<Particle>(p);
+        p->GetComponent<Render>()->m_shader = "instanced";
+        p->GetComponent<Render>()->m_tile = true;  // drawn by the tile pass too, not as an object
+    }
+    render.m_background = "Crosshair";
+    render.DrawInstanced();  // a first frame without the view set up
+    render.Update(1.0f / 60.0f);
+    for (float x : {-300.0f, 0.0f, 300.0f}) EXPECT_TRUE(Near(At(x, -300), 0, 0, 255)) << x;
+}

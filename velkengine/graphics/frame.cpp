@@ -1,0 +1,201 @@
+// Frame composition: RenderSystem::Update draws one whole frame per engine
+// step in a fixed pass order (drawing order, not depth, decides what covers
+// what), from the view of the last active camera, then swaps the buffers.
+// The render messages hand it lines, the selected unit and the background.
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/componentmanager.h"
+#include "core/core.h"
+#include "core/gameobj.h"
+#include "core/stats.h"
+#include "graphics/camera.h"
+#include "graphics/rendercomponents.h"
+#include "graphics/rendersystem.h"
+#include "graphics/shader.h"
+#include "physics/transform.h"
+#include "platform/inputsystem.h"
+#include "platform/windowsystem.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// Contact normals of the collision-debug overlay: length, width and lifetime.
+constexpr float kNormalLength = 100.0f;
+constexpr float kNormalWidth = 2.0f;
+constexpr float kNormalLifetime = 0.5f;
+
+}  // namespace
+
+Vector3D RenderSystem::ViewPos() const {
+    return MakeVector3D(m_view_translation.x, m_view_translation.y, m_view_translation.z - kEyeDistance);
+}
+
+void RenderSystem::SetPlacement(std::uint32_t program, const Vector3D& translate, float degrees,
+                                const Vector3D& scale) {
+    const Vector3D eye = ViewPos();
+    SetUniform(program, "viewPos", glm::vec3(eye.x, eye.y, eye.z));
+    const glm::mat4 identity(1.0f);
+    SetUniform(program, "translate", glm::translate(identity, glm::vec3(translate.x, translate.y, translate.z)));
+    SetUniform(program, "rotate", glm::rotate(identity, degrees * 0.017453292f, glm::vec3(0.0f, 0.0f, 1.0f)));
+    SetUniform(program, "scale", glm::scale(identity, glm::vec3(scale.x, scale.y, scale.z)));
+}
+
+void RenderSystem::UploadQuad() {
+    glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(m_quad_indices), m_quad_indices, GL_DYNAMIC_DRAW);
+    m_bytes_uploaded += sizeof(m_quad_vertices) + sizeof(m_quad_indices);
+}
+
+void RenderSystem::DrawIndexed(std::uint32_t count) {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+    ++m_draw_calls;
+}
+
+void RenderSystem::Update(float dt) {
+    m_dt = dt;
+    const std::int64_t start = SteadyClockNanoseconds();
+    m_draw_calls = 0;
+    m_bytes_uploaded = 0;
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(m_default_shader.program);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    // The view follows the last active camera; with none, the last frame's view.
+    for (Camera* camera : m_camera_manager->m_components) {
+        if (!camera->m_active || !camera->m_owner->HasComponent<Transform>()) continue;
+        const Vector3D& position = camera->m_owner->GetComponent<Transform>()->m_world_pos;
+        const Vector3D offset = camera->ViewOffset();
+        m_view_translation =
+            MakeVector3D(-(position.x + offset.x), -(position.y + offset.y), position.z + offset.z);
+    }
+    const Vector3D eye = ViewPos();
+    m_view = glm::translate(glm::mat4(1.0f), glm::vec3(eye.x, eye.y, eye.z));
+    for (const ShaderEntry* entry : {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader}) {
+        glUseProgram(entry->program);
+        SetUniform(entry->program, "view", m_view);
+    }
+
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
+    glUseProgram(m_default_shader.program);
+
+    UpdateLights();
+    DrawBackground();
+    DrawTiles();
+    DrawInstanced();
+    DrawEnvironment();
+    DrawObjects();
+
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    for (const DebugLine& line : m_lines) {
+        const float colour[3] = {line.red, line.green, line.blue};
+        DrawLineQuad(line.start, line.end, line.width, colour, line.alpha);
+    }
+    DrawCameraChildren();
+
+    // Timed lines age before they are drawn.
+    for (TimedDebugLine& line : m_timed_lines) line.age += m_dt;
+    m_timed_lines.erase(std::remove_if(m_timed_lines.begin(), m_timed_lines.end(),
+                                       [](const TimedDebugLine& line) { return line.age >= line.lifetime; }),
+                        m_timed_lines.end());
+    for (const TimedDebugLine& line : m_timed_lines) {
+        const float colour[3] = {line.red, line.green, line.blue};
+        DrawLineQuad(line.start, line.end, line.thickness, colour, 1.0f);
+    }
+
+    glUseProgram(m_font_shader.program);
+    glBindVertexArray(m_text_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_text_vbo);
+    DrawTexts();
+    DrawCrosshair();
+
+    if (g_window_system != nullptr) g_window_system->Window().SwapBuffers();
+    RecordStat("Render", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
+
+    m_lines.clear();
+    m_collided_ids.clear();
+}
+
+void RenderSystem::HandleMessage(Message* message) {
+    switch (message->m_id) {
+        case MSG_COLLIDED_OBJECTS: {
+            if (!m_debug_draw) break;
+            for (const CollisionManifold& manifold : static_cast<CollidedObjects*>(message)->m_manifolds) {
+                for (const Vector3D& point : manifold.m_contacts) {
+                    TimedDebugLine line;
+                    line.start = point;
+                    line.end = MakeVector3D(point.x + kNormalLength * manifold.m_normal.x,
+                                            point.y + kNormalLength * manifold.m_normal.y,
+                                            point.z + kNormalLength * manifold.m_normal.z);
+                    line.thickness = kNormalWidth;
+                    line.lifetime = kNormalLifetime;
+                    line.red = line.green = line.blue = 1.0f;
+                    m_timed_lines.push_back(line);
+                }
+                m_collided_ids.push_back(manifold.m_object_a);
+                m_collided_ids.push_back(manifold.m_object_b);
+            }
+            break;
+        }
+        case MSG_SELECTED_UNIT:
+            m_selected_unit = static_cast<SelectedUnit*>(message)->m_object;
+            break;
+        case MSG_LEVEL_BG:
+            m_background = static_cast<LevelBG*>(message)->m_texture;
+            break;
+        case MSG_DRAW_LINE:
+            m_lines.push_back(static_cast<DrawLine*>(message)->m_line);
+            break;
+        default:
+            break;
+    }
+}
+
+void RenderSystem::DrawCrosshair() {
+    m_crosshair_angle += 0.3f;
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
+    glUseProgram(m_default_shader.program);
+    const Vector3D mouse = g_window_system != nullptr ? GetMouseWorldPosition() : MakeVector3D(0.0f, 0.0f, 1.0f);
+    SetPlacement(m_default_shader.program, MakeVector3D(mouse.x, mouse.y, 1.0f), m_crosshair_angle,
+                 MakeVector3D(64.0f, 64.0f, 0.0f));
+    BindTexture("Crosshair");
+    UploadQuad();
+    SetUniform(m_default_shader.program, "ourColour", glm::vec4(1.0f));
+    DrawIndexed(6);
+}
+
+void RenderSystem::DrawLineQuad(const Vector3D& start, const Vector3D& end, float width, const float* colour,
+                                float alpha) {
+    BindTexture("yellow");
+    const float dx = end.x - start.x;
+    const float dy = end.y - start.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    // The quad's y axis turned from +y onto the segment.
+    const float radians = -std::atan2(dx, dy);
+    glUseProgram(m_default_shader.program);
+    const std::uint32_t program = m_default_shader.program;
+    const glm::mat4 identity(1.0f);
+    SetUniform(program, "translate",
+               glm::translate(identity, glm::vec3((start.x + end.x) / 2.0f, (start.y + end.y) / 2.0f, start.z)));
+    SetUniform(program, "rotate", glm::rotate(identity, radians, glm::vec3(0.0f, 0.0f, 1.0f)));
+    SetUniform(program, "scale", glm::scale(identity, glm::vec3(width, length, 0.0f)));
+    SetUniform(program, "ourColour", glm::vec4(colour[0], colour[1], colour[2], alpha));
+    glBindVertexArray(m_quad_vao);
+    DrawIndexed(6);
+    SetUniform(program, "ourColour", glm::vec4(1.0f));
+}
+
+}  // namespace VelkEngine
