@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/audiosystem.h"
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/logicsystem.h"
@@ -30,7 +31,7 @@ void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<InputSystem>());
     // 4. the logic system
     core.m_systems.push_back(std::make_unique<LogicSystem>());
-    // 5. the physics system
+    // 5. the physics system, with the two component types it drives
     auto physics = std::make_unique<PhysicsSystem>();
     GameObjFactory::RegisterComponent<Transform>("Transform");
     GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
@@ -39,6 +40,8 @@ void CreateSystems(Core& core) {
     core.m_systems.push_back(std::make_unique<ColliderSystem>());
     // 7. the render system
     core.m_systems.push_back(std::make_unique<RenderSystem>());
+    // 8. the audio system
+    core.m_systems.push_back(std::make_unique<AudioSystem>());
 }
 
 }  // namespace

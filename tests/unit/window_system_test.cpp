@@ -49,8 +49,10 @@ protected:
             if (m->m_id == MSG_MUTE) {
                 auto* mute = static_cast<Mute*>(m);
                 log.back() += std::string(mute->m_muted ? "(mute " : "(unmute ") + std::to_string(mute->m_group) + ")";
-            } else if (m->m_id == MSG_KEY_DOWN || m->m_id == MSG_KEY_UP) {
+            } else if (m->m_id == MSG_KEY_DOWN) {
                 log.back() += "(" + std::to_string(static_cast<KeyDown*>(m)->m_key) + ")";
+            } else if (m->m_id == MSG_KEY_UP) {
+                log.back() += "(" + std::to_string(static_cast<KeyUp*>(m)->m_key) + ")";
             } else if (m->m_id == MSG_MOUSE_SCROLL) {
                 log.back() += "(" + std::to_string(static_cast<MouseScroll*>(m)->m_direction) + ")";
             } else if (m->m_id == MSG_DROPPED_FILE) {
@@ -256,12 +258,14 @@ TEST_F(WindowSystemTest, CloseEndsTheMainLoop) {
 
 TEST_F(WindowSystemTest, DestructorPrintsAndDeletesTheContext) {
     Start(kWindowedSettings);
+    std::vector<std::string> last_calls;
+    fake->on_call = [&](const std::string& call) { last_calls.push_back(call); };
     testing::internal::CaptureStdout();
     core.m_systems[1].reset();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Destructor of WindowSystem\n");
-    EXPECT_FALSE(fake->context_current);
-    EXPECT_EQ(g_window_system, nullptr);
     fake = nullptr;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Destructor of WindowSystem\n");
+    EXPECT_EQ(last_calls, std::vector<std::string>{"DeleteContext"});
+    EXPECT_EQ(g_window_system, nullptr);
     core.m_systems.erase(core.m_systems.begin() + 1);
 }
 

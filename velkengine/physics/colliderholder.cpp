@@ -41,9 +41,10 @@ ColliderHolder::ColliderHolder(const ColliderHolder& source)
 }
 
 const Transform* ColliderHolder::OwnerTransform() const {
-    if (m_owner && m_owner->HasComponent<Transform>()) return m_owner->GetComponent<Transform>();
-    std::cout << "ColliderHolder of " << (m_owner ? m_owner->m_name : std::string("no object"))
-              << " read before its Transform: the shape takes its pose at the first collision step"
+    if (!m_owner) return nullptr;
+    if (m_owner->HasComponent<Transform>()) return m_owner->GetComponent<Transform>();
+    std::cout << "ColliderHolder of " << m_owner->m_name
+              << " comes before its Transform: the shape takes its pose at the first collision step"
               << std::endl;
     return nullptr;
 }

@@ -5,8 +5,13 @@
 
 namespace VelkEngine::Platform {
 
+void FakeWindow::Record(const std::string& call) {
+    calls.push_back(call);
+    if (on_call) on_call(call);
+}
+
 bool FakeWindow::CreateWindow(const WindowSettings& settings, WindowEventSink* event_sink, std::string& error) {
-    calls.push_back("CreateWindow " + settings.title + " " + std::to_string(settings.width) + "x" +
+    Record("CreateWindow " + settings.title + " " + std::to_string(settings.width) + "x" +
                     std::to_string(settings.height));
     if (fail_window) {
         error = "no display";
@@ -17,7 +22,7 @@ bool FakeWindow::CreateWindow(const WindowSettings& settings, WindowEventSink* e
 }
 
 bool FakeWindow::CreateContext(std::string& error) {
-    calls.push_back("CreateContext");
+    Record("CreateContext");
     if (fail_context) {
         error = "no OpenGL 3.3";
         return false;
@@ -27,11 +32,11 @@ bool FakeWindow::CreateContext(std::string& error) {
 }
 
 void FakeWindow::DeleteContext() {
-    calls.push_back("DeleteContext");
+    Record("DeleteContext");
     context_current = false;
 }
 
-void FakeWindow::Show() { calls.push_back("Show"); }
+void FakeWindow::Show() { Record("Show"); }
 
 void FakeWindow::AcceptDroppedFiles() {}
 
@@ -41,27 +46,27 @@ void FakeWindow::GetMonitorSize(int& width, int& height) {
 }
 
 void FakeWindow::EnterFullscreen() {
-    calls.push_back("EnterFullscreen");
+    Record("EnterFullscreen");
     fullscreen = true;
 }
 
 void FakeWindow::EnterWindowed(int width, int height) {
-    calls.push_back("EnterWindowed " + std::to_string(width) + "x" + std::to_string(height));
+    Record("EnterWindowed " + std::to_string(width) + "x" + std::to_string(height));
     fullscreen = false;
 }
 
-void FakeWindow::Minimise() { calls.push_back("Minimise"); }
+void FakeWindow::Minimise() { Record("Minimise"); }
 
 void FakeWindow::ResetViewport(int width, int height, float aspect) {
     if (!context_current) return;
     std::ostringstream line;
     line << "Viewport " << width << "x" << height << " aspect " << aspect;
-    calls.push_back(line.str());
+    Record(line.str());
 }
 
-void FakeWindow::SwapBuffers() { calls.push_back("SwapBuffers"); }
+void FakeWindow::SwapBuffers() { Record("SwapBuffers"); }
 
-void FakeWindow::SetSwapInterval(int interval) { calls.push_back("SwapInterval " + std::to_string(interval)); }
+void FakeWindow::SetSwapInterval(int interval) { Record("SwapInterval " + std::to_string(interval)); }
 
 void FakeWindow::Inject(WindowEvent::Type type, std::uint64_t code) {
     WindowEvent e;

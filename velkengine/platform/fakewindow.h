@@ -4,6 +4,7 @@
 // queues and dispatches with the same rules as the real window.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,13 +46,16 @@ public:
     std::set<std::uint32_t> held_keys;
     int cursor_x = 0, cursor_y = 0;
 
-    // What happened.
+    // What happened; on_call also sees each call line (it outlives the fake).
     std::vector<std::string> calls;
+    std::function<void(const std::string&)> on_call;
     bool fullscreen = false;
     bool context_current = false;
     WindowEventSink* sink = nullptr;
 
 private:
+    void Record(const std::string& call);
+
     struct Incoming {
         bool resize;
         WindowEvent event;

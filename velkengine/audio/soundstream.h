@@ -1,0 +1,48 @@
+// SoundStream: one sound file opened with libsndfile and decoded a piece at a
+// time into 16-bit samples, mono or stereo. A looping stream wraps to the
+// start inside the same read, so that its pieces join without a gap. Owned by
+// the channel that plays it; closing the stream closes the file.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VelkEngine {
+
+class SoundStream {
+public:
+    // Opens path; null when the file is missing or not a sound file. With
+    // mono set (3D sounds), every frame is mixed down to one channel; files of
+    // more than two channels are always mixed down.
+    static std::unique_ptr<SoundStream> Open(const std::string& path, bool loop, bool mono);
+    ~SoundStream();
+    SoundStream(const SoundStream&) = delete;
+    SoundStream& operator=(const SoundStream&) = delete;
+
+    // Decodes up to frames frames into out (frames × Channels() samples);
+    // returns the number written, fewer only at the end of a non-looping file.
+    std::size_t Read(std::int16_t* out, std::size_t frames);
+
+    // True once a non-looping stream has given its last frame.
+    bool AtEnd() const { return m_at_end; }
+    int Channels() const { return m_out_channels; }
+    int SampleRate() const { return m_rate; }
+
+private:
+    SoundStream() = default;
+
+    SNDFILE* m_file = nullptr;
+    int m_file_channels = 0;
+    int m_out_channels = 0;
+    int m_rate = 0;
+    bool m_loop = false;
+    bool m_at_end = false;
+    std::vector<float> m_scratch;
+};
+
+}  // namespace VelkEngine
