@@ -40,16 +40,6 @@ constexpr std::size_t kMaxPooledParticles = RenderSystem::kInstanceCapacity;
 // The shortest lifetime a particle may be given: one fixed step.
 constexpr float kMinLifetime = kFixedStep;
 
-// x rounded to the nearest whole number, halves away from zero, as an int;
-// values beyond the int range are held at its ends and NaN gives 0.
-int RoundToInt(float x) {
-    const float r = std::round(x);
-    if (!(r == r)) return 0;
-    if (r >= 2147483520.0f) return std::numeric_limits<int>::max();
-    if (r <= -2147483648.0f) return std::numeric_limits<int>::min();
-    return static_cast<int>(r);
-}
-
 // x truncated toward zero as an int, held within the int range (NaN gives 0).
 int TruncateToInt(float x) {
     if (!(x == x)) return 0;
@@ -57,6 +47,10 @@ int TruncateToInt(float x) {
     if (x <= -2147483648.0f) return std::numeric_limits<int>::min();
     return static_cast<int>(x);
 }
+
+// x rounded to the nearest whole number, halves away from zero, as an int
+// held within the int range.
+int RoundToInt(float x) { return TruncateToInt(std::round(x)); }
 
 // The Particle of a pooled object; a missing object is fatal.
 Particle* ParticleOf(GameObject* object) {
