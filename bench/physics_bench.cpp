@@ -3,7 +3,10 @@
 // resting on a floor. Reports time per step for each engine, the heap
 // allocations per step of ours, and after the benchmarks a summary with the
 // 99th percentile of our step, the ratio to Box2D and the memory held after
-// 10,000 steps. Run by hand: build/physics_bench.
+// 10,000 steps. Box2D runs twice: as it comes (bodies at rest fall asleep)
+// and with sleeping off (every body stepped, as ours does). Run by hand:
+// build/physics_bench [--summary_steps=N] [--summary_filter=TEXT] and the
+// usual Google Benchmark flags.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <malloc.h>
@@ -149,7 +152,35 @@ public:
 
     void Step() { m_core.Step(); }
     // Contact points resolved in the last step.
-    std::size_t Contacts() const { return g_physics_system->m_previous_pairs.size() + g_physics_system->m_current_pairs.size(); }
+    std::size_t Contacts() const { return g_physics_system->m_current_pairs.size(); }
+
+    // A hash of every pose and velocity and of the contact pairs of the last
+    // step, bit for bit: equal hashes after the same steps mean the same results.
+    std::uint64_t StateHash() const {
+        std::uint64_t h = 14695981039346656037ull;
+        const auto mix = [&h](const void* data, std::size_t size) {
+            for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+        };
+        for (GameObject* o : g_factory->m_objects) {
+            const Transform& t = *o->GetComponent<Transform>();
+            mix(&t.m_local_pos, sizeof t.m_local_pos);
+            mix(&t.m_local_rotate, sizeof t.m_local_rotate);
+            if (!o->HasComponent<RigidBody>()) continue;
+            const RigidBody& b = *o->GetComponent<RigidBody>();
+            mix(&b.m_vel, sizeof b.m_vel);
+            mix(&b.m_angular_vel, sizeof b.m_angular_vel);
+        }
+        for (const CollisionPair& pair : g_physics_system->m_current_pairs) {
+            const CollisionManifold& m = pair.m_manifold;
+            mix(&pair.m_object_a, sizeof pair.m_object_a);
+            mix(&pair.m_object_b, sizeof pair.m_object_b);
+            mix(&m.m_normal, sizeof m.m_normal);
+            mix(&m.m_penetration, sizeof m.m_penetration);
+            mix(&m.m_normal_velocity, sizeof m.m_normal_velocity);
+            for (const Vector3D& p : m.m_contacts) mix(&p, sizeof p);
+        }
+        return h;
+    }
 
 private:
     void Add(const Piece& p) {
@@ -186,10 +217,15 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Box2D with the same scene (gravity, restitution and sizes to scale).
+// Box2D with the same scene (gravity, restitution and sizes to scale). With
+// sleeping allowed (Box2D's default) bodies at rest drop out of its step
+// after half a second; ours has no sleeping, so the awake variant does the
+// same work per step as ours.
+template <bool kAllowSleeping>
 class Box2DWorld {
 public:
     explicit Box2DWorld(const Scene& scene) : m_world(b2Vec2(0.0f, -kGravity / kUnitsPerMetre)) {
+        m_world.SetAllowSleeping(kAllowSleeping);
         for (const Piece& p : scene) Add(p);
     }
     void Step() { m_world.Step(kFixedStep, 8, 3); }
@@ -297,31 +333,84 @@ double Mean(const std::vector<double>& v) {
 
 }  // namespace
 
+// Options of the summary, taken off the command line before Google
+// Benchmark reads it: --summary_steps=N (10,000 by default; 0 skips the
+// summary), --summary_filter=TEXT (only scenes whose name contains TEXT) and
+// --state_hash_steps=N (prints the state hash of our engine after 1 to N
+// steps of each scene, to compare the results of two builds; 0: none).
+struct SummaryOptions {
+    int steps = 10000;
+    std::string filter;
+    int hash_steps = 0;
+};
+
+SummaryOptions TakeSummaryOptions(int& argc, char** argv) {
+    SummaryOptions options;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--summary_steps=", 0) == 0)
+            options.steps = std::atoi(arg.c_str() + 16);
+        else if (arg.rfind("--summary_filter=", 0) == 0)
+            options.filter = arg.substr(17);
+        else if (arg.rfind("--state_hash_steps=", 0) == 0)
+            options.hash_steps = std::atoi(arg.c_str() + 19);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return options;
+}
+
 int main(int argc, char** argv) {
+    const SummaryOptions options = TakeSummaryOptions(argc, argv);
+    if (options.hash_steps > 0) {
+        for (const NamedScene& s : Scenes()) {
+            if (s.name.find(options.filter) == std::string::npos) continue;
+            Quiet quiet;
+            VelkWorld world(s.build());
+            std::uint64_t h = 0;
+            for (int i = 0; i < options.hash_steps; ++i) {
+                world.Step();
+                h = h * 31 + world.StateHash();
+            }
+            std::printf("%-20s state hash after %d steps: %016llx\n", s.name.c_str(), options.hash_steps,
+                        static_cast<unsigned long long>(h));
+        }
+        return 0;
+    }
     for (const NamedScene& s : Scenes()) {
         const Scene scene = s.build();
         benchmark::RegisterBenchmark(("velk/" + s.name).c_str(), [scene](benchmark::State& st) { RunSteps<VelkWorld>(st, scene); })
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("box2d/" + s.name).c_str(), [scene](benchmark::State& st) { RunSteps<Box2DWorld>(st, scene); })
+        benchmark::RegisterBenchmark(("box2d/" + s.name).c_str(),
+                                     [scene](benchmark::State& st) { RunSteps<Box2DWorld<true>>(st, scene); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("box2d_awake/" + s.name).c_str(),
+                                     [scene](benchmark::State& st) { RunSteps<Box2DWorld<false>>(st, scene); })
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (options.steps <= 0) return 0;
 
-    std::printf("\n%-20s %12s %12s %12s %12s %8s %14s\n", "scene (10000 steps)", "velk mean", "velk p99", "box2d mean",
-                "box2d p99", "ratio", "velk growth");
+    std::printf("\n%-20s %11s %11s %11s %11s %11s %7s %7s %12s\n", "scene", "velk mean", "velk p99", "box2d mean",
+                "box2d p99", "awake mean", "ratio", "r.awake", "velk growth");
     for (const NamedScene& s : Scenes()) {
+        if (s.name.find(options.filter) == std::string::npos) continue;
         const Scene scene = s.build();
         long long growth = 0;
-        const std::vector<double> ours = StepTimes<VelkWorld>(scene, 10000, &growth);
-        const std::vector<double> theirs = StepTimes<Box2DWorld>(scene, 10000);
-        std::printf("%-20s %10.1fus %10.1fus %10.1fus %10.1fus %8.2f %12lldB\n", s.name.c_str(), Mean(ours) * 1e6,
-                    Percentile(ours, 0.99) * 1e6, Mean(theirs) * 1e6, Percentile(theirs, 0.99) * 1e6,
-                    Mean(ours) / Mean(theirs), growth);
+        const std::vector<double> ours = StepTimes<VelkWorld>(scene, options.steps, &growth);
+        const std::vector<double> theirs = StepTimes<Box2DWorld<true>>(scene, options.steps);
+        const std::vector<double> awake = StepTimes<Box2DWorld<false>>(scene, options.steps);
+        std::printf("%-20s %9.1fus %9.1fus %9.1fus %9.1fus %9.1fus %7.2f %7.2f %10lldB\n", s.name.c_str(),
+                    Mean(ours) * 1e6, Percentile(ours, 0.99) * 1e6, Mean(theirs) * 1e6, Percentile(theirs, 0.99) * 1e6,
+                    Mean(awake) * 1e6, Mean(ours) / Mean(theirs), Mean(ours) / Mean(awake), growth);
         std::printf("%-20s last step: physics %.1fus, quadtree %.1fus, collision %.1fus\n", "",
                     g_performance_stats["Physics"].value * 1e6, g_performance_stats["QuadTree Generation"].value * 1e6,
                     g_performance_stats["Collision"].value * 1e6);
     }
+    std::printf("(%d steps per scene after 60 settling steps; ratio: velk mean / box2d mean)\n", options.steps);
     return 0;
 }
