@@ -17,7 +17,7 @@ struct StatEntry {
 extern std::unordered_map<std::string, StatEntry> g_performance_stats;
 
 // Stores value and is_time under name, creating the entry when missing.
-void RecordStat(std::string name, float value, bool is_time);
+void RecordStat(const std::string& name, float value, bool is_time);
 
 // Seconds between two steady-clock readings in nanoseconds, as the statistics store them.
 inline float ElapsedSeconds(long long t0_ns, long long t1_ns) {

@@ -160,57 +160,140 @@ void ColliderSystem::Update(float dt) {
     //  - rebuild the quadtree from the list;
     //  - test each holder against its candidates, one record per pair;
     //  - broadcast the records, also when there are none.
+    static const std::string kQuadTreeStat = "QuadTree Generation";
+    static const std::string kCollisionStat = "Collision";
     const std::int64_t t0 = SteadyClockNanoseconds();
-    CollidedObjects message({});
-    std::vector<ColliderHolder*> active;
 
-    // Update the shapes from their objects' Transforms. A holder whose object
-    // has no Transform, or which has no shape, takes no part in the step.
-    if (m_collider_manager && m_transform_manager) {
-        const std::vector<ColliderHolder*> holders = m_collider_manager->m_components;
-        for (ColliderHolder* holder : holders) {
-            const auto transform = m_transform_manager->m_component_map.find(holder->m_owner->m_index);
-            if (transform == m_transform_manager->m_component_map.end()) continue;
-            if (!holder->m_active || !holder->m_collider) continue;
-            holder->m_collider->Update(*transform->second);
-            if (holder->m_debug) holder->m_collider->DrawDebug();
-            active.push_back(holder);
-        }
-    }
+    // Last step's records become spares: their contact lists keep their room.
+    for (CollisionManifold& record : m_records) m_spare_records.push_back(std::move(record));
+    m_records.clear();
+    m_recorded.Clear();
+
+    CollectActive();
 
     // Rebuild the quadtree.
     m_quadtree.m_max_levels = kMaxLevels;
     m_quadtree.m_max_objects = kMaxObjects;
     m_quadtree.Reset(0, kWorldMin, kWorldMax);
-    for (ColliderHolder* holder : active) m_quadtree.Insert(holder);
-    RecordStat("QuadTree Generation", ElapsedSeconds(t0, SteadyClockNanoseconds()), true);
+    for (ColliderHolder* holder : m_active) m_quadtree.Insert(holder);
+    RecordStat(kQuadTreeStat, ElapsedSeconds(t0, SteadyClockNanoseconds()), true);
 
     // Test each holder against the holders on its quadtree path.
-    std::vector<ColliderHolder*> candidates;
-    CollisionManifold manifold;
-    std::vector<CollisionManifold>& records = message.m_manifolds;
-    for (ColliderHolder* a : active) {
-        candidates.clear();
-        const int index = m_quadtree.GetIndex(a);
-        if (!m_quadtree.m_children.empty() && index != -1)
-            m_quadtree.m_children[static_cast<std::size_t>(index)].Retrieve(candidates, a);
-        candidates.insert(candidates.end(), m_quadtree.m_objects.begin(), m_quadtree.m_objects.end());
+    if (g_collider_system) {
+        for (ColliderHolder* a : m_active) {
+            m_candidates.clear();
+            const int index = m_quadtree.GetIndex(a);
+            if (!m_quadtree.m_children.empty() && index != -1)
+                m_quadtree.m_children[static_cast<std::size_t>(index)].Retrieve(m_candidates, a);
+            m_candidates.insert(m_candidates.end(), m_quadtree.m_objects.begin(), m_quadtree.m_objects.end());
 
-        for (ColliderHolder* b : candidates) {
-            manifold = CollisionManifold{};
-            if (b == a || !TestCollision(a, b, &manifold)) continue;
-            manifold.m_object_a = a->m_owner->m_index;
-            manifold.m_object_b = b->m_owner->m_index;
-            // The pair may already have been recorded from B's side.
-            const bool seen = std::any_of(records.begin(), records.end(), [&](const CollisionManifold& r) {
-                return r.m_object_a == manifold.m_object_b && r.m_object_b == manifold.m_object_a;
-            });
-            if (!seen) records.push_back(manifold);
+            ActiveEntry& ea = m_entries[a->m_index];
+            for (ColliderHolder* b : m_candidates)
+                if (b != a) TestPair(a, ea, b);
         }
     }
 
+    CollidedObjects message(std::move(m_records));
     Core::BroadcastMessage(&message);
-    RecordStat("Collision", ElapsedSeconds(t0, SteadyClockNanoseconds()), true);
+    m_records = std::move(message.m_manifolds);
+    RecordStat(kCollisionStat, ElapsedSeconds(t0, SteadyClockNanoseconds()), true);
+}
+
+void ColliderSystem::CollectActive() {
+    m_active.clear();
+    m_kinds.clear();
+    if (!m_collider_manager || !m_transform_manager) return;
+
+    // Update the shapes from their objects' Transforms. A holder whose object
+    // has no Transform, or which has no shape, takes no part in the step.
+    // The list is copied: the outlines are broadcast while it is walked.
+    m_holders.assign(m_collider_manager->m_components.begin(), m_collider_manager->m_components.end());
+    m_entries.resize(m_holders.size());
+    const auto& bitmasks = g_collider_system ? g_collider_system->m_bitmasks : m_bitmasks;
+    for (ColliderHolder* holder : m_holders) {
+        const auto transform = m_transform_manager->m_component_map.find(holder->m_owner->m_index);
+        if (transform == m_transform_manager->m_component_map.end()) continue;
+        if (!holder->m_active || !holder->m_collider) continue;
+        holder->m_collider->Update(*transform->second);
+        if (holder->m_debug) holder->m_collider->DrawDebug();
+        m_active.push_back(holder);
+    }
+
+    // The facts the pair tests read, by the holder's place in the list.
+    for (ColliderHolder* holder : m_active) {
+        if (holder->m_index >= m_entries.size()) m_entries.resize(holder->m_index + 1);
+        ActiveEntry& entry = m_entries[holder->m_index];
+        entry.shape = holder->m_collider.get();
+        entry.object = holder->m_owner->m_index;
+        entry.has_body = holder->m_owner->HasComponent<RigidBody>();
+        const auto mask = bitmasks.find(holder->bitmask_category);
+        entry.mask_known = mask != bitmasks.end();
+        entry.mask = entry.mask_known ? mask->second : 0;
+        std::size_t kind = 0;
+        while (kind < m_kinds.size() && *m_kinds[kind] != holder->m_collider_type) ++kind;
+        if (kind == m_kinds.size()) m_kinds.push_back(&holder->m_collider_type);
+        entry.kind = static_cast<std::uint32_t>(kind);
+    }
+
+    // The pair test of every two kinds met (null: such shapes never touch).
+    const std::size_t kinds = m_kinds.size();
+    m_kind_tests.assign(kinds * kinds, nullptr);
+    for (std::size_t i = 0; i < kinds; ++i) {
+        const auto row = CollisionTestTable.find(*m_kinds[i]);
+        if (row == CollisionTestTable.end()) continue;
+        for (std::size_t j = 0; j < kinds; ++j) {
+            const auto test = row->second.find(*m_kinds[j]);
+            if (test != row->second.end()) m_kind_tests[i * kinds + j] = test->second;
+        }
+    }
+}
+
+std::int32_t ColliderSystem::MaskOf(const ColliderHolder* holder, ActiveEntry& entry) {
+    if (!entry.mask_known) {
+        entry.mask = g_collider_system->m_bitmasks.emplace(holder->bitmask_category, 0).first->second;
+        entry.mask_known = true;
+    }
+    return entry.mask;
+}
+
+// The checks of TestCollision in its order, on the step's entries.
+void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder* b) {
+    ActiveEntry& eb = m_entries[b->m_index];
+    if (!ea.has_body && !eb.has_body) return;
+    const std::int32_t mask_b = MaskOf(b, eb);
+    const std::int32_t mask_a = MaskOf(a, ea);
+    if ((mask_a & mask_b) == 0) return;
+    if (!AabbOverlap(*ea.shape, *eb.shape)) return;
+    const CollisionTest test = m_kind_tests[ea.kind * m_kinds.size() + eb.kind];
+    if (!test) return;
+
+    CollisionManifold& m = m_manifold;
+    m.m_hit = false;
+    m.m_object_a = m.m_object_b = 0;
+    m.m_normal = Vector3D{};
+    m.m_penetration = 0.0f;
+    m.m_contacts.clear();
+    m.m_relative_velocity = Vector3D{};
+    m.m_normal_velocity = 0.0f;
+    m.m_ignore_response = false;
+    if (!test(a, b, &m)) return;
+
+    m.m_object_a = ea.object;
+    m.m_object_b = eb.object;
+    // The pair may already have been recorded from B's side.
+    if (m_recorded.Contains(PairSet::Ordered(eb.object, ea.object))) return;
+    m_recorded.Insert(PairSet::Ordered(ea.object, eb.object));
+    AddRecord(m);
+}
+
+void ColliderSystem::AddRecord(const CollisionManifold& m) {
+    if (m_spare_records.empty()) {
+        m_records.push_back(m);
+        return;
+    }
+    m_records.push_back(std::move(m_spare_records.back()));
+    m_spare_records.pop_back();
+    m_records.back() = m;
 }
 
 bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m) {
@@ -221,8 +304,12 @@ bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m) {
 
     // Categories must share a bit; an unknown category gets bitmask 0.
     auto& bitmasks = g_collider_system->m_bitmasks;
-    const std::int32_t mask_b = bitmasks.emplace(b->bitmask_category, 0).first->second;
-    const std::int32_t mask_a = bitmasks.emplace(a->bitmask_category, 0).first->second;
+    const auto mask_of = [&bitmasks](const std::string& category) {
+        const auto found = bitmasks.find(category);
+        return found != bitmasks.end() ? found->second : bitmasks.emplace(category, 0).first->second;
+    };
+    const std::int32_t mask_b = mask_of(b->bitmask_category);
+    const std::int32_t mask_a = mask_of(a->bitmask_category);
     if ((mask_a & mask_b) == 0) return false;
 
     if (!AabbOverlap(*a->m_collider, *b->m_collider)) return false;

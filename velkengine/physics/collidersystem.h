@@ -16,12 +16,17 @@
 #include "core/componentmanager.h"
 #include "core/system.h"
 #include "physics/collisionmanifold.h"
+#include "physics/pairset.h"
 #include "physics/quadtree.h"
 
 namespace VelkEngine {
 
 class ColliderHolder;
 class Transform;
+class iCollider;
+
+// A pair test of two shape kinds (see CollisionTestTable below).
+using CollisionTest = bool (*)(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
 
 // The category file the game reads and writes.
 constexpr const char* kCollisionInfoPath = "Resources/CollisionInfo.json";
@@ -65,6 +70,40 @@ public:
     bool m_info_loaded_cleanly = false;
 
     RTTR_ENABLE(System)
+
+private:
+    // What the pair tests of one step need to know about an active holder,
+    // looked up once per step rather than once per candidate pair.
+    struct ActiveEntry {
+        iCollider* shape = nullptr;
+        std::uint32_t object = 0;      // the owner's live-list index
+        std::int32_t mask = 0;         // category bitmask (valid when mask_known)
+        bool mask_known = false;       // the category is in the table
+        bool has_body = false;         // the owner carries a RigidBody
+        std::uint32_t kind = 0;        // index of the shape kind in m_kinds
+    };
+
+    // Updates the shapes of the active holders and lists them with their entries.
+    void CollectActive();
+    // Tests a against its candidate b and appends the record when they touch
+    // and B's side has not recorded the pair yet.
+    void TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder* b);
+    // The bitmask of the holder's category, entered with 0 when unknown.
+    std::int32_t MaskOf(const ColliderHolder* holder, ActiveEntry& entry);
+    // A copy of m in the step's record list, reusing a spare record's room.
+    void AddRecord(const CollisionManifold& m);
+
+    // Step buffers, kept so that a step in a steady scene allocates nothing.
+    std::vector<ColliderHolder*> m_holders;       // the manager's list as the step began
+    std::vector<ColliderHolder*> m_active;        // the holders taking part, in list order
+    std::vector<ActiveEntry> m_entries;           // by the holder's place in the manager's list
+    std::vector<const std::string*> m_kinds;      // the shape kind names met this step
+    std::vector<CollisionTest> m_kind_tests;      // the pair test of kinds i and j at i * kinds + j
+    std::vector<ColliderHolder*> m_candidates;    // candidates of one holder
+    CollisionManifold m_manifold;                 // the record under test
+    std::vector<CollisionManifold> m_records;     // the records broadcast this step
+    std::vector<CollisionManifold> m_spare_records;
+    PairSet m_recorded;                           // (a, b) of every record of the step
 };
 
 extern ColliderSystem* g_collider_system;
@@ -76,7 +115,6 @@ extern ColliderSystem* g_collider_system;
 bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
 
 // The tables of tests by shape kind name, filled by the system's constructor.
-using CollisionTest = bool (*)(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
 using PointTest = bool (*)(const Vector3D& point, ColliderHolder* holder);
 using SegmentTest = bool (*)(const Vector3D& p0, const Vector3D& p1, ColliderHolder* holder, CollisionManifold* m);
 extern std::unordered_map<std::string, std::unordered_map<std::string, CollisionTest>> CollisionTestTable;

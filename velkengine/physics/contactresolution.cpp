@@ -43,9 +43,32 @@ void ContactCallbacks(GameObject& first, GameObject& second, bool known, Collisi
 
 }  // namespace
 
-bool PhysicsSystem::WasInContact(std::uint32_t a, std::uint32_t b) const {
-    return std::any_of(m_previous_pairs.begin(), m_previous_pairs.end(),
-                       [&](const CollisionPair& pair) { return pair.Names(a, b); });
+bool PhysicsSystem::WasInContact(std::uint32_t a, std::uint32_t b) {
+    // The index follows the list; rebuilt when the list was changed behind it.
+    if (m_previous_index_data != m_previous_pairs.data() || m_previous_index_size != m_previous_pairs.size())
+        IndexPreviousPairs();
+    return m_previous_index.Contains(PairSet::Unordered(a, b));
+}
+
+void PhysicsSystem::IndexPreviousPairs() {
+    m_previous_index.Clear();
+    for (const CollisionPair& pair : m_previous_pairs)
+        m_previous_index.Insert(PairSet::Unordered(pair.m_object_a, pair.m_object_b));
+    m_previous_index_data = m_previous_pairs.data();
+    m_previous_index_size = m_previous_pairs.size();
+}
+
+void PhysicsSystem::RecordPair(std::uint32_t a, std::uint32_t b, const CollisionManifold& m) {
+    if (m_spare_pairs.empty()) {
+        m_current_pairs.push_back(CollisionPair{a, b, m});
+        return;
+    }
+    m_current_pairs.push_back(std::move(m_spare_pairs.back()));
+    m_spare_pairs.pop_back();
+    CollisionPair& pair = m_current_pairs.back();
+    pair.m_object_a = a;
+    pair.m_object_b = b;
+    pair.m_manifold = m;
 }
 
 // Resolving one record of two bodies:
@@ -92,7 +115,7 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
         m->m_relative_velocity = MakeVector3D(va.x - vb.x, va.y - vb.y, va.z - vb.z);
         m->m_normal_velocity = Dot(m->m_relative_velocity, n);
 
-        m_current_pairs.push_back(CollisionPair{oa.m_index, ob.m_index, *m});
+        RecordPair(oa.m_index, ob.m_index, *m);
         ContactCallbacks(oa, ob, WasInContact(oa.m_index, ob.m_index), m);
         if (generation != m_contact_generation) return;  // a callback destroyed every object
 
@@ -155,7 +178,7 @@ void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionM
         const Vector3D r = LeverArm(m->m_contacts[i], holder);
         const float vn = Dot(PointVelocity(body, r), n);
 
-        m_current_pairs.push_back(CollisionPair{body_index, other_index, *m});
+        RecordPair(body_index, other_index, *m);
         ContactCallbacks(body_object, other_object, WasInContact(body_index, other_index), m);
         if (generation != m_contact_generation) return;  // a callback destroyed every object
 
@@ -188,6 +211,7 @@ void PhysicsSystem::TurnOverContacts() {
     m_ended_pairs.swap(m_previous_pairs);
     m_previous_pairs.swap(m_current_pairs);
     m_current_pairs.clear();
+    IndexPreviousPairs();
 
     const std::uint64_t generation = m_contact_generation;
     for (CollisionPair& pair : m_ended_pairs) {
@@ -197,12 +221,15 @@ void PhysicsSystem::TurnOverContacts() {
             if (generation != m_contact_generation) return;  // a callback destroyed every object
         }
     }
+    // The ended pairs become spares: their records keep their room.
+    for (CollisionPair& pair : m_ended_pairs) m_spare_pairs.push_back(std::move(pair));
     m_ended_pairs.clear();
 }
 
 void PhysicsSystem::ClearContacts() {
     m_current_pairs.clear();
     m_previous_pairs.clear();
+    IndexPreviousPairs();
     ++m_contact_generation;
 }
 
@@ -217,6 +244,7 @@ void PhysicsSystem::ForgetObject(std::uint32_t index, std::uint32_t moved_from) 
                                       &pair.m_manifold.m_object_b})
                 if (*id == moved_from) *id = index;
     }
+    IndexPreviousPairs();
     ++m_contact_generation;
 }
 

@@ -15,6 +15,7 @@
 #include "core/componentmanager.h"
 #include "core/system.h"
 #include "physics/collisionpair.h"
+#include "physics/pairset.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 
@@ -76,13 +77,23 @@ private:
     // The Transform of the live object at index when it has a RigidBody, or null.
     static Transform* MovableTransformOf(std::uint32_t index);
     // True when the step before had a contact between objects a and b.
-    bool WasInContact(std::uint32_t a, std::uint32_t b) const;
+    bool WasInContact(std::uint32_t a, std::uint32_t b);
+    // Rebuilds the index of the objects paired in m_previous_pairs.
+    void IndexPreviousPairs();
+    // Appends a pair with a copy of m to this step's pairs, reusing a spare pair's room.
+    void RecordPair(std::uint32_t a, std::uint32_t b, const CollisionManifold& m);
 
     // Counts the destructions of objects under the pair lists: when a
     // callback destroys objects, the resolution or turnover under way stops.
     std::uint64_t m_contact_generation = 0;
     // The previous step's pairs while their exit callbacks run (kept for its capacity).
     std::vector<CollisionPair> m_ended_pairs;
+    // Pairs no longer listed, kept so that recording a pair reuses their room.
+    std::vector<CollisionPair> m_spare_pairs;
+    // The object pairs of m_previous_pairs, and the list as it was indexed.
+    PairSet m_previous_index;
+    const CollisionPair* m_previous_index_data = nullptr;
+    std::size_t m_previous_index_size = 0;
 };
 
 extern PhysicsSystem* g_physics_system;

@@ -14,7 +14,11 @@ QuadTree::QuadTree(std::uint32_t max_levels, std::uint32_t max_objects, std::uin
 void QuadTree::Reset(std::uint32_t level, const Vector3D& min, const Vector3D& max) {
     m_level = level;
     m_objects.clear();
-    m_children.clear();
+    // The children are set aside with their storage for the next Subdivide.
+    if (!m_children.empty()) {
+        m_spare_children.clear();
+        m_spare_children.swap(m_children);
+    }
     m_min = min;
     m_max = max;
     m_width = max.x - min.x;
@@ -56,11 +60,18 @@ void QuadTree::Subdivide() {
         {m_min.x + hw, m_min.y, m_max.x, m_max.y - hh},
         {m_min.x, m_min.y, m_max.x - hw, m_max.y - hh},
     };
-    m_children.reserve(4);
-    for (const auto& c : corners) {
-        QuadTree child(m_max_levels, m_max_objects, m_level + 1);
+    if (m_spare_children.size() == 4) {
+        m_children.swap(m_spare_children);
+    } else {
+        m_spare_children.clear();
+        m_children.assign(4, QuadTree(m_max_levels, m_max_objects, m_level + 1));
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        const float* c = corners[i];
+        QuadTree& child = m_children[i];
+        child.m_max_levels = m_max_levels;
+        child.m_max_objects = m_max_objects;
         child.Reset(m_level + 1, MakeVector3D(c[0], c[1], m_min.z), MakeVector3D(c[2], c[3], m_max.z));
-        m_children.push_back(std::move(child));
     }
 }
 
@@ -75,18 +86,22 @@ void QuadTree::Insert(ColliderHolder* holder) {
     node->m_objects.push_back(holder);
 
     if (node->m_objects.size() <= node->m_max_objects || node->m_level >= node->m_max_levels) return;
-    if (node->m_children.empty()) node->Subdivide();
+    // A node split before holds only boxes that fit no quadrant, the new one
+    // included (the walk stopped here): nothing moves down.
+    if (!node->m_children.empty()) return;
+    node->Subdivide();
 
     // Push every holder that fits a quadrant down into it; the others stay in order.
-    std::vector<ColliderHolder*> staying;
-    for (ColliderHolder* h : node->m_objects) {
+    std::vector<ColliderHolder*>& objects = node->m_objects;
+    std::size_t staying = 0;
+    for (ColliderHolder* h : objects) {
         const int index = node->GetIndex(h);
         if (index == -1)
-            staying.push_back(h);
+            objects[staying++] = h;
         else
             node->m_children[static_cast<std::size_t>(index)].Insert(h);
     }
-    node->m_objects = std::move(staying);
+    objects.resize(staying);
 }
 
 void QuadTree::Retrieve(std::vector<ColliderHolder*>& list, const ColliderHolder* holder) const {

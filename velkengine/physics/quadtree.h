@@ -21,6 +21,7 @@ public:
     QuadTree(std::uint32_t max_levels = 5, std::uint32_t max_objects = 10, std::uint32_t level = 0);
 
     // Empties the node (no holders, no children) and gives it a new area.
+    // The children's storage is kept for the node's next split.
     void Reset(std::uint32_t level, const Vector3D& min, const Vector3D& max);
 
     // The quadrant of this node holding the holder's bounding box
@@ -30,7 +31,7 @@ public:
     // The same for a box given by its corners.
     int GetIndex(const Vector3D& box_min, const Vector3D& box_max) const;
 
-    // Creates the four children.
+    // Creates the four children (reusing the spare ones when there are).
     void Subdivide();
 
     // Stores the holder in the deepest fitting node, splitting a node that
@@ -46,6 +47,7 @@ public:
     std::uint32_t m_level;
     std::vector<ColliderHolder*> m_objects;  // valid for the step that built the tree
     std::vector<QuadTree> m_children;        // empty or four
+    std::vector<QuadTree> m_spare_children;  // the children of an earlier step, reused by Subdivide
     Vector3D m_min;
     Vector3D m_max;
     float m_width = 0.0f;
