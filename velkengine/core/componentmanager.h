@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     // Deletes the archetype component of id / of object.
     virtual void RemoveArchetype(std::uint32_t id) = 0;
     virtual void RemoveArchetype(GameObject* object) = 0;
+    // True when the managed type is a LogicComponent.
+    virtual bool HoldsLogic() const = 0;
 };
 
 template <typename T>
@@ -110,6 +113,7 @@ public:
         Unfile(id, m_archetype_components, m_archetype_component_map);
     }
     void RemoveArchetype(GameObject* object) override { RemoveArchetype(object->m_index); }
+    bool HoldsLogic() const override { return std::is_base_of<LogicComponent, T>::value; }
 
     std::map<std::uint32_t, T*> m_component_map;
     std::vector<T*> m_components;  // every live T, dense; the order systems visit

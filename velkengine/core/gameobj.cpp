@@ -1,6 +1,8 @@
 #include "core/gameobj.h"
 
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "core/factory.h"
 #include "core/velkassert.h"
@@ -17,12 +19,25 @@ ComponentManagerBase& ManagerOf(const std::type_info& type) {
     return *g_component_managers->at(std::type_index(type));
 }
 
+// True when type is a LogicComponent type. Asked of its manager once per
+// type and remembered: what a type derives from never changes.
+bool IsLogicType(const std::type_info& type) {
+    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+    for (const auto& entry : known)
+        if (entry.first == &type) return entry.second;
+    const bool logic = ManagerOf(type).HoldsLogic();
+    known.emplace_back(&type, logic);
+    return logic;
+}
+
 // Calls call on each live logic component of object, in type order; plain
-// components are skipped.
+// components are skipped (without a look-up of the component).
 template <typename Call>
 void ForEachLogic(GameObject& object, Call call) {
-    for (const std::type_info* type : object.m_component_types)
+    for (const std::type_info* type : object.m_component_types) {
+        if (!IsLogicType(*type)) continue;
         if (auto* logic = dynamic_cast<LogicComponent*>(ManagerOf(*type).Get(object.m_index))) call(*logic);
+    }
 }
 
 }  // namespace

@@ -146,10 +146,10 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
     const float c = depth / inv_mass_sum;
     const Vector3D pa = ta.m_local_pos;
     const Vector3D pb = tb.m_local_pos;
-    oa.SetPosition(MakeVector3D(pa.x + n.x * c * a.m_inv_mass, pa.y + n.y * c * a.m_inv_mass,
-                                pa.z + n.z * c * a.m_inv_mass));
-    ob.SetPosition(MakeVector3D(pb.x - n.x * c * b.m_inv_mass, pb.y - n.y * c * b.m_inv_mass,
-                                pb.z - n.z * c * b.m_inv_mass));
+    ta.SetLocalPosition(MakeVector3D(pa.x + n.x * c * a.m_inv_mass, pa.y + n.y * c * a.m_inv_mass,
+                                     pa.z + n.z * c * a.m_inv_mass));
+    tb.SetLocalPosition(MakeVector3D(pb.x - n.x * c * b.m_inv_mass, pb.y - n.y * c * b.m_inv_mass,
+                                     pb.z - n.z * c * b.m_inv_mass));
 }
 
 // Resolving one record in which only one object has a body: as for two

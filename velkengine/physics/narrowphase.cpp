@@ -21,11 +21,12 @@ Vector3D Perp(const Vector3D& e) { return MakeVector3D(-e.y, e.x, 0.0f); }
 // the shorter one is kept with its direction, so a shape deep inside another
 // leaves through the nearer side (ties go the positive way). Over all axes
 // the smallest push wins (the first on a tie).
-bool SeparateOnAxes(const std::vector<Vector3D>& a, const std::vector<Vector3D>& b,
-                    const std::vector<Vector3D>& axes, CollisionManifold* m) {
+bool SeparateOnAxes(const std::vector<Vector3D>& a, const std::vector<Vector3D>& b, const Vector3D* axes,
+                    std::size_t axis_count, CollisionManifold* m) {
     float best = std::numeric_limits<float>::infinity();
     Vector3D best_normal = MakeVector3D(0.0f, 0.0f, 0.0f);
-    for (const Vector3D& u : axes) {
+    for (std::size_t k = 0; k < axis_count; ++k) {
+        const Vector3D& u = axes[k];
         float min_a = std::numeric_limits<float>::infinity(), max_a = -min_a;
         float min_b = min_a, max_b = -min_a;
         for (const Vector3D& v : a) {
@@ -54,6 +55,18 @@ bool SeparateOnAxes(const std::vector<Vector3D>& a, const std::vector<Vector3D>&
     m->m_normal = Normalize(best_normal);
     m->m_penetration = best;
     return true;
+}
+
+// The part of segment p1-p2 on the side where n . p >= o, written to out;
+// returns the number of points (at most two are ever kept by the callers).
+std::size_t Clip(const Vector3D& p1, const Vector3D& p2, const Vector3D& n, float o, Vector3D out[3]) {
+    std::size_t count = 0;
+    const float d1 = Dot(n, p1) - o;
+    const float d2 = Dot(n, p2) - o;
+    if (d1 >= 0.0f) out[count++] = p1;
+    if (d2 >= 0.0f) out[count++] = p2;
+    if (d1 * d2 < 0.0f) out[count++] = Add(p1, Scale(Sub(p2, p1), d1 / (d1 - d2)));
+    return count;
 }
 
 }  // namespace
@@ -86,20 +99,26 @@ bool BoxSeparatingAxes(const PolygonCollider& a, const PolygonCollider& b, Colli
     const std::vector<Vector3D>& vb = b.m_world_vertices;
     if (va.size() < 4 || vb.size() < 4) return false;
     // The edges from each box's fourth vertex to its first and to its third.
-    const std::vector<Vector3D> axes = {
+    const Vector3D axes[4] = {
         Normalize(Perp(Sub(va[0], va[3]))), Normalize(Perp(Sub(va[2], va[3]))),
         Normalize(Perp(Sub(vb[0], vb[3]))), Normalize(Perp(Sub(vb[2], vb[3])))};
-    return SeparateOnAxes(va, vb, axes, m);
+    return SeparateOnAxes(va, vb, axes, 4, m);
 }
 
 bool PolygonSeparatingAxes(const PolygonCollider& a, const PolygonCollider& b, CollisionManifold* m) {
-    std::vector<Vector3D> axes;
-    axes.reserve(a.m_world_vertices.size() + b.m_world_vertices.size());
+    // Up to 32 axes in place; larger outlines take a list.
+    constexpr std::size_t kInPlace = 32;
+    Vector3D in_place[kInPlace];
+    std::vector<Vector3D> listed;
+    const std::size_t count = a.m_world_vertices.size() + b.m_world_vertices.size();
+    if (count > kInPlace) listed.resize(count);
+    Vector3D* axes = count > kInPlace ? listed.data() : in_place;
+    std::size_t k = 0;
     for (const PolygonCollider* shape : {&a, &b}) {
         const std::vector<Vector3D>& v = shape->m_world_vertices;
-        for (std::size_t i = 0; i < v.size(); ++i) axes.push_back(Normalize(Perp(Sub(v[(i + 1) % v.size()], v[i]))));
+        for (std::size_t i = 0; i < v.size(); ++i) axes[k++] = Normalize(Perp(Sub(v[(i + 1) % v.size()], v[i])));
     }
-    return SeparateOnAxes(a.m_world_vertices, b.m_world_vertices, axes, m);
+    return SeparateOnAxes(a.m_world_vertices, b.m_world_vertices, axes, count, m);
 }
 
 ContactEdge BestEdge(const PolygonCollider& shape, const Vector3D& d) {
@@ -126,13 +145,9 @@ ContactEdge BestEdge(const PolygonCollider& shape, const Vector3D& d) {
 }
 
 std::vector<Vector3D> ClipSegment(const Vector3D& p1, const Vector3D& p2, const Vector3D& n, float o) {
-    std::vector<Vector3D> points;
-    const float d1 = Dot(n, p1) - o;
-    const float d2 = Dot(n, p2) - o;
-    if (d1 >= 0.0f) points.push_back(p1);
-    if (d2 >= 0.0f) points.push_back(p2);
-    if (d1 * d2 < 0.0f) points.push_back(Add(p1, Scale(Sub(p2, p1), d1 / (d1 - d2))));
-    return points;
+    Vector3D points[3];
+    const std::size_t count = Clip(p1, p2, n, o, points);
+    return std::vector<Vector3D>(points, points + count);
 }
 
 bool FindContactPoints(const PolygonCollider& a, const PolygonCollider& b, CollisionManifold* m) {
@@ -153,16 +168,16 @@ bool FindContactPoints(const PolygonCollider& a, const PolygonCollider& b, Colli
 
     // Clip the incident edge against the side planes of the reference edge.
     const Vector3D r = Normalize(Sub(ref.end, ref.start));
-    std::vector<Vector3D> points = ClipSegment(inc.start, inc.end, r, Dot(r, ref.start));
-    if (points.size() < 2) return false;
-    points = ClipSegment(points[0], points[1], Negate(r), -Dot(r, ref.end));
-    if (points.size() < 2) return false;
+    Vector3D first[3], points[3];
+    if (Clip(inc.start, inc.end, r, Dot(r, ref.start), first) < 2) return false;
+    const std::size_t count = Clip(first[0], first[1], Negate(r), -Dot(r, ref.end), points);
+    if (count < 2) return false;
 
     // Keep the points on or behind the reference face.
     const Vector3D k = MakeVector3D(r.y, -r.x, 0.0f);
     const float depth0 = Dot(k, ref.farthest);
-    for (const Vector3D& p : points)
-        if (Dot(k, p) - depth0 >= 0.0f) m->m_contacts.push_back(p);
+    for (std::size_t i = 0; i < count; ++i)
+        if (Dot(k, points[i]) - depth0 >= 0.0f) m->m_contacts.push_back(points[i]);
     return true;
 }
 
