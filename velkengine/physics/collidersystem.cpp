@@ -224,6 +224,10 @@ void ColliderSystem::CollectActive() {
         if (holder->m_index >= m_entries.size()) m_entries.resize(holder->m_index + 1);
         ActiveEntry& entry = m_entries[holder->m_index];
         entry.shape = holder->m_collider.get();
+        entry.min_x = entry.shape->m_aabb_min.x;
+        entry.min_y = entry.shape->m_aabb_min.y;
+        entry.max_x = entry.shape->m_aabb_max.x;
+        entry.max_y = entry.shape->m_aabb_max.y;
         entry.object = holder->m_owner->m_index;
         entry.has_body = holder->m_owner->HasComponent<RigidBody>();
         const auto mask = bitmasks.find(holder->bitmask_category);
@@ -256,16 +260,25 @@ std::int32_t ColliderSystem::MaskOf(const ColliderHolder* holder, ActiveEntry& e
     return entry.mask;
 }
 
-// The checks of TestCollision in its order, on the step's entries.
+// The checks of TestCollision on the step's entries. The category and box
+// checks have no side effect once both categories are known, so the cheaper
+// box check goes first then; an unknown category is entered exactly when
+// TestCollision would enter it.
 void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder* b) {
     ActiveEntry& eb = m_entries[b->m_index];
     if (!ea.has_body && !eb.has_body) return;
-    const std::int32_t mask_b = MaskOf(b, eb);
-    const std::int32_t mask_a = MaskOf(a, ea);
-    if ((mask_a & mask_b) == 0) return;
-    if (!AabbOverlap(*ea.shape, *eb.shape)) return;
+    if (!ea.mask_known || !eb.mask_known) {
+        const std::int32_t mask_b = MaskOf(b, eb);
+        const std::int32_t mask_a = MaskOf(a, ea);
+        if ((mask_a & mask_b) == 0) return;
+    }
+    // As AabbOverlap.
+    if (!(eb.min_x <= ea.max_x && ea.min_x <= eb.max_x && eb.min_y <= ea.max_y && ea.min_y <= eb.max_y)) return;
+    if ((ea.mask & eb.mask) == 0) return;
     const CollisionTest test = m_kind_tests[ea.kind * m_kinds.size() + eb.kind];
     if (!test) return;
+    // A pair recorded from B's side is not recorded again: its test can go.
+    if (m_recorded.Contains(PairSet::Ordered(eb.object, ea.object))) return;
 
     CollisionManifold& m = m_manifold;
     m.m_hit = false;
@@ -280,8 +293,6 @@ void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder
 
     m.m_object_a = ea.object;
     m.m_object_b = eb.object;
-    // The pair may already have been recorded from B's side.
-    if (m_recorded.Contains(PairSet::Ordered(eb.object, ea.object))) return;
     m_recorded.Insert(PairSet::Ordered(ea.object, eb.object));
     AddRecord(m);
 }

@@ -75,6 +75,7 @@ private:
     // What the pair tests of one step need to know about an active holder,
     // looked up once per step rather than once per candidate pair.
     struct ActiveEntry {
+        float min_x = 0.0f, min_y = 0.0f, max_x = 0.0f, max_y = 0.0f;  // the shape's bounding box
         iCollider* shape = nullptr;
         std::uint32_t object = 0;      // the owner's live-list index
         std::int32_t mask = 0;         // category bitmask (valid when mask_known)
