@@ -100,11 +100,22 @@ TEST_F(PhysicsTest, TransformReflectionLabels) {
     const rttr::type type = rttr::type::get_by_name("VelkEngine::Transform");
     ASSERT_TRUE(type.is_valid());
     EXPECT_EQ(type.get_metadata("componentname").to_string(), "Transform");
-    const std::pair<const char*, const char*> labels[] = {
-        {"m_prev_pos", "Previous Positon"}, {"m_rotate_with_parent", "Rotate with parent"},
-        {"CanBeDragged", "Can Be Dragged"}, {"m_active", "Active"}};
-    for (const auto& [name, label] : labels)
-        EXPECT_EQ(type.get_property(name).get_metadata("name").to_string(), label) << name;
+    // Derived and internal state is not for the inspector.
+    struct Field { const char* name; const char* typeinfo; const char* label; bool inspect; };
+    const Field fields[] = {
+        {"m_local_pos", "Vector3", "Local Position", true},   {"m_local_scale", "Vector3", "Local Scale", true},
+        {"m_local_rotate", "float", "Local Rotate", true},    {"m_prev_pos", "Vector3", "Previous Positon", false},
+        {"m_prev_rotate", "float", "Previous Rotate", false}, {"m_world_pos", "Vector3", "World Position", false},
+        {"m_world_scale", "Vector3", "World Scale", false},   {"m_world_rotate", "float", "World Rotate", false},
+        {"CanBeDragged", "bool", "Can Be Dragged", false},    {"m_rotate_with_parent", "bool", "Rotate with parent", true},
+        {"m_active", "bool", "Active", true}};
+    for (const Field& f : fields) {
+        const rttr::property p = type.get_property(f.name);
+        ASSERT_TRUE(p.is_valid()) << f.name;
+        EXPECT_EQ(p.get_metadata("typeinfo").to_string(), f.typeinfo) << f.name;
+        EXPECT_EQ(p.get_metadata("name").to_string(), f.label) << f.name;
+        EXPECT_EQ(p.get_metadata("is_inspect").to_bool(), f.inspect) << f.name;
+    }
     for (const char* method : {"SetLocalPosition", "GetRotate", "SetWorldPosition", "RotateAround"})
         EXPECT_TRUE(type.get_method(method).is_valid()) << method;
 }
