@@ -1,5 +1,6 @@
 // Quadtree broad phase: quadrant choice at the midlines, splitting, the level
-// limit, candidate order, and that the candidates cover every overlapping pair.
+// limit, candidate order, that the candidates cover every overlapping pair,
+// and that a tree rebuilt on its kept nodes answers as a new one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +147,35 @@ TEST(QuadTree, CandidatesCoverEveryOverlappingPair) {
                 EXPECT_TRUE(Contains(candidates[i], b) || Contains(candidates[j], a))
                     << "round " << round << ", boxes " << i << " and " << j;
             }
+        }
+    }
+}
+
+// The collision system resets and refills one root every step; the nodes it
+// keeps from earlier steps must not change any candidate list.
+TEST(QuadTree, RebuiltTreeGivesTheCandidatesOfANewOne) {
+    std::mt19937 rng(11u);
+    std::uniform_real_distribution<float> x(-1100.0f, 1100.0f), y(-650.0f, 650.0f), size(2.0f, 120.0f);
+    QuadTree reused = Root();
+    for (int round = 0; round < 4; ++round) {
+        // Crowded and sparse rounds in turn, so that nodes split, go unused and split again.
+        Boxes boxes;
+        const int count = round % 2 == 0 ? 300 : 12;
+        for (int i = 0; i < count; ++i) {
+            const float min_x = x(rng), min_y = y(rng);
+            boxes.Add(min_x, min_y, min_x + size(rng), min_y + size(rng));
+        }
+        QuadTree fresh = Root();
+        reused.Reset(0, MakeVector3D(-960, -540, 1), MakeVector3D(960, 540, 1));
+        for (const auto& h : boxes.m_holders) {
+            fresh.Insert(h.get());
+            reused.Insert(h.get());
+        }
+        for (const auto& h : boxes.m_holders) {
+            std::vector<ColliderHolder*> expected, actual;
+            fresh.Retrieve(expected, h.get());
+            reused.Retrieve(actual, h.get());
+            ASSERT_EQ(actual, expected) << "round " << round;
         }
     }
 }
