@@ -178,18 +178,31 @@ void ColliderSystem::Update(float dt) {
     for (ColliderHolder* holder : m_active) m_quadtree.Insert(holder);
     RecordStat(kQuadTreeStat, ElapsedSeconds(t0, SteadyClockNanoseconds()), true);
 
-    // Test each holder against the holders on its quadtree path.
+    // Test each holder against the holders on its quadtree path, in the
+    // order QuadTree::Retrieve lists them: deepest node first, root last.
     if (g_collider_system) {
         for (ColliderHolder* a : m_active) {
-            m_candidates.clear();
-            const int index = m_quadtree.GetIndex(a);
-            if (!m_quadtree.m_children.empty() && index != -1)
-                m_quadtree.m_children[static_cast<std::size_t>(index)].Retrieve(m_candidates, a);
-            m_candidates.insert(m_candidates.end(), m_quadtree.m_objects.begin(), m_quadtree.m_objects.end());
+            m_path.clear();
+            const QuadTree* node = &m_quadtree;
+            m_path.push_back(node);
+            while (!node->m_children.empty()) {
+                const int index = node->GetIndex(a);
+                if (index == -1) break;
+                node = &node->m_children[static_cast<std::size_t>(index)];
+                m_path.push_back(node);
+            }
 
             ActiveEntry& ea = m_entries[a->m_index];
-            for (ColliderHolder* b : m_candidates)
-                if (b != a) TestPair(a, ea, b);
+            for (std::size_t k = m_path.size(); k-- > 0;) {
+                for (ColliderHolder* b : m_path[k]->m_objects) {
+                    if (b == a) continue;
+                    ActiveEntry& eb = m_entries[b->m_index];
+                    // The common rejections in place; TestPair makes every check in order.
+                    if (!ea.has_body && !eb.has_body) continue;
+                    if (ea.mask_known && eb.mask_known && !BoxesOverlap(ea, eb)) continue;
+                    TestPair(a, ea, b, eb);
+                }
+            }
         }
     }
 
@@ -264,16 +277,14 @@ std::int32_t ColliderSystem::MaskOf(const ColliderHolder* holder, ActiveEntry& e
 // checks have no side effect once both categories are known, so the cheaper
 // box check goes first then; an unknown category is entered exactly when
 // TestCollision would enter it.
-void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder* b) {
-    ActiveEntry& eb = m_entries[b->m_index];
+void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder* b, ActiveEntry& eb) {
     if (!ea.has_body && !eb.has_body) return;
     if (!ea.mask_known || !eb.mask_known) {
         const std::int32_t mask_b = MaskOf(b, eb);
         const std::int32_t mask_a = MaskOf(a, ea);
         if ((mask_a & mask_b) == 0) return;
     }
-    // As AabbOverlap.
-    if (!(eb.min_x <= ea.max_x && ea.min_x <= eb.max_x && eb.min_y <= ea.max_y && ea.min_y <= eb.max_y)) return;
+    if (!BoxesOverlap(ea, eb)) return;
     if ((ea.mask & eb.mask) == 0) return;
     const CollisionTest test = m_kind_tests[ea.kind * m_kinds.size() + eb.kind];
     if (!test) return;

@@ -86,9 +86,13 @@ private:
 
     // Updates the shapes of the active holders and lists them with their entries.
     void CollectActive();
+    // AabbOverlap on the entries' boxes.
+    static bool BoxesOverlap(const ActiveEntry& a, const ActiveEntry& b) {
+        return b.min_x <= a.max_x && a.min_x <= b.max_x && b.min_y <= a.max_y && a.min_y <= b.max_y;
+    }
     // Tests a against its candidate b and appends the record when they touch
     // and B's side has not recorded the pair yet.
-    void TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder* b);
+    void TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder* b, ActiveEntry& eb);
     // The bitmask of the holder's category, entered with 0 when unknown.
     std::int32_t MaskOf(const ColliderHolder* holder, ActiveEntry& entry);
     // A copy of m in the step's record list, reusing a spare record's room.
@@ -100,7 +104,7 @@ private:
     std::vector<ActiveEntry> m_entries;           // by the holder's place in the manager's list
     std::vector<const std::string*> m_kinds;      // the shape kind names met this step
     std::vector<CollisionTest> m_kind_tests;      // the pair test of kinds i and j at i * kinds + j
-    std::vector<ColliderHolder*> m_candidates;    // candidates of one holder
+    std::vector<const QuadTree*> m_path;          // the quadtree nodes on one holder's path
     CollisionManifold m_manifold;                 // the record under test
     std::vector<CollisionManifold> m_records;     // the records broadcast this step
     std::vector<CollisionManifold> m_spare_records;
