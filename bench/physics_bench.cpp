@@ -302,21 +302,27 @@ void RunSteps(benchmark::State& state, const Scene& scene) {
     state.counters["allocs/step"] = static_cast<double>(g_allocations.load() - allocations) / steps;
 }
 
-// Step times in seconds of n steps after settling.
+// Step times in seconds of n steps after settling; the growth of the heap
+// over all n steps and over the second half of them (buffers kept for reuse
+// grow to a scene's need early and then stay).
 template <typename World>
-std::vector<double> StepTimes(const Scene& scene, int n, long long* bytes_growth = nullptr) {
+std::vector<double> StepTimes(const Scene& scene, int n, long long* bytes_growth = nullptr,
+                              long long* second_half_growth = nullptr) {
     Quiet quiet;
     World world(scene);
     for (int i = 0; i < 60; ++i) world.Step();
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(n));
     const long long bytes_before = g_live_bytes.load();
+    long long bytes_half = bytes_before;
     for (int i = 0; i < n; ++i) {
+        if (i == n / 2) bytes_half = g_live_bytes.load();
         const auto t0 = std::chrono::steady_clock::now();
         world.Step();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     if (bytes_growth) *bytes_growth = g_live_bytes.load() - bytes_before;
+    if (second_half_growth) *second_half_growth = g_live_bytes.load() - bytes_half;
     return times;
 }
 
@@ -395,18 +401,18 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     if (options.steps <= 0) return 0;
 
-    std::printf("\n%-20s %11s %11s %11s %11s %11s %7s %7s %12s\n", "scene", "velk mean", "velk p99", "box2d mean",
-                "box2d p99", "awake mean", "ratio", "r.awake", "velk growth");
+    std::printf("\n%-20s %11s %11s %11s %11s %11s %7s %7s %12s %12s\n", "scene", "velk mean", "velk p99",
+                "box2d mean", "box2d p99", "awake mean", "ratio", "r.awake", "velk growth", "2nd half");
     for (const NamedScene& s : Scenes()) {
         if (s.name.find(options.filter) == std::string::npos) continue;
         const Scene scene = s.build();
-        long long growth = 0;
-        const std::vector<double> ours = StepTimes<VelkWorld>(scene, options.steps, &growth);
+        long long growth = 0, second_half = 0;
+        const std::vector<double> ours = StepTimes<VelkWorld>(scene, options.steps, &growth, &second_half);
         const std::vector<double> theirs = StepTimes<Box2DWorld<true>>(scene, options.steps);
         const std::vector<double> awake = StepTimes<Box2DWorld<false>>(scene, options.steps);
-        std::printf("%-20s %9.1fus %9.1fus %9.1fus %9.1fus %9.1fus %7.2f %7.2f %10lldB\n", s.name.c_str(),
+        std::printf("%-20s %9.1fus %9.1fus %9.1fus %9.1fus %9.1fus %7.2f %7.2f %10lldB %10lldB\n", s.name.c_str(),
                     Mean(ours) * 1e6, Percentile(ours, 0.99) * 1e6, Mean(theirs) * 1e6, Percentile(theirs, 0.99) * 1e6,
-                    Mean(awake) * 1e6, Mean(ours) / Mean(theirs), Mean(ours) / Mean(awake), growth);
+                    Mean(awake) * 1e6, Mean(ours) / Mean(theirs), Mean(ours) / Mean(awake), growth, second_half);
         std::printf("%-20s last step: physics %.1fus, quadtree %.1fus, collision %.1fus\n", "",
                     g_performance_stats["Physics"].value * 1e6, g_performance_stats["QuadTree Generation"].value * 1e6,
                     g_performance_stats["Collision"].value * 1e6);
