@@ -49,6 +49,10 @@ bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || 
 
 }  // namespace
 
+const ShaderEntry& RenderSystem::SpriteProgram(const std::string& shader) const {
+    return shader == "default" ? m_default_shader : m_light_shader;
+}
+
 void RenderSystem::UpdateLights() {
     int count = 0;
     const std::vector<Light*> lights = m_light_manager->m_components;
@@ -58,38 +62,33 @@ void RenderSystem::UpdateLights() {
         if (!light->m_active) continue;
         if (owner->HasComponent<Render>() && !owner->GetComponent<Render>()->m_visible) continue;
         const Vector3D& world = m_transform_manager->Get(owner)->m_world_pos;
-        const std::string prefix = "lights[" + std::to_string(count) + "]";
-        for (std::uint32_t program : {m_light_shader.program, m_instance_shader.program}) {
-            glUseProgram(program);
-            auto set3 = [&](const char* suffix, const Vector3D& v) {
-                SetUniform(program, (prefix + suffix).c_str(), glm::vec3(v.x, v.y, v.z));
-            };
-            set3(".position", MakeVector3D(light->m_pos.x + world.x, light->m_pos.y + world.y, light->m_pos.z + world.z));
-            set3(".ambient", light->m_ambient);
-            set3(".diffuse", light->m_diffuse);
-            set3(".specular", light->m_specular);
-            SetUniform(program, (prefix + ".ambientStr").c_str(), light->m_ambientStr);
-            SetUniform(program, (prefix + ".diffuseStr").c_str(), light->m_diffuseStr);
-            SetUniform(program, (prefix + ".specularStr").c_str(), light->m_specularStr);
+        const Vector3D position =
+            MakeVector3D(light->m_pos.x + world.x, light->m_pos.y + world.y, light->m_pos.z + world.z);
+        // In upload order: position, ambient, diffuse, specular, then the three strengths.
+        const Vector3D* vectors[4] = {&position, &light->m_ambient, &light->m_diffuse, &light->m_specular};
+        const float strengths[3] = {light->m_ambientStr, light->m_diffuseStr, light->m_specularStr};
+        for (const ShaderEntry* entry : {&m_light_shader, &m_instance_shader}) {
+            glUseProgram(entry->program);
+            const auto& at = entry->at.lights[static_cast<std::size_t>(count)];
+            for (int f = 0; f < 4; ++f) SetUniform(at[f], glm::vec3(vectors[f]->x, vectors[f]->y, vectors[f]->z));
+            for (int f = 0; f < 3; ++f) SetUniform(at[4 + f], strengths[f]);
         }
         ++count;
     }
-    for (std::uint32_t program : {m_light_shader.program, m_instance_shader.program}) {
-        glUseProgram(program);
-        SetUniform(program, "size", count);
+    for (const ShaderEntry* entry : {&m_light_shader, &m_instance_shader}) {
+        glUseProgram(entry->program);
+        SetUniform(entry->at.size, count);
     }
 }
 
 void RenderSystem::DrawBackground() {
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kBackgroundQuad), kBackgroundQuad, GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += sizeof(kBackgroundQuad);
+    FillQuadVertices(kBackgroundQuad);
     BindTexture(m_background);
     glUseProgram(m_light_shader.program);
-    SetUniform(m_light_shader.program, "ourColour", glm::vec4(1.0f));
-    SetPlacement(m_light_shader.program, MakeVector3D(0.0f, 0.0f, 0.0f), 0.0f, MakeVector3D(9600.0f, 5400.0f, 1.0f));
+    SetUniform(m_light_shader.at.our_colour, glm::vec4(1.0f));
+    SetPlacement(m_light_shader, MakeVector3D(0.0f, 0.0f, 0.0f), 0.0f, MakeVector3D(9600.0f, 5400.0f, 1.0f));
     DrawIndexed(6);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += sizeof(m_quad_vertices);
+    FillQuadVertices(m_quad_vertices);
 }
 
 void RenderSystem::DrawTiles() {
@@ -98,23 +97,88 @@ void RenderSystem::DrawTiles() {
         m_quad_vertices[i].u = kQuadU[i];
         m_quad_vertices[i].v = kQuadV[i];
     }
+    // Every tile is the shared quad, so the buffer is filled once for all.
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    FillQuadVertices(m_quad_vertices);
+
+    // Consecutive tiles of one program, texture and colour are drawn in one
+    // batched draw, in their list order; a program without batched placement
+    // draws each of its tiles alone.
+    const ShaderEntry* batch_program = nullptr;
+    std::uint32_t batch_texture = 0;
+    glm::vec4 batch_colour(1.0f);
+    m_batch.clear();
+    auto flush = [&] {
+        if (!m_batch.empty()) DrawTileBatch(m_batch, *batch_program, batch_texture, batch_colour);
+        m_batch.clear();
+    };
     const std::vector<Render*> renders = m_render_manager->m_components;
     for (Render* render : renders) {
         if (!render->m_tile || !render->m_visible) continue;
+        const ShaderEntry& program = SpriteProgram(render->m_shader);
+        if (program.at.batched < 0 || program.at.batch_translate_attribute < 0) {
+            flush();
+            DrawTile(*render, program);
+            continue;
+        }
+        const std::uint32_t texture = TextureName(render->m_tex);
+        const glm::vec4 colour = Colour(render->m_colour);
+        if (&program != batch_program || texture != batch_texture || colour != batch_colour) {
+            flush();
+            batch_program = &program;
+            batch_texture = texture;
+            batch_colour = colour;
+        }
         const Transform* t = m_transform_manager->Get(render->m_owner);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
-        m_bytes_uploaded += sizeof(m_quad_vertices);
-        BindTexture(render->m_tex);
-        const std::uint32_t program =
-            render->m_shader == "default" ? m_default_shader.program : m_light_shader.program;
-        glUseProgram(program);
-        SetUniform(program, "ourColour", Colour(render->m_colour));
-        SetPlacement(program, t->m_world_pos, t->m_world_rotate,
-                     MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f));
-        DrawIndexed(6);
+        m_batch.push_back(Placement(t->m_world_pos, t->m_world_rotate,
+                                    MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f)));
     }
+    flush();
     glUseProgram(m_default_shader.program);
     glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+}
+
+RenderSystem::BatchedQuad RenderSystem::Placement(const Vector3D& translate, float degrees, const Vector3D& scale) {
+    // The very matrices SetPlacement uploads, reduced to their free entries.
+    const glm::mat4 identity(1.0f);
+    const glm::mat4 t = glm::translate(identity, glm::vec3(translate.x, translate.y, translate.z));
+    const glm::mat4 r = glm::rotate(identity, degrees * kRadiansPerDegree, glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::mat4 s = glm::scale(identity, glm::vec3(scale.x, scale.y, scale.z));
+    return BatchedQuad{{t[3][0], t[3][1], t[3][2]},
+                       {r[0][0], r[0][1], r[1][0], r[1][1]},
+                       {s[0][0], s[1][1], s[2][2], r[2][2]}};
+}
+
+void RenderSystem::DrawTileBatch(const std::vector<BatchedQuad>& quads, const ShaderEntry& program,
+                                 std::uint32_t texture, const glm::vec4& colour) {
+    glBindVertexArray(m_batch_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
+    const std::size_t bytes = quads.size() * sizeof(BatchedQuad);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), quads.data(), GL_DYNAMIC_DRAW);
+    m_bytes_uploaded += bytes;
+    glUseProgram(program.program);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    SetUniform(program.at.our_colour, colour);
+    const Vector3D eye = ViewPos();
+    SetUniform(program.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
+    SetUniform(program.at.batched, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(quads.size()));
+    ++m_draw_calls;
+    SetUniform(program.at.batched, 0);
+}
+
+void RenderSystem::DrawTile(const Render& render, const ShaderEntry& program) {
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    FillQuadVertices(m_quad_vertices);
+    const Transform* t = m_transform_manager->Get(render.m_owner);
+    BindTexture(render.m_tex);
+    glUseProgram(program.program);
+    SetUniform(program.at.our_colour, Colour(render.m_colour));
+    SetPlacement(program, t->m_world_pos, t->m_world_rotate,
+                 MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f));
+    DrawIndexed(6);
 }
 
 void RenderSystem::DrawInstanced() {
@@ -133,27 +197,27 @@ void RenderSystem::DrawInstanced() {
         const Transform* t = m_transform_manager->Get(render->m_owner);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(t->m_world_pos.x, t->m_world_pos.y, 0.0f));
         m = glm::scale(m, glm::vec3(t->m_world_scale.x, t->m_world_scale.y, 1.0f));
-        m = glm::rotate(m, t->m_world_rotate * 0.017453292f, glm::vec3(0.0f, 0.0f, 1.0f));
+        m = glm::rotate(m, t->m_world_rotate * kRadiansPerDegree, glm::vec3(0.0f, 0.0f, 1.0f));
         m_instance_matrices[n++] = m;
     }
     if (n == 0) return;
 
     // The particles show the whole shared quad.
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
+    FillQuadVertices(m_quad_vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)), m_instance_matrices.get(),
                  GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += sizeof(m_quad_vertices) + n * sizeof(glm::mat4);
+    m_bytes_uploaded += n * sizeof(glm::mat4);
     glBindVertexArray(m_quad_vao);
     glUseProgram(m_instance_shader.program);
-    SetUniform(m_instance_shader.program, "ourColour", colour);
+    SetUniform(m_instance_shader.at.our_colour, colour);
     const Vector3D eye = ViewPos();
-    SetUniform(m_instance_shader.program, "viewPos", glm::vec3(eye.x, eye.y, eye.z));
+    SetUniform(m_instance_shader.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
     BindTexture(texture);
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
     ++m_draw_calls;
-    SetUniform(m_instance_shader.program, "ourColour", glm::vec4(1.0f));
+    SetUniform(m_instance_shader.at.our_colour, glm::vec4(1.0f));
 }
 
 void RenderSystem::DrawEnvironment() { DrawSprites(SpritePass::Environment); }
@@ -185,11 +249,11 @@ void RenderSystem::DrawSprites(SpritePass pass) {
         // 3. and 4. Placement and program; the HUD keeps its distance from the eye.
         const Transform* t = m_transform_manager->Get(owner);
         const float z = hud ? t->m_world_pos.z - m_view_translation.z : t->m_world_pos.z;
-        const std::uint32_t program =
-            render->m_shader == "default" ? m_default_shader.program : m_light_shader.program;
-        glUseProgram(program);
-        SetPlacement(program, MakeVector3D(t->m_world_pos.x, t->m_world_pos.y, z), t->m_world_rotate,
-                     MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f));
+        const ShaderEntry& program = SpriteProgram(render->m_shader);
+        const Vector3D translate = MakeVector3D(t->m_world_pos.x, t->m_world_pos.y, z);
+        const Vector3D scale = MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f);
+        glUseProgram(program.program);
+        SetPlacement(program, translate, t->m_world_rotate, scale);
 
         // 5. Animated or static.
         const bool animated = owner->HasComponent<Animation>() && owner->HasComponent<StateC>() &&
@@ -209,18 +273,21 @@ void RenderSystem::DrawSprites(SpritePass pass) {
             } else {
                 glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(QuadVertex)), flat.data(),
                              GL_DYNAMIC_DRAW);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                             static_cast<GLsizeiptr>(model->m_index_buffer.size() * sizeof(std::uint32_t)),
-                             model->m_index_buffer.data(), GL_DYNAMIC_DRAW);
-                m_bytes_uploaded += flat.size() * sizeof(QuadVertex) + model->m_index_buffer.size() * 4;
+                m_bytes_uploaded += flat.size() * sizeof(QuadVertex);
+                ForgetQuadVertices();
+                FillQuadIndices(model->m_index_buffer.data(), model->m_index_buffer.size());
             }
         }
 
         // 6. and 7. Draw with the sprite's colour, then restore the shared quad.
-        SetUniform(program, "ourColour", Colour(render->m_colour));
+        SetUniform(program.at.our_colour, Colour(render->m_colour));
         DrawIndexed(count);
-        SetUniform(program, "ourColour", glm::vec4(1.0f));
+        SetUniform(program.at.our_colour, glm::vec4(1.0f));
         UploadQuad();
+
+        // 8. The collision-debug outlines of world objects.
+        if (!hud && m_debug_draw && render->m_show_outline)
+            DrawColliderOutlines(*render, translate, t->m_world_rotate, scale);
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -126,6 +129,8 @@ void RenderSystem::ReleaseGL() {
     glDeleteBuffers(1, &m_text_vbo);
     glDeleteBuffers(1, &m_quad_ebo);
     glDeleteBuffers(1, &m_instance_vbo);
+    glDeleteVertexArrays(1, &m_batch_vao);
+    glDeleteBuffers(1, &m_batch_vbo);
     if (!m_texture_ids.empty())
         glDeleteTextures(static_cast<GLsizei>(m_texture_ids.size()), m_texture_ids.data());
     for (const auto& entry : m_glyphs) glDeleteTextures(1, &entry.second.texture);
@@ -196,7 +201,8 @@ void RenderSystem::SetupBuffers() {
     m_projection = glm::perspective(kFieldOfView, WindowAspectRatio(), kNearPlane, kFarPlane);
 
     const glm::vec4 white(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const ShaderEntry* entry : {&m_default_shader, &m_instance_shader, &m_light_shader}) {
+    for (ShaderEntry* entry : {&m_default_shader, &m_instance_shader, &m_light_shader}) {
+        entry->at = FindUniformLocations(entry->program, kMaxLights);
         glUseProgram(entry->program);
         SetUniform(entry->program, "view", m_view);
         SetUniform(entry->program, "ratio", m_projection);
@@ -215,10 +221,37 @@ void RenderSystem::SetupBuffers() {
     glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(m_quad_indices), m_quad_indices, GL_DYNAMIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(1);
+    auto quad_attributes = [] {
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(1);
+    };
+    quad_attributes();
+    std::copy(std::begin(m_quad_vertices), std::end(m_quad_vertices), m_quad_vbo_contents);
+    m_quad_vbo_known = true;
+    m_quad_ebo_contents.assign(std::begin(m_quad_indices), std::end(m_quad_indices));
+
+    // Batched quads: the shared quad and its indices, and one placement per
+    // instance at attributes 6 to 8 (see BatchedQuad).
+    glGenVertexArrays(1, &m_batch_vao);
+    glGenBuffers(1, &m_batch_vbo);
+    glBindVertexArray(m_batch_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    quad_attributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
+    const GLint sizes[3] = {3, 4, 4};
+    const std::size_t offsets[3] = {offsetof(BatchedQuad, translate), offsetof(BatchedQuad, rotate),
+                                    offsetof(BatchedQuad, scale)};
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(6 + i);
+        glVertexAttribPointer(6 + i, sizes[i], GL_FLOAT, GL_FALSE, sizeof(BatchedQuad),
+                              reinterpret_cast<void*>(offsets[i]));
+        glVertexAttribDivisor(6 + i, 1);
+    }
+    glBindVertexArray(m_quad_vao);
 
     // Instances: one matrix per instance at attributes 2 to 5, recorded in the
     // quad's vertex array so that it serves plain and instanced draws alike.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
+#include <string>
 
 namespace VelkEngine {
 
@@ -84,24 +84,68 @@ Shader::Shader(const char* vertex_path, const char* fragment_path) {
 
 namespace VelkEngine {
 
+const char* const kLightFieldSuffixes[kLightFieldCount] = {
+    "].position", "].ambient", "].diffuse", "].specular", "].ambientStr", "].diffuseStr", "].specularStr",
+};
+
+std::string LightUniformName(int index, int field) {
+    return "lights[" + std::to_string(index) + kLightFieldSuffixes[field];
+}
+
+UniformLocations FindUniformLocations(std::uint32_t program, int light_count) {
+    UniformLocations at;
+    auto find = [program](const char* name) { return glGetUniformLocation(program, name); };
+    at.view = find("view");
+    at.ratio = find("ratio");
+    at.our_colour = find("ourColour");
+    at.view_pos = find("viewPos");
+    at.translate = find("translate");
+    at.rotate = find("rotate");
+    at.scale = find("scale");
+    at.material_specular = find("material.specular");
+    at.material_shine = find("material.shine");
+    at.size = find("size");
+    at.text_colour = find("textColour");
+    at.batched = find("batched");
+    at.batch_translate_attribute = glGetAttribLocation(program, "batchTranslate");
+    at.lights.resize(static_cast<std::size_t>(light_count));
+    for (int i = 0; i < light_count; ++i)
+        for (int field = 0; field < kLightFieldCount; ++field)
+            at.lights[static_cast<std::size_t>(i)][static_cast<std::size_t>(field)] =
+                find(LightUniformName(i, field).c_str());
+    return at;
+}
+
 void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value) {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, &value[0][0]);
+    SetUniform(glGetUniformLocation(program, name), value);
 }
 
 void SetUniform(std::uint32_t program, const char* name, const glm::vec4& value) {
-    glUniform4f(glGetUniformLocation(program, name), value.x, value.y, value.z, value.w);
+    SetUniform(glGetUniformLocation(program, name), value);
 }
 
 void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value) {
-    glUniform3f(glGetUniformLocation(program, name), value.x, value.y, value.z);
+    SetUniform(glGetUniformLocation(program, name), value);
 }
 
 void SetUniform(std::uint32_t program, const char* name, float value) {
-    glUniform1f(glGetUniformLocation(program, name), value);
+    SetUniform(glGetUniformLocation(program, name), value);
 }
 
 void SetUniform(std::uint32_t program, const char* name, int value) {
-    glUniform1i(glGetUniformLocation(program, name), value);
+    SetUniform(glGetUniformLocation(program, name), value);
 }
+
+void SetUniform(int location, const glm::mat4& value) { glUniformMatrix4fv(location, 1, GL_FALSE, &value[0][0]); }
+
+void SetUniform(int location, const glm::vec4& value) {
+    glUniform4f(location, value.x, value.y, value.z, value.w);
+}
+
+void SetUniform(int location, const glm::vec3& value) { glUniform3f(location, value.x, value.y, value.z); }
+
+void SetUniform(int location, float value) { glUniform1f(location, value); }
+
+void SetUniform(int location, int value) { glUniform1i(location, value); }
 
 }  // namespace VelkEngine

@@ -34,17 +34,58 @@ ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_pa
 
 }  // namespace VelkEngine
 
+#include <array>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 namespace VelkEngine {
 
-// Uniform setters of the render system: each looks the location up by name
-// in program (which must be current) and sets it; a name the program does not
-// declare has location -1 and the set does nothing.
+// The seven uniforms of one light, in upload order, and the full name of one
+// of them: "lights[" + index + "]" + suffix.
+constexpr int kLightFieldCount = 7;
+extern const char* const kLightFieldSuffixes[kLightFieldCount];
+std::string LightUniformName(int index, int field);
+
+// The locations of the uniforms the render system sets on one program, looked
+// up by name once, when the program is built (its uniforms do not move after
+// linking). A uniform the program does not declare has location -1, and
+// setting it does nothing.
+struct UniformLocations {
+    int view = -1;
+    int ratio = -1;
+    int our_colour = -1;
+    int view_pos = -1;
+    int translate = -1;
+    int rotate = -1;
+    int scale = -1;
+    int material_specular = -1;
+    int material_shine = -1;
+    int size = -1;
+    int text_colour = -1;
+    // The switch and per-instance inputs of batched quads: many quads of one
+    // texture, program and colour placed by instance attributes in one draw.
+    int batched = -1;
+    int batch_translate_attribute = -1;
+    std::vector<std::array<int, kLightFieldCount>> lights;  // per light index
+};
+
+// Looks up every location of program, light uniforms for light_count lights.
+UniformLocations FindUniformLocations(std::uint32_t program, int light_count);
+
+// Uniform setters by name: each looks the location up in program (which must
+// be current) and sets it. Used outside the frame (start-up).
 void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value);
 void SetUniform(std::uint32_t program, const char* name, const glm::vec4& value);
 void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value);
 void SetUniform(std::uint32_t program, const char* name, float value);
 void SetUniform(std::uint32_t program, const char* name, int value);
+
+// Uniform setters by location on the current program (-1 does nothing).
+void SetUniform(int location, const glm::mat4& value);
+void SetUniform(int location, const glm::vec4& value);
+void SetUniform(int location, const glm::vec3& value);
+void SetUniform(int location, float value);
+void SetUniform(int location, int value);
 
 }  // namespace VelkEngine

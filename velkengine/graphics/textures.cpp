@@ -67,11 +67,12 @@ void RenderSystem::LoadTexture() {
     }
 }
 
-void RenderSystem::BindTexture(const std::string& key) {
+std::uint32_t RenderSystem::TextureName(const std::string& key) {
     // operator[] enters an unknown key with position 0: the first texture.
     const std::uint32_t position = m_textures[key];
-    const GLuint name = position < m_texture_ids.size() ? m_texture_ids[position] : 0;
-    glBindTexture(GL_TEXTURE_2D, name);
+    return position < m_texture_ids.size() ? m_texture_ids[position] : 0;
 }
+
+void RenderSystem::BindTexture(const std::string& key) { glBindTexture(GL_TEXTURE_2D, TextureName(key)); }
 
 }  // namespace VelkEngine
