@@ -17,7 +17,10 @@
 #include "graphics/particle.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
+#include "physics/colliderholder.h"
+#include "physics/collidersystem.h"
 #include "physics/transform.h"
+#include "testsupport.h"
 
 using namespace VelkEngine;
 
@@ -68,6 +71,16 @@ using Pixel = std::array<std::uint8_t, 4>;
 bool Near(const Pixel& p, int r, int g, int b) {
     auto close = [](int a, int e) { return a >= e - 12 && a <= e + 12; };
     return close(p[0], r) && close(p[1], g) && close(p[2], b);
+}
+
+// True when a pixel within two pixels of world (x, y) has the colour: one
+// pixel wide lines land on either side of their exact position.
+bool NearAround(float world_x, float world_y, int r, int g, int b) {
+    const int px = 320 + static_cast<int>(world_x / 3.0f), py = 180 + static_cast<int>(world_y / 3.0f);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (Near(VelkTest::ReadPixel(px + dx, py + dy), r, g, b)) return true;
+    return false;
 }
 
 }  // namespace
@@ -305,4 +318,70 @@ TEST_F(DrawingTest, InstancedParticlesDrawInOneCallAndNeverOverrunTheirStore) {
     render.DrawInstanced();  // a first frame without the view set up
     render.Update(1.0f / 60.0f);
     for (float x : {-300.0f, 0.0f, 300.0f}) EXPECT_TRUE(Near(At(x, -300), 0, 0, 255)) << x;
+}
+
+TEST_F(DrawingTest, CollisionDebugOverlayOutlinesTheTreeAndTheCollidersByContact) {
+    const std::string info = VelkTest::MakeTempDir("overlay") + "/CollisionInfo.json";
+    VelkTest::WriteFile(info, R"({"str_grp": [], "int_grp": [], "str_bm": [], "int_bm": []})");
+    ColliderSystem collision(info);
+    collision.Initialize();
+    render.m_background = "Crosshair";  // dark under the outlines
+
+    // Two boxes turned by 45 degrees (their outlines are diamonds inside their
+    // upright bounding boxes) and a circle.
+    auto body = [&](float x, float y, const char* kind) {
+        GameObject* o = Sprite(x, y, 150, 150, {0, 0, 1, 1});
+        o->GetComponent<Transform>()->m_world_rotate = 45.0f;
+        GameObject::AddComponent<ColliderHolder>(o);
+        o->GetComponent<ColliderHolder>()->SetColliderType(kind);
+        o->GetComponent<ColliderHolder>()->m_collider->Update(*o->GetComponent<Transform>());
+        return o;
+    };
+    GameObject* touching = body(-450, 225, "Box");
+    GameObject* apart = body(450, 225, "Box");
+    GameObject* circle = body(450, -225, "Circle");
+    collision.m_quadtree.Reset(0, MakeVector3D(-900, -450, 1), MakeVector3D(900, 450, 1));
+    collision.m_quadtree.Subdivide();
+
+    CollisionManifold contact;
+    contact.m_object_a = touching->m_index;
+    contact.m_object_b = 999;
+    contact.m_normal = MakeVector3D(0, 1, 0);
+    contact.m_contacts = {MakeVector3D(-600, -300, 1)};
+    CollidedObjects message({contact});
+
+    // Switched off: the message is ignored and nothing is outlined.
+    render.HandleMessage(&message);
+    EXPECT_TRUE(render.m_timed_lines.empty());
+    EXPECT_TRUE(render.m_collided_ids.empty());
+    render.Update(1.0f / 60.0f);
+    EXPECT_FALSE(NearAround(-900, 300, 255, 255, 0));
+    EXPECT_FALSE(NearAround(450 + 53, 225 + 53, 255, 0, 0));
+
+    render.m_debug_draw = true;
+    render.HandleMessage(&message);
+    ASSERT_EQ(render.m_timed_lines.size(), 1u);
+    EXPECT_EQ(render.m_timed_lines[0].end.y, -200.0f);  // 100 units along the normal
+    EXPECT_EQ(render.m_collided_ids, (std::vector<std::uint32_t>{touching->m_index, 999}));
+    render.Update(1.0f / 60.0f);
+
+    // The quadtree: the root's edge and its children's inner edges, yellow.
+    EXPECT_TRUE(NearAround(-900, 300, 255, 255, 0));
+    EXPECT_TRUE(NearAround(0, 300, 255, 255, 0));
+    EXPECT_TRUE(NearAround(-700, 0, 255, 255, 0));
+    // The sprite outlines: white while touching, red otherwise; none for a circle.
+    EXPECT_TRUE(NearAround(-450 + 53, 225 + 53, 255, 255, 255));
+    EXPECT_TRUE(NearAround(450 + 53, 225 + 53, 255, 0, 0));
+    EXPECT_FALSE(NearAround(-450 + 53, 225 + 53, 255, 0, 0));
+    EXPECT_FALSE(NearAround(450 + 53, -225 + 53, 255, 0, 0));
+    // The bounding boxes, yellow, centred on each object.
+    for (GameObject* o : {touching, apart, circle}) {
+        const Vector3D& min = o->GetComponent<ColliderHolder>()->m_collider->m_aabb_min;
+        const Vector3D& at = o->GetComponent<Transform>()->m_world_pos;
+        EXPECT_TRUE(NearAround(min.x, at.y + 20, 255, 255, 0)) << o->m_index;
+        EXPECT_TRUE(NearAround(2 * at.x - min.x, at.y - 20, 255, 255, 0)) << o->m_index;
+    }
+    // The contact normal lives on as a timed line; the contacts of the step do not.
+    EXPECT_EQ(render.m_timed_lines.size(), 1u);
+    EXPECT_TRUE(render.m_collided_ids.empty());
 }
