@@ -385,3 +385,49 @@ TEST_F(DrawingTest, CollisionDebugOverlayOutlinesTheTreeAndTheCollidersByContact
     EXPECT_EQ(render.m_timed_lines.size(), 1u);
     EXPECT_TRUE(render.m_collided_ids.empty());
 }
+
+TEST_F(DrawingTest, BatchedTilesDrawTheSamePixelsInTheSameOrderAsSingleTiles) {
+    // Overlapping, turned, half-transparent tiles of two programs, textures and
+    // colours, and one lit by a light: a run of equal tiles is broken by a
+    // different one between them.
+    struct TileCase {
+        float x, y, size, degrees;
+        std::array<float, 4> colour;
+        const char* texture;
+        const char* shader;
+    } tiles[] = {
+        {0, 0, 300, 30, {1, 0, 0, 1}, "default", "default"},
+        {100, 50, 300, 10, {0, 0, 1, 0.5f}, "default", "default"},
+        {150, 100, 200, 0, {1, 0, 0, 1}, "default", "default"},
+        {200, 120, 90, 0, {1, 0, 0, 1}, "default", "default"},
+        {-300, -200, 240, 45, {1, 1, 1, 1}, "default", "lit"},
+        {-200, -150, 240, 0, {1, 1, 1, 0.7f}, "yellow", "lit"},
+        {-600, 200, 120, 0, {0, 1, 0, 1}, "Crosshair", "default"},
+    };
+    for (const TileCase& c : tiles) {
+        GameObject* o = Sprite(c.x, c.y, c.size, c.size, c.colour, c.texture);
+        o->GetComponent<Transform>()->m_world_rotate = c.degrees;
+        o->GetComponent<Render>()->m_tile = true;
+        o->GetComponent<Render>()->m_shader = c.shader;
+    }
+    GameObject* lamp = Sprite(-250, -180, 1, 1, {1, 1, 1, 1});
+    lamp->GetComponent<Render>()->m_visible = false;
+    GameObject::AddComponent<Light>(lamp);
+
+    auto frame = [&] {
+        render.Update(1.0f / 60.0f);
+        std::vector<std::uint8_t> pixels(640 * 360 * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const auto batched = frame();
+    const std::uint32_t batched_calls = render.m_draw_calls;
+    // Programs without batched placement draw every tile alone.
+    render.m_default_shader.at.batched = -1;
+    render.m_light_shader.at.batched = -1;
+    const auto single = frame();
+    EXPECT_EQ(render.m_draw_calls, batched_calls + 1);  // the red pair drawn as two
+    EXPECT_TRUE(batched == single);
+    EXPECT_TRUE(Near(At(150, 100), 255, 0, 0));  // the later red tile over the blue one
+}
