@@ -388,8 +388,8 @@ TEST_F(DrawingTest, CollisionDebugOverlayOutlinesTheTreeAndTheCollidersByContact
 
 TEST_F(DrawingTest, BatchedTilesDrawTheSamePixelsInTheSameOrderAsSingleTiles) {
     // Overlapping, turned, half-transparent tiles of two programs, textures and
-    // colours, and one lit by a light: a run of equal tiles is broken by a
-    // different one between them.
+    // colours over the lit background, and one lit by a light: a run of equal
+    // tiles is broken by a different one between them.
     struct TileCase {
         float x, y, size, degrees;
         std::array<float, 4> colour;
@@ -427,7 +427,9 @@ TEST_F(DrawingTest, BatchedTilesDrawTheSamePixelsInTheSameOrderAsSingleTiles) {
     render.m_default_shader.at.batched = -1;
     render.m_light_shader.at.batched = -1;
     const auto single = frame();
-    EXPECT_EQ(render.m_draw_calls, batched_calls + 1);  // the red pair drawn as two
+    // Batched: six runs, and the two opaque ones once more where they keep
+    // the background from being shaded; alone: seven tiles.
+    EXPECT_EQ(batched_calls, render.m_draw_calls + 1);
     EXPECT_TRUE(batched == single);
     EXPECT_TRUE(Near(At(150, 100), 255, 0, 0));  // the later red tile over the blue one
 }

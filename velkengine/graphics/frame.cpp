@@ -102,6 +102,10 @@ void RenderSystem::Update(float dt) {
         glUseProgram(entry->program);
         SetUniform(entry->at.view, m_view);
     }
+    if (m_coverage_shader.program != 0) {
+        glUseProgram(m_coverage_shader.program);
+        SetUniform(m_coverage_shader.at.view, m_view);
+    }
 
     glBindVertexArray(m_quad_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
@@ -109,7 +113,9 @@ void RenderSystem::Update(float dt) {
     glUseProgram(m_default_shader.program);
 
     UpdateLights();
+    const bool masked = MaskOpaqueTiles();
     DrawBackground();
+    if (masked) UnmaskOpaqueTiles();
     DrawTiles();
     DrawInstanced();
     DrawEnvironment();

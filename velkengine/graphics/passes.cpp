@@ -4,6 +4,8 @@
 // sprite-sheet animation step and light upload they rely on.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,78 @@ void RenderSystem::DrawBackground() {
     FillQuadVertices(m_quad_vertices);
 }
 
+bool RenderSystem::TilesBatchable() const {
+    for (const ShaderEntry* entry : {&m_default_shader, &m_light_shader})
+        if (entry->at.batched < 0 || entry->at.batch_translate_attribute < 0) return false;
+    return true;
+}
+
+void RenderSystem::CollectTiles() {
+    m_tile_runs.clear();
+    m_batch.clear();
+    m_tiles_collected = true;
+    const std::vector<Render*> renders = m_render_manager->m_components;
+    for (Render* render : renders) {
+        if (!render->m_tile || !render->m_visible) continue;
+        const ShaderEntry* program = &SpriteProgram(render->m_shader);
+        const std::uint32_t position = TexturePosition(render->m_tex);
+        const std::uint32_t texture = position < m_texture_ids.size() ? m_texture_ids[position] : 0;
+        const glm::vec4 colour = Colour(render->m_colour);
+        if (m_tile_runs.empty() || program != m_tile_runs.back().program ||
+            texture != m_tile_runs.back().texture || colour != m_tile_runs.back().colour) {
+            // Opaque: every pixel it covers shows only this tile, whatever lies
+            // below (the program outputs texture alpha times colour alpha).
+            const bool opaque = program == &m_default_shader && colour.a == 1.0f &&
+                                position < m_texture_opaque.size() && m_texture_opaque[position];
+            m_tile_runs.push_back({program, texture, colour, opaque, m_batch.size(), 0});
+        }
+        const Transform* t = m_transform_manager->Get(render->m_owner);
+        m_batch.push_back(Placement(t->m_world_pos, t->m_world_rotate,
+                                    MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f)));
+        ++m_tile_runs.back().count;
+    }
+    if (m_batch.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
+    const std::size_t bytes = m_batch.size() * sizeof(BatchedQuad);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), m_batch.data(), GL_DYNAMIC_DRAW);
+    m_bytes_uploaded += bytes;
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+}
+
+bool RenderSystem::MaskOpaqueTiles() {
+    if (!TilesBatchable() || m_coverage_shader.program == 0 || m_coverage_shader.at.batched < 0) return false;
+    CollectTiles();
+    if (std::none_of(m_tile_runs.begin(), m_tile_runs.end(), [](const TileRun& run) { return run.opaque; }))
+        return false;
+    // Depth 0 wherever an opaque tile will be drawn; no colour is written.
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    FillQuadVertices(m_quad_vertices);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthRange(0.0, 0.0);
+    for (TileRun run : m_tile_runs) {
+        if (!run.opaque) continue;
+        run.program = &m_coverage_shader;
+        DrawTileRun(run);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The background, at depth 0.5 and without writing depth, passes only
+    // where the buffer still holds the cleared 1.
+    glDepthFunc(GL_LESS);
+    glDepthRange(0.5, 0.5);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    return true;
+}
+
+void RenderSystem::UnmaskOpaqueTiles() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
+}
+
 void RenderSystem::DrawTiles() {
     // Tiles and particles show whole textures, whatever strip was drawn last.
     for (int i = 0; i < 4; ++i) {
@@ -101,39 +175,17 @@ void RenderSystem::DrawTiles() {
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     FillQuadVertices(m_quad_vertices);
 
-    // Consecutive tiles of one program, texture and colour are drawn in one
-    // batched draw, in their list order; a program without batched placement
-    // draws each of its tiles alone.
-    const ShaderEntry* batch_program = nullptr;
-    std::uint32_t batch_texture = 0;
-    glm::vec4 batch_colour(1.0f);
-    m_batch.clear();
-    auto flush = [&] {
-        if (!m_batch.empty()) DrawTileBatch(m_batch, *batch_program, batch_texture, batch_colour);
-        m_batch.clear();
-    };
-    const std::vector<Render*> renders = m_render_manager->m_components;
-    for (Render* render : renders) {
-        if (!render->m_tile || !render->m_visible) continue;
-        const ShaderEntry& program = SpriteProgram(render->m_shader);
-        if (program.at.batched < 0 || program.at.batch_translate_attribute < 0) {
-            flush();
-            DrawTile(*render, program);
-            continue;
-        }
-        const std::uint32_t texture = TextureName(render->m_tex);
-        const glm::vec4 colour = Colour(render->m_colour);
-        if (&program != batch_program || texture != batch_texture || colour != batch_colour) {
-            flush();
-            batch_program = &program;
-            batch_texture = texture;
-            batch_colour = colour;
-        }
-        const Transform* t = m_transform_manager->Get(render->m_owner);
-        m_batch.push_back(Placement(t->m_world_pos, t->m_world_rotate,
-                                    MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f)));
+    if (TilesBatchable()) {
+        // Consecutive tiles of one program, texture and colour in one batched
+        // draw each, in their list order.
+        if (!m_tiles_collected) CollectTiles();
+        for (const TileRun& run : m_tile_runs) DrawTileRun(run);
+    } else {
+        const std::vector<Render*> renders = m_render_manager->m_components;
+        for (Render* render : renders)
+            if (render->m_tile && render->m_visible) DrawTile(*render, SpriteProgram(render->m_shader));
     }
-    flush();
+    m_tiles_collected = false;
     glUseProgram(m_default_shader.program);
     glBindVertexArray(m_quad_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
@@ -150,20 +202,25 @@ RenderSystem::BatchedQuad RenderSystem::Placement(const Vector3D& translate, flo
                        {s[0][0], s[1][1], s[2][2], r[2][2]}};
 }
 
-void RenderSystem::DrawTileBatch(const std::vector<BatchedQuad>& quads, const ShaderEntry& program,
-                                 std::uint32_t texture, const glm::vec4& colour) {
+void RenderSystem::DrawTileRun(const TileRun& run) {
+    // The run's placements within the batch buffer that CollectTiles filled.
     glBindVertexArray(m_batch_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
-    const std::size_t bytes = quads.size() * sizeof(BatchedQuad);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), quads.data(), GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += bytes;
+    const std::size_t base = run.first * sizeof(BatchedQuad);
+    const GLint sizes[3] = {3, 4, 4};
+    const std::size_t offsets[3] = {offsetof(BatchedQuad, translate), offsetof(BatchedQuad, rotate),
+                                    offsetof(BatchedQuad, scale)};
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(6 + i, sizes[i], GL_FLOAT, GL_FALSE, sizeof(BatchedQuad),
+                              reinterpret_cast<void*>(base + offsets[i]));
+    const ShaderEntry& program = *run.program;
     glUseProgram(program.program);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    SetUniform(program.at.our_colour, colour);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    SetUniform(program.at.our_colour, run.colour);
     const Vector3D eye = ViewPos();
     SetUniform(program.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
     SetUniform(program.at.batched, 1);
-    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(quads.size()));
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
     ++m_draw_calls;
     SetUniform(program.at.batched, 0);
 }

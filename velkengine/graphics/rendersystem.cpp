@@ -134,7 +134,8 @@ void RenderSystem::ReleaseGL() {
     if (!m_texture_ids.empty())
         glDeleteTextures(static_cast<GLsizei>(m_texture_ids.size()), m_texture_ids.data());
     for (const auto& entry : m_glyphs) glDeleteTextures(1, &entry.second.texture);
-    for (const ShaderEntry* entry : {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader})
+    for (const ShaderEntry* entry :
+         {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader, &m_coverage_shader})
         if (entry->program != 0) glDeleteProgram(entry->program);
 }
 
@@ -197,6 +198,9 @@ void RenderSystem::SetupBuffers() {
     BuildProgram(m_instance_shader);
     BuildProgram(m_light_shader);
 
+    m_coverage_shader.program = BuildCoverageProgram(m_default_shader.vertex_path.c_str());
+    m_coverage_shader.at = FindUniformLocations(m_coverage_shader.program, 0);
+
     m_view = glm::translate(m_view, glm::vec3(m_view_translation.x, m_view_translation.y, -kEyeDistance));
     m_projection = glm::perspective(kFieldOfView, WindowAspectRatio(), kNearPlane, kFarPlane);
 
@@ -210,6 +214,11 @@ void RenderSystem::SetupBuffers() {
         if (entry == &m_default_shader) continue;
         SetUniform(entry->program, "material.specular", glm::vec3(0.5f, 0.5f, 0.5f));
         SetUniform(entry->program, "material.shine", 64.0f);
+    }
+    if (m_coverage_shader.program != 0) {
+        glUseProgram(m_coverage_shader.program);
+        SetUniform(m_coverage_shader.at.view, m_view);
+        SetUniform(m_coverage_shader.at.ratio, m_projection);
     }
 
     // The shared quad: positions at attribute 0, texture coordinates at 1.

@@ -154,6 +154,7 @@ public:
 
     // --- texture store ---
     std::vector<std::uint32_t> m_texture_ids;  // GL name per position of m_texture_paths
+    std::vector<bool> m_texture_opaque;        // every texel fully opaque, per position
     std::string m_background;
     std::map<std::string, std::uint32_t> m_textures;  // key -> position
     std::vector<std::string> m_texture_paths;
@@ -169,6 +170,9 @@ public:
     ShaderEntry m_font_shader;
     ShaderEntry m_instance_shader;
     ShaderEntry m_light_shader;
+    // The default vertex shader without shading: marks the pixels opaque
+    // tiles will cover (0 when it cannot be built).
+    ShaderEntry m_coverage_shader;
 
     Vector3D m_view_translation{};
     QuadVertex m_quad_vertices[4] = {
@@ -248,16 +252,36 @@ private:
     void ForgetQuadVertices() { m_quad_vbo_known = false; }
     // The per-instance placement of a batched quad.
     static BatchedQuad Placement(const Vector3D& translate, float degrees, const Vector3D& scale);
-    // The tiles of one run (same texture, program and colour) in one draw.
-    void DrawTileBatch(const std::vector<BatchedQuad>& quads, const ShaderEntry& program, std::uint32_t texture,
-                       const glm::vec4& colour);
+    // Consecutive visible tiles of one program, texture and colour: their
+    // placements are m_batch[first] to m_batch[first + count - 1].
+    struct TileRun {
+        const ShaderEntry* program;
+        std::uint32_t texture;
+        glm::vec4 colour;
+        bool opaque;  // default program, opaque texture, colour alpha 1
+        std::size_t first, count;
+    };
+    // True when both sprite programs take batched placement.
+    bool TilesBatchable() const;
+    // Gathers this frame's tile runs and uploads their placements.
+    void CollectTiles();
+    // Draws one run in one instanced draw.
+    void DrawTileRun(const TileRun& run);
+    // Before the background: marks in the depth buffer the pixels that
+    // opaque tiles will cover, and sets the depth test so that the background
+    // leaves them alone (what it would draw there is covered in any case).
+    // False when there is nothing to mask; UnmaskOpaqueTiles ends it.
+    bool MaskOpaqueTiles();
+    void UnmaskOpaqueTiles();
     // The per-tile path, for programs without batched placement.
     void DrawTile(const Render& render, const ShaderEntry& program);
     // The collider outlines of render's owner (collision-debug overlay).
     void DrawColliderOutlines(const Render& render, const Vector3D& translate, float degrees, const Vector3D& scale);
     // The program entry of a sprite's or tile's shader name.
     const ShaderEntry& SpriteProgram(const std::string& shader) const;
-    // The GL texture name of key, entering an unknown key as BindTexture does.
+    // The position and the GL texture name of key, entering an unknown key
+    // as BindTexture does.
+    std::uint32_t TexturePosition(const std::string& key) { return m_textures[key]; }
     std::uint32_t TextureName(const std::string& key);
     // Draws count indices of the bound element buffer as triangles, or as
     // line pairs.
@@ -272,6 +296,8 @@ private:
     // Staging of the text quads and the batched tiles of a frame.
     std::vector<QuadVertex> m_text_vertices;
     std::vector<BatchedQuad> m_batch;
+    std::vector<TileRun> m_tile_runs;
+    bool m_tiles_collected = false;  // m_tile_runs holds this frame's tiles
 
     // Loads the glyphs of characters 0 to 127 from the open face (face may be
     // null, in which case every glyph fails).

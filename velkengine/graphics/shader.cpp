@@ -80,6 +80,35 @@ Shader::Shader(const char* vertex_path, const char* fragment_path) {
     glDeleteShader(fragment);
 }
 
+std::uint32_t BuildCoverageProgram(const char* vertex_path) {
+    std::ifstream file(vertex_path);
+    if (!file) return 0;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string vertex_text = text.str();
+    const char* vertex_source = vertex_text.c_str();
+    const char* fragment_source = "#version 330 core\nvoid main()\n{\n}\n";
+    const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    glShaderSource(vertex, 1, &vertex_source, nullptr);
+    glCompileShader(vertex);
+    const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(fragment, 1, &fragment_source, nullptr);
+    glCompileShader(fragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
 }  // namespace VelkEngine
 
 namespace VelkEngine {
