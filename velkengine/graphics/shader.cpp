@@ -145,25 +145,7 @@ UniformLocations FindUniformLocations(std::uint32_t program, int light_count) {
     return at;
 }
 
-void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value) {
-    SetUniform(glGetUniformLocation(program, name), value);
-}
-
-void SetUniform(std::uint32_t program, const char* name, const glm::vec4& value) {
-    SetUniform(glGetUniformLocation(program, name), value);
-}
-
-void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value) {
-    SetUniform(glGetUniformLocation(program, name), value);
-}
-
-void SetUniform(std::uint32_t program, const char* name, float value) {
-    SetUniform(glGetUniformLocation(program, name), value);
-}
-
-void SetUniform(std::uint32_t program, const char* name, int value) {
-    SetUniform(glGetUniformLocation(program, name), value);
-}
+int UniformLocation(std::uint32_t program, const char* name) { return glGetUniformLocation(program, name); }
 
 void SetUniform(int location, const glm::mat4& value) { glUniformMatrix4fv(location, 1, GL_FALSE, &value[0][0]); }
 

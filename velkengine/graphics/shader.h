@@ -79,13 +79,8 @@ struct UniformLocations {
 // Looks up every location of program, light uniforms for light_count lights.
 UniformLocations FindUniformLocations(std::uint32_t program, int light_count);
 
-// Uniform setters by name: each looks the location up in program (which must
-// be current) and sets it. Used outside the frame (start-up).
-void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value);
-void SetUniform(std::uint32_t program, const char* name, const glm::vec4& value);
-void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value);
-void SetUniform(std::uint32_t program, const char* name, float value);
-void SetUniform(std::uint32_t program, const char* name, int value);
+// The location of a uniform of program by name (-1 when it has none).
+int UniformLocation(std::uint32_t program, const char* name);
 
 // Uniform setters by location on the current program (-1 does nothing).
 void SetUniform(int location, const glm::mat4& value);
@@ -93,5 +88,12 @@ void SetUniform(int location, const glm::vec4& value);
 void SetUniform(int location, const glm::vec3& value);
 void SetUniform(int location, float value);
 void SetUniform(int location, int value);
+
+// Uniform setter by name: looks the location up in program (which must be
+// current) and sets it. Used outside the frame (start-up).
+template <typename T>
+void SetUniform(std::uint32_t program, const char* name, const T& value) {
+    SetUniform(UniformLocation(program, name), value);
+}
 
 }  // namespace VelkEngine
