@@ -232,6 +232,11 @@ TEST(NarrowPhase, SegmentTests) {
         ASSERT_EQ(m.m_contacts.size(), 1u) << c.name;
         ExpectNear(m.m_contacts[0], c.point, kTol, c.name);
     }
+    // An outline without vertices encloses nothing: no segment meets it.
+    const auto empty = Polygon({}, Pose(0, 0, 1, 1));
+    CollisionManifold missed;
+    EXPECT_FALSE(SegmentPolygon(V(-1, 0), V(1, 0), static_cast<const PolygonCollider&>(*empty), &missed));
+    EXPECT_TRUE(missed.m_contacts.empty());
 
     const auto circle = Circle(0, 0, 5);
     const auto& round = static_cast<const CircleCollider&>(*circle);

@@ -130,11 +130,13 @@ public:
     }
 
     // A readable, writable field; typeinfo is "int", "unsigned", "float",
-    // "bool", "std::string" or "Vector3", label is what the editor shows.
+    // "bool", "std::string" or "Vector3", label is what the editor shows;
+    // inspect is stored as "is_inspect" (false for derived or internal state).
     template <typename Member>
-    ReflectedClass& Field(const char* name, Member member, const char* typeinfo, const char* label) {
+    ReflectedClass& Field(const char* name, Member member, const char* typeinfo, const char* label,
+                          bool inspect = true) {
         m_class->property(name, member)(
-            rttr::metadata("is_inspect", true), rttr::metadata("max", 0), rttr::metadata("min", 0),
+            rttr::metadata("is_inspect", inspect), rttr::metadata("max", 0), rttr::metadata("min", 0),
             rttr::metadata("DisplayMode", std::string("default")),
             rttr::metadata("typeinfo", std::string(typeinfo)), rttr::metadata("name", std::string(label)));
         return *this;

@@ -136,6 +136,7 @@ void GameObjFactory::DestroyGameObject(std::uint32_t index) {
         for (const std::type_info* type : moved->m_component_types) Manager(*type).ReKey(last, position);
     }
     m_objects.pop_back();
+    if (m_object_removed) m_object_removed(position, last);
 }
 
 void GameObjFactory::DestroyAll() {

@@ -109,6 +109,10 @@ public:
 
     // Clears the physics contact lists (set by the physics system); run by DestroyAll.
     std::function<void()> m_clear_contacts;
+    // Drops the physics contacts of the destroyed object at index and renames
+    // those of the object moved there from moved_from (equal to index when
+    // none moved); run by DestroyGameObject for every object it destroys.
+    std::function<void(std::uint32_t index, std::uint32_t moved_from)> m_object_removed;
 };
 
 // Adds a registration to those the factory's Initialize runs, for component

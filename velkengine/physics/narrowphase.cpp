@@ -256,6 +256,8 @@ bool PointInPolygon(const Vector3D& p, const PolygonCollider& shape) {
 bool SegmentPolygon(const Vector3D& p0, const Vector3D& p1, const PolygonCollider& shape, CollisionManifold* m) {
     const std::vector<Vector3D>& v = shape.m_world_vertices;
     const std::size_t n = v.size();
+    // Without vertices there is no outline to enter.
+    if (n == 0) return false;
     const Vector3D dv = Sub(p1, p0);
     float t_enter = 0.0f, t_leave = 1.0f;
     // Clip the segment's parameter range against each edge's half-plane.

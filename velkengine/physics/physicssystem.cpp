@@ -7,21 +7,35 @@
 #include "core/factory.h"
 #include "core/message.h"
 #include "core/stats.h"
+#include "physics/colliderholder.h"
 
 namespace VelkEngine {
 
 PhysicsSystem* g_physics_system = nullptr;
 
-PhysicsSystem::PhysicsSystem() { g_physics_system = this; }
+PhysicsSystem::PhysicsSystem() {
+    g_physics_system = this;
+    if (g_factory) {
+        g_factory->m_clear_contacts = [this] { ClearContacts(); };
+        g_factory->m_object_removed = [this](std::uint32_t index, std::uint32_t moved_from) {
+            ForgetObject(index, moved_from);
+        };
+    }
+}
 
 PhysicsSystem::~PhysicsSystem() {
     std::cout << "Destructor of PhysicsSystem" << std::endl;
     if (g_core) g_core->m_world_transform_pass = nullptr;
+    if (g_factory) {
+        g_factory->m_clear_contacts = nullptr;
+        g_factory->m_object_removed = nullptr;
+    }
     if (g_physics_system == this) g_physics_system = nullptr;
 }
 
 void PhysicsSystem::Initialize() {
     m_rigidbody_manager = g_factory->GetManager<RigidBody>();
+    m_collider_manager = g_factory->GetManager<ColliderHolder>();
     m_transform_manager = g_factory->GetManager<Transform>();
     if (g_core) g_core->m_world_transform_pass = [this] { UpdateWorldTransforms(); };
     UpdateWorldTransforms();
@@ -30,6 +44,7 @@ void PhysicsSystem::Initialize() {
 void PhysicsSystem::Update(float dt) {
     const long long start = SteadyClockNanoseconds();
     UpdateWorldTransforms();
+    TurnOverContacts();
 
     // Integration calls out to nothing, so no body can be added or removed
     // while the dense list is walked.
@@ -40,9 +55,13 @@ void PhysicsSystem::Update(float dt) {
     RecordStat("Physics", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }
 
+// Contacts reported while paused are still resolved, so their lists turn
+// over as in normal steps: a contact that goes on through a pause gets its
+// enter callbacks once, and the lists stay bounded.
 void PhysicsSystem::PausedUpdate(float) {
     const long long start = SteadyClockNanoseconds();
     UpdateWorldTransforms();
+    TurnOverContacts();
     UpdateWorldTransforms();
     RecordStat("Physics", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }
@@ -149,6 +168,15 @@ void PhysicsSystem::HandleMessage(Message* message) {
             auto* m = static_cast<ScaleObject*>(message);
             if (Transform* t = MovableTransformOf(m->m_object))
                 for (int i = 0; i < 3; ++i) t->m_local_scale.v[i] += m->m_amount.v[i];
+            break;
+        }
+        case MSG_COLLIDED_OBJECTS: {
+            auto* m = static_cast<CollidedObjects*>(message);
+            const std::uint64_t generation = m_contact_generation;
+            for (CollisionManifold& manifold : m->m_manifolds) {
+                ResolveCollision(&manifold);
+                if (generation != m_contact_generation) break;  // every object is gone
+            }
             break;
         }
         default:

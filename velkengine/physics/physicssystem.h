@@ -3,41 +3,69 @@
 // drag on the owner's local pose), and it composes the world pose of every
 // Transform through its ancestors (UpdateWorldTransforms), which the main
 // loop also runs before every step. It turns the force, torque, rotate and
-// scale messages into changes of bodies and transforms. Reached through
-// g_physics_system.
+// scale messages into changes of bodies and transforms, and resolves the
+// contacts that the collision system reports (impulses, position corrections
+// and the enter, stay and exit callbacks). Reached through g_physics_system.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/componentmanager.h"
 #include "core/system.h"
+#include "physics/collisionpair.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 
 namespace VelkEngine {
 
+class ColliderHolder;
+
 class PhysicsSystem : public System {
 public:
-    // Stores itself in g_physics_system; the component types are registered
-    // by whoever creates it.
+    // Stores itself in g_physics_system and tells the factory how to drop
+    // contacts of destroyed objects; the component types are registered by
+    // whoever creates it.
     PhysicsSystem();
     // Prints "Destructor of PhysicsSystem" and lets go of the managers.
     ~PhysicsSystem() override;
 
-    // One physics step: world pass, integration of every active body, world pass.
+    // One physics step: world pass, contact turnover, integration of every
+    // active body, world pass.
     void Update(float dt) override;
-    // A paused step: the world passes only; no body moves, no force ages.
+    // A paused step: world pass and contact turnover; no body moves, no force ages.
     void PausedUpdate(float dt) override;
     // Takes the managers it walks, installs the main loop's world pass and runs it once.
     void Initialize() override;
-    // AddForceToObject, AddTorqueToObject, RotateObject, ScaleObject; a
-    // message naming no live object with a RigidBody is ignored.
+    // AddForceToObject, AddTorqueToObject, RotateObject, ScaleObject (a
+    // message naming no live object with a RigidBody is ignored), and
+    // CollidedObjects (each record resolved in order).
     void HandleMessage(Message* message) override;
 
     // Recomputes the world pose of every live Transform from the local poses.
     void UpdateWorldTransforms();
 
+    // Resolves one contact record in place: callbacks per contact point,
+    // impulses, then one position correction. A record whose objects do not
+    // both carry a RigidBody goes to ResolveOneSided.
+    void ResolveCollision(CollisionManifold* m);
+    // The response when at most one object has a body: only that body moves,
+    // the other object counts as immovable.
+    void ResolveOneSided(bool a_has_body, bool b_has_body, CollisionManifold* m);
+    // Sends the exit callbacks of the contacts that were not reported again,
+    // then makes this step's pairs the previous ones.
+    void TurnOverContacts();
+    // Empties both pair lists without callbacks (all objects are going).
+    void ClearContacts();
+    // Drops the pairs that name the destroyed object at index and renames
+    // moved_from to index in the others (the factory moved that object).
+    void ForgetObject(std::uint32_t index, std::uint32_t moved_from);
+
+    std::vector<CollisionPair> m_current_pairs;   // contact points resolved this step
+    std::vector<CollisionPair> m_previous_pairs;  // contact points of the step before
     std::shared_ptr<ComponentManager<RigidBody>> m_rigidbody_manager;
+    std::shared_ptr<ComponentManager<ColliderHolder>> m_collider_manager;
     std::shared_ptr<ComponentManager<Transform>> m_transform_manager;
 
 private:
@@ -47,6 +75,14 @@ private:
     static RigidBody* BodyOf(std::uint32_t index);
     // The Transform of the live object at index when it has a RigidBody, or null.
     static Transform* MovableTransformOf(std::uint32_t index);
+    // True when the step before had a contact between objects a and b.
+    bool WasInContact(std::uint32_t a, std::uint32_t b) const;
+
+    // Counts the destructions of objects under the pair lists: when a
+    // callback destroys objects, the resolution or turnover under way stops.
+    std::uint64_t m_contact_generation = 0;
+    // The previous step's pairs while their exit callbacks run (kept for its capacity).
+    std::vector<CollisionPair> m_ended_pairs;
 };
 
 extern PhysicsSystem* g_physics_system;

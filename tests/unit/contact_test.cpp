@@ -1,0 +1,252 @@
+// Contact resolution: impulses and corrections, pass-through, one-sided
+// contacts, callback counts per contact point, pauses and destroyed objects.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "core/message.h"
+#include "physicstest.h"
+
+using namespace VelkEngine;
+
+namespace {
+
+// A logic component that counts its contact callbacks and can run a hook in
+// its stay callback.
+class ContactCounter : public LogicComponent {
+public:
+    explicit ContactCounter(GameObject* owner) : LogicComponent(owner) {}
+    ContactCounter(const ContactCounter&) = default;
+    void Deserialize(const JsonValue&) override {}
+    void Serialize(JsonSerializer&) override {}
+    void Init() override { m_initialized = true; }
+    void Update(float) override {}
+    void Destroy() override {}
+    void HandleMessage(Message*) override {}
+    void OnCollisionEnter(CollisionManifold*) override { ++enter; }
+    void OnCollisionStay(CollisionManifold* m) override {
+        ++stay;
+        if (on_stay) on_stay(m);
+    }
+    void OnCollisionExit(CollisionManifold* m) override {
+        ++exit;
+        exit_names.push_back(m->m_object_a);
+    }
+
+    int enter = 0, stay = 0, exit = 0;
+    std::vector<std::uint32_t> exit_names;
+    std::function<void(CollisionManifold*)> on_stay;
+};
+
+class ContactTest : public VelkTest::PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        GameObjFactory::RegisterComponent<ContactCounter>("ContactCounter");
+    }
+
+    // A body (or a plain collider object) with a counter, its collider centred on pos.
+    GameObject* Unit(Vector3D pos, bool body = true) {
+        GameObject* o = Make(pos, body);
+        AddCollider(o, pos);
+        GameObject::AddComponent<ContactCounter>(o);
+        return o;
+    }
+    static ContactCounter& Counter(GameObject* o) { return *o->GetComponent<ContactCounter>(); }
+
+    // A record of a and b touching along normal (from b towards a).
+    static CollisionManifold Record(GameObject* a, GameObject* b, Vector3D normal, float penetration,
+                                    std::vector<Vector3D> contacts) {
+        CollisionManifold m;
+        m.m_hit = true;
+        m.m_object_a = a->m_index;
+        m.m_object_b = b->m_index;
+        m.m_normal = normal;
+        m.m_penetration = penetration;
+        m.m_contacts = std::move(contacts);
+        return m;
+    }
+    // Delivers one CollidedObjects with the given records.
+    void Report(std::vector<CollisionManifold> records) {
+        CollidedObjects message(std::move(records));
+        physics->HandleMessage(&message);
+    }
+};
+
+}  // namespace
+
+TEST_F(ContactTest, HeadOnBodiesBounceAndSeparate) {
+    struct Case { const char* name; float a_vel; bool pass_through; float a_after, b_after, a_x, b_x; };
+    const Case cases[] = {
+        {"approaching", -10, false, -2.5f, -7.5f, 11, 9},
+        {"separating: no impulse, still pushed apart", 10, false, 10, 0, 11, 9},
+        {"passing through: nothing changes", -10, true, -10, 0, 10, 10},
+    };
+    for (const Case& c : cases) {
+        GameObject* a = Unit(MakeVector3D(10, 0, 1));
+        GameObject* b = Unit(MakeVector3D(10, 0, 1));
+        BodyOf(a)->m_vel = MakeVector3D(c.a_vel, 0, 0);
+        BodyOf(a)->m_rest = 0.5f;
+        BodyOf(b)->m_rest = 0.8f;
+        if (c.pass_through) Counter(a).on_stay = [](CollisionManifold* m) { m->m_ignore_response = true; };
+        CollisionManifold m = Record(a, b, MakeVector3D(1, 0, 0), 2, {MakeVector3D(10, 0, 1)});
+        physics->ResolveCollision(&m);
+        EXPECT_FLOAT_EQ(BodyOf(a)->m_vel.x, c.a_after) << c.name;
+        EXPECT_FLOAT_EQ(BodyOf(b)->m_vel.x, c.b_after) << c.name;
+        EXPECT_EQ(BodyOf(a)->m_angular_vel, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(TransformOf(a)->m_local_pos.x, c.a_x) << c.name;
+        EXPECT_FLOAT_EQ(TransformOf(b)->m_local_pos.x, c.b_x) << c.name;
+        EXPECT_EQ(TransformOf(a)->m_prev_pos.x, TransformOf(a)->m_local_pos.x) << c.name;
+        EXPECT_EQ(Counter(a).enter, 1) << c.name;
+        EXPECT_EQ(Counter(b).stay, 1) << c.name;
+        EXPECT_FLOAT_EQ(m.m_normal_velocity, c.a_vel) << c.name;
+    }
+}
+
+TEST_F(ContactTest, OffCentreContactTurnsTheBodiesInDegreesPerSecondUnconverted) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));
+    GameObject* b = Unit(MakeVector3D(0, 0, 1));
+    BodyOf(a)->m_vel = MakeVector3D(-10, 0, 0);
+    CollisionManifold m = Record(a, b, MakeVector3D(1, 0, 0), 0, {MakeVector3D(0, 1, 1)});
+    physics->ResolveCollision(&m);
+    // r = (0, 1) for both; r x n = -1; j = 10 / (1 + 2 + 1) = 2.5; r x J = -2.5.
+    EXPECT_FLOAT_EQ(BodyOf(a)->m_angular_vel, -2.5f);
+    EXPECT_FLOAT_EQ(BodyOf(b)->m_angular_vel, 2.5f);
+}
+
+TEST_F(ContactTest, TwoImmovableBodiesAreLeftAlone) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));
+    GameObject* b = Unit(MakeVector3D(1, 0, 1));
+    for (GameObject* o : {a, b}) {
+        BodyOf(o)->SetMass(0);
+        BodyOf(o)->SetInertia(0);
+    }
+    BodyOf(a)->m_vel = MakeVector3D(-3, 0, 0);
+    CollisionManifold m = Record(a, b, MakeVector3D(1, 0, 0), 2, {MakeVector3D(0.5f, 0, 1)});
+    physics->ResolveCollision(&m);
+    EXPECT_EQ(BodyOf(a)->m_vel.x, -3.0f);
+    EXPECT_EQ(BodyOf(b)->m_vel.x, 0.0f);
+    EXPECT_EQ(TransformOf(a)->m_local_pos.x, 0.0f);
+    EXPECT_EQ(TransformOf(b)->m_local_pos.x, 1.0f);
+    EXPECT_EQ(Counter(a).enter, 1) << "callbacks still run";
+}
+
+TEST_F(ContactTest, OneSidedContactMovesOnlyTheBody) {
+    struct Case { const char* name; bool body_is_a; float vel; float penetration; float vel_after; float x_after; };
+    // The normal (1, 0, 0) points from B to A; the contact is at the body's centre.
+    const Case cases[] = {
+        {"body B moving into A", false, 10, 1, 0, 4},
+        {"body B moving away", false, -10, 1, -10, 4},
+        {"body A moving into B", true, -10, 1, 0, 6},
+        {"negative depth moves the body towards the wall", true, 0, -1, 0, 4},
+    };
+    for (const Case& c : cases) {
+        GameObject* body = Unit(MakeVector3D(5, 0, 1));
+        GameObject* wall = Unit(MakeVector3D(0, 0, 1), false);
+        BodyOf(body)->m_vel = MakeVector3D(c.vel, 0, 0);
+        GameObject* first = c.body_is_a ? body : wall;
+        GameObject* second = c.body_is_a ? wall : body;
+        CollisionManifold m = Record(first, second, MakeVector3D(1, 0, 0), c.penetration, {MakeVector3D(5, 0, 1)});
+        physics->ResolveCollision(&m);
+        EXPECT_FLOAT_EQ(BodyOf(body)->m_vel.x, c.vel_after) << c.name;
+        EXPECT_FLOAT_EQ(TransformOf(body)->m_local_pos.x, c.x_after) << c.name;
+        EXPECT_EQ(TransformOf(body)->m_prev_pos.x, c.x_after) << c.name;
+        EXPECT_EQ(TransformOf(wall)->m_local_pos.x, 0.0f) << c.name;
+        EXPECT_EQ(Counter(body).enter + Counter(wall).enter, 2) << c.name;
+    }
+
+    // An immovable body against a wall takes no impulse (no division by zero).
+    GameObject* still = Unit(MakeVector3D(5, 0, 1));
+    GameObject* wall = Unit(MakeVector3D(0, 0, 1), false);
+    BodyOf(still)->SetMass(0);
+    BodyOf(still)->SetInertia(0);
+    BodyOf(still)->m_vel = MakeVector3D(-1, 0, 0);
+    CollisionManifold m = Record(still, wall, MakeVector3D(1, 0, 0), 0, {MakeVector3D(5, 0, 1)});
+    physics->ResolveCollision(&m);
+    EXPECT_EQ(BodyOf(still)->m_vel.x, -1.0f);
+}
+
+TEST_F(ContactTest, CallbacksArePerContactPointAndExitComesTwoStepsAfterTheLastReport) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));
+    GameObject* b = Unit(MakeVector3D(0, 0, 1));
+    const auto record = [&] {
+        return Record(a, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(-1, 0, 1), MakeVector3D(1, 0, 1)});
+    };
+    // Step order: physics update (turnover), then the collision report.
+    for (int step = 1; step <= 3; ++step) {
+        Steps(1);
+        Report({record()});
+    }
+    Steps(1);  // step 4: no report
+    for (GameObject* o : {a, b}) {
+        EXPECT_EQ(Counter(o).stay, 6);
+        EXPECT_EQ(Counter(o).enter, 2);
+        EXPECT_EQ(Counter(o).exit, 0);
+    }
+    Steps(1);  // step 5: the exits of the last report
+    for (GameObject* o : {a, b}) EXPECT_EQ(Counter(o).exit, 2);
+    EXPECT_TRUE(physics->m_previous_pairs.empty());
+}
+
+TEST_F(ContactTest, RecordWithoutContactPointsPassesThroughSilently) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));
+    GameObject* b = Unit(MakeVector3D(3, 0, 1));
+    BodyOf(a)->m_vel = MakeVector3D(-10, 0, 0);
+    for (int step = 0; step < 3; ++step) {
+        Steps(1);
+        CollisionManifold m = Record(a, b, MakeVector3D(1, 0, 0), 5, {});
+        physics->ResolveCollision(&m);
+        EXPECT_TRUE(m.m_ignore_response);
+    }
+    Steps(2);
+    EXPECT_EQ(Counter(a).stay + Counter(a).enter + Counter(a).exit, 0);
+    EXPECT_TRUE(physics->m_current_pairs.empty());
+    EXPECT_FLOAT_EQ(BodyOf(a)->m_vel.x, -10.0f);
+}
+
+TEST_F(ContactTest, ContactAcrossAPauseEntersOnceAndKeepsTheListsBounded) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));
+    GameObject* b = Unit(MakeVector3D(0, 0, 1));
+    const auto report = [&] { Report({Record(a, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)})}); };
+    Steps(1);
+    report();
+    for (int i = 0; i < 60; ++i) {
+        physics->PausedUpdate(kFixedStep);
+        report();
+        EXPECT_LE(physics->m_current_pairs.size() + physics->m_previous_pairs.size(), 2u);
+    }
+    Steps(1);
+    report();
+    EXPECT_EQ(Counter(a).enter, 1);
+    EXPECT_EQ(Counter(a).stay, 62);
+    Steps(2);
+    EXPECT_EQ(Counter(a).exit, 1);
+}
+
+TEST_F(ContactTest, DestroyedObjectsTakeTheirContactsAlong) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));   // index 0, destroyed
+    GameObject* b = Unit(MakeVector3D(0, 0, 1));   // index 1
+    GameObject* c = Unit(MakeVector3D(0, 0, 1));   // index 2, moves to 0
+    Steps(1);
+    Report({Record(a, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)}),
+            Record(c, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)})});
+    factory->DestroyGameObject(0);
+    ASSERT_EQ(c->m_index, 0u);
+    Steps(2);  // both contacts end
+    EXPECT_EQ(Counter(b).exit, 1) << "only the contact with the surviving object ends with a callback";
+    EXPECT_EQ(Counter(c).exit, 1);
+    EXPECT_EQ(Counter(c).exit_names, std::vector<std::uint32_t>{0u}) << "the stored record names c's new index";
+
+    Report({Record(c, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)})});
+    factory->DestroyAll();
+    EXPECT_TRUE(physics->m_current_pairs.empty());
+    EXPECT_TRUE(physics->m_previous_pairs.empty());
+}
+
+TEST_F(ContactTest, NanNormalIsFatal) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));
+    GameObject* b = Unit(MakeVector3D(0, 0, 1));
+    CollisionManifold m = Record(a, b, MakeVector3D(std::nanf(""), 0, 0), 0, {MakeVector3D(0, 0, 1)});
+    EXPECT_DEATH(physics->ResolveCollision(&m), "Collision Normal is NAN");
+}

@@ -1,0 +1,223 @@
+// Contact resolution of the physics system: impulses with restitution per
+// contact point, one position correction per record, and the pair lists that
+// decide the enter, stay and exit callbacks.
+#include <algorithm>
+#include <cmath>
+
+#include "core/factory.h"
+#include "core/velkassert.h"
+#include "physics/colliderholder.h"
+#include "physics/physicssystem.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// The lever arm from a shape's world centre to point p (x and y).
+Vector3D LeverArm(const Vector3D& p, const ColliderHolder& holder) {
+    const Vector3D& c = holder.m_collider->m_centre;
+    return MakeVector3D(p.x - c.x, p.y - c.y, 0.0f);
+}
+
+// The velocity of body at the point r from its centre; the angular velocity
+// is stored in degrees per second and turned into radians here.
+Vector3D PointVelocity(const RigidBody& body, const Vector3D& r) {
+    const float w = DegreesToRadians(body.m_angular_vel);
+    return MakeVector3D(body.m_vel.x - w * r.y, body.m_vel.y + w * r.x, body.m_vel.z);
+}
+
+// The 2-D cross product r x u.
+float Cross(const Vector3D& r, const Vector3D& u) { return r.x * u.y - r.y * u.x; }
+
+float Dot(const Vector3D& a, const Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The callbacks of one contact point: stay on both objects, and enter on both
+// when they were not in contact the step before.
+void ContactCallbacks(GameObject& first, GameObject& second, bool known, CollisionManifold* m) {
+    first.OnCollisionStay(m);
+    second.OnCollisionStay(m);
+    if (known) return;
+    first.OnCollisionEnter(m);
+    second.OnCollisionEnter(m);
+}
+
+}  // namespace
+
+bool PhysicsSystem::WasInContact(std::uint32_t a, std::uint32_t b) const {
+    return std::any_of(m_previous_pairs.begin(), m_previous_pairs.end(),
+                       [&](const CollisionPair& pair) { return pair.Names(a, b); });
+}
+
+// Resolving one record of two bodies:
+// - a record without contact points passes through untouched;
+// - for each contact point: record the pair, run the callbacks (which may
+//   mark the contact to pass through), then apply the impulse along the
+//   normal while the bodies approach each other;
+// - finally push both bodies apart by the penetration, shared by inverse mass.
+// Two immovable bodies (both inverse masses 0) take neither impulse nor push.
+void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
+    Transform& ta = *m_transform_manager->Get(m->m_object_a);
+    Transform& tb = *m_transform_manager->Get(m->m_object_b);
+    GameObject& oa = *ta.m_owner;
+    GameObject& ob = *tb.m_owner;
+    const bool a_has_body = oa.HasComponent<RigidBody>();
+    const bool b_has_body = ob.HasComponent<RigidBody>();
+    if (!a_has_body || !b_has_body) {
+        ResolveOneSided(a_has_body, b_has_body, m);
+        return;
+    }
+    const ColliderHolder& ca = *m_collider_manager->Get(m->m_object_a);
+    const ColliderHolder& cb = *m_collider_manager->Get(m->m_object_b);
+    RigidBody& a = *m_rigidbody_manager->Get(m->m_object_a);
+    RigidBody& b = *m_rigidbody_manager->Get(m->m_object_b);
+
+    if (std::isnan(m->m_normal.x) || std::isnan(m->m_normal.y))
+        VelkAssert("physicssystem", 291, "Collision Normal is NAN");
+    if (m->m_contacts.empty()) {
+        m->m_ignore_response = true;
+        return;
+    }
+
+    const Vector3D n = m->m_normal;
+    const float inv_mass_sum = a.m_inv_mass + b.m_inv_mass;
+    const bool movable = inv_mass_sum != 0.0f;
+    const std::uint64_t generation = m_contact_generation;
+
+    for (std::size_t i = 0; i < m->m_contacts.size(); ++i) {
+        const Vector3D p = m->m_contacts[i];
+        const Vector3D ra = LeverArm(p, ca);
+        const Vector3D rb = LeverArm(p, cb);
+        const Vector3D va = PointVelocity(a, ra);
+        const Vector3D vb = PointVelocity(b, rb);
+        m->m_relative_velocity = MakeVector3D(va.x - vb.x, va.y - vb.y, va.z - vb.z);
+        m->m_normal_velocity = Dot(m->m_relative_velocity, n);
+
+        m_current_pairs.push_back(CollisionPair{oa.m_index, ob.m_index, *m});
+        ContactCallbacks(oa, ob, WasInContact(oa.m_index, ob.m_index), m);
+        if (generation != m_contact_generation) return;  // a callback destroyed every object
+
+        if (m->m_ignore_response || !movable || !(m->m_normal_velocity < 0.0f)) continue;
+
+        // Impulse along the normal with the smaller restitution. The angular
+        // increments are added to degrees per second as they are.
+        const float e = std::min(a.m_rest, b.m_rest);
+        const float ra_n = Cross(ra, n);
+        const float rb_n = Cross(rb, n);
+        const float j = -(1.0f + e) * m->m_normal_velocity /
+                        ((ra_n * ra_n) * a.m_inv_inertia + (a.m_inv_mass + b.m_inv_mass) + (rb_n * rb_n) * b.m_inv_inertia);
+        const Vector3D impulse = MakeVector3D(n.x * j, n.y * j, n.z * j);
+        a.m_vel.x += a.m_inv_mass * impulse.x;
+        a.m_vel.y += a.m_inv_mass * impulse.y;
+        a.m_vel.z = 0.0f;
+        a.m_angular_vel += Cross(ra, impulse) * a.m_inv_inertia;
+        b.m_vel.x -= b.m_inv_mass * impulse.x;
+        b.m_vel.y -= b.m_inv_mass * impulse.y;
+        b.m_vel.z = 0.0f;
+        b.m_angular_vel -= Cross(rb, impulse) * b.m_inv_inertia;
+    }
+
+    if (m->m_ignore_response || !movable) return;
+
+    // Push the bodies apart along the normal (a negative depth pushes nothing).
+    const float depth = m->m_penetration < 0.0f ? 0.0f : m->m_penetration;
+    const float c = depth / inv_mass_sum;
+    const Vector3D pa = ta.m_local_pos;
+    const Vector3D pb = tb.m_local_pos;
+    oa.SetPosition(MakeVector3D(pa.x + n.x * c * a.m_inv_mass, pa.y + n.y * c * a.m_inv_mass,
+                                pa.z + n.z * c * a.m_inv_mass));
+    ob.SetPosition(MakeVector3D(pb.x - n.x * c * b.m_inv_mass, pb.y - n.y * c * b.m_inv_mass,
+                                pb.z - n.z * c * b.m_inv_mass));
+}
+
+// Resolving one record in which only one object has a body: as for two
+// bodies, with the other object immovable, and the body pushed back by the
+// full penetration.
+void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionManifold* m) {
+    if (!a_has_body && !b_has_body) return;
+
+    const std::uint32_t body_index = a_has_body ? m->m_object_a : m->m_object_b;
+    const std::uint32_t other_index = a_has_body ? m->m_object_b : m->m_object_a;
+    RigidBody& body = *m_rigidbody_manager->Get(body_index);
+    Transform& t = *m_transform_manager->Get(body_index);
+    const ColliderHolder& holder = *m_collider_manager->Get(body_index);
+    GameObject& body_object = *t.m_owner;
+    GameObject& other_object = *m_transform_manager->Get(other_index)->m_owner;
+    // The normal from the other object towards the body.
+    const Vector3D n = a_has_body ? m->m_normal : MakeVector3D(-m->m_normal.x, -m->m_normal.y, -m->m_normal.z);
+
+    if (m->m_contacts.empty()) {
+        m->m_ignore_response = true;
+        return;
+    }
+
+    const std::uint64_t generation = m_contact_generation;
+    for (std::size_t i = 0; i < m->m_contacts.size(); ++i) {
+        const Vector3D r = LeverArm(m->m_contacts[i], holder);
+        const float vn = Dot(PointVelocity(body, r), n);
+
+        m_current_pairs.push_back(CollisionPair{body_index, other_index, *m});
+        ContactCallbacks(body_object, other_object, WasInContact(body_index, other_index), m);
+        if (generation != m_contact_generation) return;  // a callback destroyed every object
+
+        if (m->m_ignore_response || !(vn < 0.0f)) continue;
+        // A body that can take no impulse (no inverse mass, and no turn at
+        // this point) keeps its velocity.
+        const float r_n = Cross(r, n);
+        const float denominator = (r_n * r_n) * body.m_inv_inertia + body.m_inv_mass;
+        if (!(denominator > 0.0f)) continue;
+        const float j = -(1.0f + body.m_rest) * vn / denominator;
+        const Vector3D impulse = MakeVector3D(n.x * j, n.y * j, n.z * j);
+        body.m_vel.x += impulse.x * body.m_inv_mass;
+        body.m_vel.y += impulse.y * body.m_inv_mass;
+        body.m_vel.z = 0.0f;
+        body.m_angular_vel += Cross(r, impulse) * body.m_inv_inertia;
+    }
+
+    if (m->m_ignore_response) return;
+    const Vector3D p = t.m_local_pos;
+    t.m_local_pos = MakeVector3D(p.x + n.x * m->m_penetration, p.y + n.y * m->m_penetration,
+                                 p.z + n.z * m->m_penetration);
+    t.m_prev_pos = t.m_local_pos;
+}
+
+// The turnover:
+// - the previous step's pairs are set aside and this step's become the previous ones;
+// - each set-aside pair that was not reported again gets its exit callbacks,
+//   on both objects, with the record it stored.
+void PhysicsSystem::TurnOverContacts() {
+    m_ended_pairs.swap(m_previous_pairs);
+    m_previous_pairs.swap(m_current_pairs);
+    m_current_pairs.clear();
+
+    const std::uint64_t generation = m_contact_generation;
+    for (CollisionPair& pair : m_ended_pairs) {
+        if (WasInContact(pair.m_object_a, pair.m_object_b)) continue;
+        for (std::uint32_t index : {pair.m_object_a, pair.m_object_b}) {
+            if (index < g_factory->m_objects.size()) g_factory->m_objects[index]->OnCollisionExit(&pair.m_manifold);
+            if (generation != m_contact_generation) return;  // a callback destroyed every object
+        }
+    }
+    m_ended_pairs.clear();
+}
+
+void PhysicsSystem::ClearContacts() {
+    m_current_pairs.clear();
+    m_previous_pairs.clear();
+    ++m_contact_generation;
+}
+
+void PhysicsSystem::ForgetObject(std::uint32_t index, std::uint32_t moved_from) {
+    for (std::vector<CollisionPair>* list : {&m_current_pairs, &m_previous_pairs}) {
+        const auto names_destroyed = [&](const CollisionPair& p) { return p.m_object_a == index || p.m_object_b == index; };
+        list->erase(std::remove_if(list->begin(), list->end(), names_destroyed), list->end());
+        if (moved_from == index) continue;
+        // The stored record names the objects too; exit callbacks read it.
+        for (CollisionPair& pair : *list)
+            for (std::uint32_t* id : {&pair.m_object_a, &pair.m_object_b, &pair.m_manifold.m_object_a,
+                                      &pair.m_manifold.m_object_b})
+                if (*id == moved_from) *id = index;
+    }
+    ++m_contact_generation;
+}
+
+}  // namespace VelkEngine
