@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "physics/colliderholder.h"
 #include "physics/collidersystem.h"
 #include "physics/transform.h"
+#include "platform/fakewindow.h"
+#include "platform/windowsystem.h"
 #include "testsupport.h"
 
 using namespace VelkEngine;
@@ -124,6 +127,16 @@ TEST_F(DrawingTest, CrosshairTurnsAtTheCursorOverEverything) {
     EXPECT_FALSE(red_between(12, 40));
     EXPECT_TRUE(Near(At(60, 60), 0, 0, 255));  // beyond the crosshair
     EXPECT_FLOAT_EQ(render.m_crosshair_angle, 0.3f);
+}
+
+TEST_F(DrawingTest, EveryFrameHidesTheSystemCursorUnderTheCrosshair) {
+    auto platform = std::make_unique<Platform::FakeWindow>();
+    Platform::FakeWindow* window = platform.get();
+    WindowSystem windows(std::move(platform));
+    render.Update(1.0f / 60.0f);
+    render.Update(1.0f / 60.0f);
+    EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "HideCursor"), 2);
+    EXPECT_EQ(window->calls.back(), "SwapBuffers");
 }
 
 TEST_F(DrawingTest, BackgroundRepeatsItsTextureAndTheViewFollowsTheActiveCamera) {

@@ -189,6 +189,7 @@ void RenderSystem::HandleMessage(Message* message) {
 }
 
 void RenderSystem::DrawCrosshair() {
+    if (g_window_system != nullptr) g_window_system->Window().HideCursor();  // the crosshair replaces it
     m_crosshair_angle += 0.3f;
     glBindVertexArray(m_quad_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
