@@ -1,14 +1,23 @@
 // One frame of a typical level at 1280 x 720: about 1,000 tiles, 50 world
 // sprites, 60 HUD sprites, 500 instanced particles, 600 characters of text and
-// 8 lights, drawn by RenderSystem::Update and presented. Reports CPU time per
-// frame, draw calls and bytes uploaded per frame. Run under a display (e.g.
-// xvfb-run) from the build folder or the source folder (it looks for data/).
+// 8 lights, drawn by RenderSystem::Update and presented. Reports wall and
+// main-thread CPU time per frame, the CPU time of all threads (Mesa's
+// software rasteriser draws on threads of its own), draw calls and bytes
+// uploaded per frame. VELK_BENCH_FRAME=path saves the frame's pixels. Run
+// under a display (e.g. xvfb-run) from the build folder or the source folder
+// (it looks for data/).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <GL/glew.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/factory.h"
 #include "core/gameobj.h"
@@ -82,6 +91,23 @@ void BuildLevel() {
     }
 }
 
+// Draws one more frame with the crosshair at rest in the window centre and
+// writes its pixels (RGBA, bottom row first) to path: two builds that draw
+// the same give the same file.
+void SaveFrame(RenderSystem& render, WindowSystem& window, const char* path) {
+    g_window_system = nullptr;  // no cursor, no buffer swap
+    render.m_crosshair_angle = 0.0f;
+    render.Update(1.0f / 60.0f);
+    g_window_system = &window;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(window.m_winwidth) * window.m_winheight * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, window.m_winwidth, window.m_winheight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (FILE* file = std::fopen(path, "wb")) {
+        std::fwrite(pixels.data(), 1, pixels.size(), file);
+        std::fclose(file);
+    }
+}
+
 void BM_RenderFrame(benchmark::State& state) {
     if (!EnterDataFolder()) {
         state.SkipWithError("data folder not found");
@@ -101,9 +127,19 @@ void BM_RenderFrame(benchmark::State& state) {
     render->Initialize();
     BuildLevel();
 
+    // CPU time of every thread of the process, the rasteriser's included.
+    auto process_cpu_ms = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+    };
+    const double cpu_start = process_cpu_ms();
     for (auto _ : state) render->Update(1.0f / 60.0f);
+    state.counters["all_threads_cpu_ms"] =
+        (process_cpu_ms() - cpu_start) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["draw_calls"] = render->m_draw_calls;
     state.counters["bytes_uploaded"] = static_cast<double>(render->m_bytes_uploaded);
+    if (const char* path = std::getenv("VELK_BENCH_FRAME")) SaveFrame(*render, *window, path);
 
     factory.reset();  // objects first, while the managers exist
     render.reset();   // GL objects while the context is current

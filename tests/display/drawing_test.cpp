@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -17,7 +18,12 @@
 #include "graphics/particle.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
+#include "physics/colliderholder.h"
+#include "physics/collidersystem.h"
 #include "physics/transform.h"
+#include "platform/fakewindow.h"
+#include "platform/windowsystem.h"
+#include "testsupport.h"
 
 using namespace VelkEngine;
 
@@ -70,6 +76,16 @@ bool Near(const Pixel& p, int r, int g, int b) {
     return close(p[0], r) && close(p[1], g) && close(p[2], b);
 }
 
+// True when a pixel within two pixels of world (x, y) has the colour: one
+// pixel wide lines land on either side of their exact position.
+bool NearAround(float world_x, float world_y, int r, int g, int b) {
+    const int px = 320 + static_cast<int>(world_x / 3.0f), py = 180 + static_cast<int>(world_y / 3.0f);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (Near(VelkTest::ReadPixel(px + dx, py + dy), r, g, b)) return true;
+    return false;
+}
+
 }  // namespace
 
 TEST_F(DrawingTest, LaterPassesCoverEarlierOnesAndColourTints) {
@@ -111,6 +127,16 @@ TEST_F(DrawingTest, CrosshairTurnsAtTheCursorOverEverything) {
     EXPECT_FALSE(red_between(12, 40));
     EXPECT_TRUE(Near(At(60, 60), 0, 0, 255));  // beyond the crosshair
     EXPECT_FLOAT_EQ(render.m_crosshair_angle, 0.3f);
+}
+
+TEST_F(DrawingTest, EveryFrameHidesTheSystemCursorUnderTheCrosshair) {
+    auto platform = std::make_unique<Platform::FakeWindow>();
+    Platform::FakeWindow* window = platform.get();
+    WindowSystem windows(std::move(platform));
+    render.Update(1.0f / 60.0f);
+    render.Update(1.0f / 60.0f);
+    EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "HideCursor"), 2);
+    EXPECT_EQ(window->calls.back(), "SwapBuffers");
 }
 
 TEST_F(DrawingTest, BackgroundRepeatsItsTextureAndTheViewFollowsTheActiveCamera) {
@@ -305,4 +331,118 @@ TEST_F(DrawingTest, InstancedParticlesDrawInOneCallAndNeverOverrunTheirStore) {
     render.DrawInstanced();  // a first frame without the view set up
     render.Update(1.0f / 60.0f);
     for (float x : {-300.0f, 0.0f, 300.0f}) EXPECT_TRUE(Near(At(x, -300), 0, 0, 255)) << x;
+}
+
+TEST_F(DrawingTest, CollisionDebugOverlayOutlinesTheTreeAndTheCollidersByContact) {
+    const std::string info = VelkTest::MakeTempDir("overlay") + "/CollisionInfo.json";
+    VelkTest::WriteFile(info, R"({"str_grp": [], "int_grp": [], "str_bm": [], "int_bm": []})");
+    ColliderSystem collision(info);
+    collision.Initialize();
+    render.m_background = "Crosshair";  // dark under the outlines
+
+    // Two boxes turned by 45 degrees (their outlines are diamonds inside their
+    // upright bounding boxes) and a circle.
+    auto body = [&](float x, float y, const char* kind) {
+        GameObject* o = Sprite(x, y, 150, 150, {0, 0, 1, 1});
+        o->GetComponent<Transform>()->m_world_rotate = 45.0f;
+        GameObject::AddComponent<ColliderHolder>(o);
+        o->GetComponent<ColliderHolder>()->SetColliderType(kind);
+        o->GetComponent<ColliderHolder>()->m_collider->Update(*o->GetComponent<Transform>());
+        return o;
+    };
+    GameObject* touching = body(-450, 225, "Box");
+    GameObject* apart = body(450, 225, "Box");
+    GameObject* circle = body(450, -225, "Circle");
+    collision.m_quadtree.Reset(0, MakeVector3D(-900, -450, 1), MakeVector3D(900, 450, 1));
+    collision.m_quadtree.Subdivide();
+
+    CollisionManifold contact;
+    contact.m_object_a = touching->m_index;
+    contact.m_object_b = 999;
+    contact.m_normal = MakeVector3D(0, 1, 0);
+    contact.m_contacts = {MakeVector3D(-600, -300, 1)};
+    CollidedObjects message({contact});
+
+    // Switched off: the message is ignored and nothing is outlined.
+    render.HandleMessage(&message);
+    EXPECT_TRUE(render.m_timed_lines.empty());
+    EXPECT_TRUE(render.m_collided_ids.empty());
+    render.Update(1.0f / 60.0f);
+    EXPECT_FALSE(NearAround(-900, 300, 255, 255, 0));
+    EXPECT_FALSE(NearAround(450 + 53, 225 + 53, 255, 0, 0));
+
+    render.m_debug_draw = true;
+    render.HandleMessage(&message);
+    ASSERT_EQ(render.m_timed_lines.size(), 1u);
+    EXPECT_EQ(render.m_timed_lines[0].end.y, -200.0f);  // 100 units along the normal
+    EXPECT_EQ(render.m_collided_ids, (std::vector<std::uint32_t>{touching->m_index, 999}));
+    render.Update(1.0f / 60.0f);
+
+    // The quadtree: the root's edge and its children's inner edges, yellow.
+    EXPECT_TRUE(NearAround(-900, 300, 255, 255, 0));
+    EXPECT_TRUE(NearAround(0, 300, 255, 255, 0));
+    EXPECT_TRUE(NearAround(-700, 0, 255, 255, 0));
+    // The sprite outlines: white while touching, red otherwise; none for a circle.
+    EXPECT_TRUE(NearAround(-450 + 53, 225 + 53, 255, 255, 255));
+    EXPECT_TRUE(NearAround(450 + 53, 225 + 53, 255, 0, 0));
+    EXPECT_FALSE(NearAround(-450 + 53, 225 + 53, 255, 0, 0));
+    EXPECT_FALSE(NearAround(450 + 53, -225 + 53, 255, 0, 0));
+    // The bounding boxes, yellow, centred on each object.
+    for (GameObject* o : {touching, apart, circle}) {
+        const Vector3D& min = o->GetComponent<ColliderHolder>()->m_collider->m_aabb_min;
+        const Vector3D& at = o->GetComponent<Transform>()->m_world_pos;
+        EXPECT_TRUE(NearAround(min.x, at.y + 20, 255, 255, 0)) << o->m_index;
+        EXPECT_TRUE(NearAround(2 * at.x - min.x, at.y - 20, 255, 255, 0)) << o->m_index;
+    }
+    // The contact normal lives on as a timed line; the contacts of the step do not.
+    EXPECT_EQ(render.m_timed_lines.size(), 1u);
+    EXPECT_TRUE(render.m_collided_ids.empty());
+}
+
+TEST_F(DrawingTest, BatchedTilesDrawTheSamePixelsInTheSameOrderAsSingleTiles) {
+    // Overlapping, turned, half-transparent tiles of two programs, textures and
+    // colours over the lit background, and one lit by a light: a run of equal
+    // tiles is broken by a different one between them.
+    struct TileCase {
+        float x, y, size, degrees;
+        std::array<float, 4> colour;
+        const char* texture;
+        const char* shader;
+    } tiles[] = {
+        {0, 0, 300, 30, {1, 0, 0, 1}, "default", "default"},
+        {100, 50, 300, 10, {0, 0, 1, 0.5f}, "default", "default"},
+        {150, 100, 200, 0, {1, 0, 0, 1}, "default", "default"},
+        {200, 120, 90, 0, {1, 0, 0, 1}, "default", "default"},
+        {-300, -200, 240, 45, {1, 1, 1, 1}, "default", "lit"},
+        {-200, -150, 240, 0, {1, 1, 1, 0.7f}, "yellow", "lit"},
+        {-600, 200, 120, 0, {0, 1, 0, 1}, "Crosshair", "default"},
+    };
+    for (const TileCase& c : tiles) {
+        GameObject* o = Sprite(c.x, c.y, c.size, c.size, c.colour, c.texture);
+        o->GetComponent<Transform>()->m_world_rotate = c.degrees;
+        o->GetComponent<Render>()->m_tile = true;
+        o->GetComponent<Render>()->m_shader = c.shader;
+    }
+    GameObject* lamp = Sprite(-250, -180, 1, 1, {1, 1, 1, 1});
+    lamp->GetComponent<Render>()->m_visible = false;
+    GameObject::AddComponent<Light>(lamp);
+
+    auto frame = [&] {
+        render.Update(1.0f / 60.0f);
+        std::vector<std::uint8_t> pixels(640 * 360 * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const auto batched = frame();
+    const std::uint32_t batched_calls = render.m_draw_calls;
+    // Programs without batched placement draw every tile alone.
+    render.m_default_shader.at.batched = -1;
+    render.m_light_shader.at.batched = -1;
+    const auto single = frame();
+    // Batched: six runs, and the two opaque ones once more where they keep
+    // the background from being shaded; alone: seven tiles.
+    EXPECT_EQ(batched_calls, render.m_draw_calls + 1);
+    EXPECT_TRUE(batched == single);
+    EXPECT_TRUE(Near(At(150, 100), 255, 0, 0));  // the later red tile over the blue one
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +19,7 @@
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "graphics/shader.h"
+#include "physics/collidersystem.h"
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
@@ -37,24 +39,41 @@ Vector3D RenderSystem::ViewPos() const {
     return MakeVector3D(m_view_translation.x, m_view_translation.y, m_view_translation.z - kEyeDistance);
 }
 
-void RenderSystem::SetPlacement(std::uint32_t program, const Vector3D& translate, float degrees,
+void RenderSystem::SetPlacement(const ShaderEntry& program, const Vector3D& translate, float degrees,
                                 const Vector3D& scale) {
     const Vector3D eye = ViewPos();
-    SetUniform(program, "viewPos", glm::vec3(eye.x, eye.y, eye.z));
+    SetUniform(program.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
     const glm::mat4 identity(1.0f);
-    SetUniform(program, "translate", glm::translate(identity, glm::vec3(translate.x, translate.y, translate.z)));
-    SetUniform(program, "rotate", glm::rotate(identity, degrees * 0.017453292f, glm::vec3(0.0f, 0.0f, 1.0f)));
-    SetUniform(program, "scale", glm::scale(identity, glm::vec3(scale.x, scale.y, scale.z)));
+    SetUniform(program.at.translate, glm::translate(identity, glm::vec3(translate.x, translate.y, translate.z)));
+    SetUniform(program.at.rotate, glm::rotate(identity, degrees * kRadiansPerDegree, glm::vec3(0.0f, 0.0f, 1.0f)));
+    SetUniform(program.at.scale, glm::scale(identity, glm::vec3(scale.x, scale.y, scale.z)));
+}
+
+void RenderSystem::FillQuadVertices(const QuadVertex* vertices) {
+    const std::size_t bytes = sizeof(m_quad_vertices);
+    if (m_quad_vbo_known && std::memcmp(m_quad_vbo_contents, vertices, bytes) == 0) return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_DYNAMIC_DRAW);
+    std::memcpy(m_quad_vbo_contents, vertices, bytes);
+    m_quad_vbo_known = true;
+    m_bytes_uploaded += bytes;
+}
+
+void RenderSystem::FillQuadIndices(const std::uint32_t* indices, std::size_t count) {
+    if (m_quad_ebo_contents.size() == count && std::equal(indices, indices + count, m_quad_ebo_contents.begin()))
+        return;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(std::uint32_t)), indices,
+                 GL_DYNAMIC_DRAW);
+    m_quad_ebo_contents.assign(indices, indices + count);
+    m_bytes_uploaded += count * sizeof(std::uint32_t);
 }
 
 void RenderSystem::UploadQuad() {
-    glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(m_quad_indices), m_quad_indices, GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += sizeof(m_quad_vertices) + sizeof(m_quad_indices);
+    FillQuadVertices(m_quad_vertices);
+    FillQuadIndices(m_quad_indices, 6);
 }
 
-void RenderSystem::DrawIndexed(std::uint32_t count) {
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+void RenderSystem::DrawIndexed(std::uint32_t count, bool as_lines) {
+    glDrawElements(as_lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
     ++m_draw_calls;
 }
 
@@ -81,7 +100,11 @@ void RenderSystem::Update(float dt) {
     m_view = glm::translate(glm::mat4(1.0f), glm::vec3(eye.x, eye.y, eye.z));
     for (const ShaderEntry* entry : {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader}) {
         glUseProgram(entry->program);
-        SetUniform(entry->program, "view", m_view);
+        SetUniform(entry->at.view, m_view);
+    }
+    if (m_coverage_shader.program != 0) {
+        glUseProgram(m_coverage_shader.program);
+        SetUniform(m_coverage_shader.at.view, m_view);
     }
 
     glBindVertexArray(m_quad_vao);
@@ -90,11 +113,14 @@ void RenderSystem::Update(float dt) {
     glUseProgram(m_default_shader.program);
 
     UpdateLights();
+    const bool masked = MaskOpaqueTiles();
     DrawBackground();
+    if (masked) UnmaskOpaqueTiles();
     DrawTiles();
     DrawInstanced();
     DrawEnvironment();
     DrawObjects();
+    if (m_debug_draw && g_collider_system != nullptr) DrawQuadTree(g_collider_system->m_quadtree);
 
     glBindVertexArray(m_quad_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
@@ -163,39 +189,19 @@ void RenderSystem::HandleMessage(Message* message) {
 }
 
 void RenderSystem::DrawCrosshair() {
+    if (g_window_system != nullptr) g_window_system->Window().HideCursor();  // the crosshair replaces it
     m_crosshair_angle += 0.3f;
     glBindVertexArray(m_quad_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
     glUseProgram(m_default_shader.program);
     const Vector3D mouse = g_window_system != nullptr ? GetMouseWorldPosition() : MakeVector3D(0.0f, 0.0f, 1.0f);
-    SetPlacement(m_default_shader.program, MakeVector3D(mouse.x, mouse.y, 1.0f), m_crosshair_angle,
+    SetPlacement(m_default_shader, MakeVector3D(mouse.x, mouse.y, 1.0f), m_crosshair_angle,
                  MakeVector3D(64.0f, 64.0f, 0.0f));
     BindTexture("Crosshair");
     UploadQuad();
-    SetUniform(m_default_shader.program, "ourColour", glm::vec4(1.0f));
+    SetUniform(m_default_shader.at.our_colour, glm::vec4(1.0f));
     DrawIndexed(6);
-}
-
-void RenderSystem::DrawLineQuad(const Vector3D& start, const Vector3D& end, float width, const float* colour,
-                                float alpha) {
-    BindTexture("yellow");
-    const float dx = end.x - start.x;
-    const float dy = end.y - start.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    // The quad's y axis turned from +y onto the segment.
-    const float radians = -std::atan2(dx, dy);
-    glUseProgram(m_default_shader.program);
-    const std::uint32_t program = m_default_shader.program;
-    const glm::mat4 identity(1.0f);
-    SetUniform(program, "translate",
-               glm::translate(identity, glm::vec3((start.x + end.x) / 2.0f, (start.y + end.y) / 2.0f, start.z)));
-    SetUniform(program, "rotate", glm::rotate(identity, radians, glm::vec3(0.0f, 0.0f, 1.0f)));
-    SetUniform(program, "scale", glm::scale(identity, glm::vec3(width, length, 0.0f)));
-    SetUniform(program, "ourColour", glm::vec4(colour[0], colour[1], colour[2], alpha));
-    glBindVertexArray(m_quad_vao);
-    DrawIndexed(6);
-    SetUniform(program, "ourColour", glm::vec4(1.0f));
 }
 
 }  // namespace VelkEngine

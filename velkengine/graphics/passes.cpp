@@ -4,6 +4,8 @@
 // sprite-sheet animation step and light upload they rely on.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,10 @@ bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || 
 
 }  // namespace
 
+const ShaderEntry& RenderSystem::SpriteProgram(const std::string& shader) const {
+    return shader == "default" ? m_default_shader : m_light_shader;
+}
+
 void RenderSystem::UpdateLights() {
     int count = 0;
     const std::vector<Light*> lights = m_light_manager->m_components;
@@ -58,38 +64,105 @@ void RenderSystem::UpdateLights() {
         if (!light->m_active) continue;
         if (owner->HasComponent<Render>() && !owner->GetComponent<Render>()->m_visible) continue;
         const Vector3D& world = m_transform_manager->Get(owner)->m_world_pos;
-        const std::string prefix = "lights[" + std::to_string(count) + "]";
-        for (std::uint32_t program : {m_light_shader.program, m_instance_shader.program}) {
-            glUseProgram(program);
-            auto set3 = [&](const char* suffix, const Vector3D& v) {
-                SetUniform(program, (prefix + suffix).c_str(), glm::vec3(v.x, v.y, v.z));
-            };
-            set3(".position", MakeVector3D(light->m_pos.x + world.x, light->m_pos.y + world.y, light->m_pos.z + world.z));
-            set3(".ambient", light->m_ambient);
-            set3(".diffuse", light->m_diffuse);
-            set3(".specular", light->m_specular);
-            SetUniform(program, (prefix + ".ambientStr").c_str(), light->m_ambientStr);
-            SetUniform(program, (prefix + ".diffuseStr").c_str(), light->m_diffuseStr);
-            SetUniform(program, (prefix + ".specularStr").c_str(), light->m_specularStr);
+        const Vector3D position =
+            MakeVector3D(light->m_pos.x + world.x, light->m_pos.y + world.y, light->m_pos.z + world.z);
+        // In upload order: position, ambient, diffuse, specular, then the three strengths.
+        const Vector3D* vectors[4] = {&position, &light->m_ambient, &light->m_diffuse, &light->m_specular};
+        const float strengths[3] = {light->m_ambientStr, light->m_diffuseStr, light->m_specularStr};
+        for (const ShaderEntry* entry : {&m_light_shader, &m_instance_shader}) {
+            glUseProgram(entry->program);
+            const auto& at = entry->at.lights[static_cast<std::size_t>(count)];
+            for (int f = 0; f < 4; ++f) SetUniform(at[f], glm::vec3(vectors[f]->x, vectors[f]->y, vectors[f]->z));
+            for (int f = 0; f < 3; ++f) SetUniform(at[4 + f], strengths[f]);
         }
         ++count;
     }
-    for (std::uint32_t program : {m_light_shader.program, m_instance_shader.program}) {
-        glUseProgram(program);
-        SetUniform(program, "size", count);
+    for (const ShaderEntry* entry : {&m_light_shader, &m_instance_shader}) {
+        glUseProgram(entry->program);
+        SetUniform(entry->at.size, count);
     }
 }
 
 void RenderSystem::DrawBackground() {
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kBackgroundQuad), kBackgroundQuad, GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += sizeof(kBackgroundQuad);
+    FillQuadVertices(kBackgroundQuad);
     BindTexture(m_background);
     glUseProgram(m_light_shader.program);
-    SetUniform(m_light_shader.program, "ourColour", glm::vec4(1.0f));
-    SetPlacement(m_light_shader.program, MakeVector3D(0.0f, 0.0f, 0.0f), 0.0f, MakeVector3D(9600.0f, 5400.0f, 1.0f));
+    SetUniform(m_light_shader.at.our_colour, glm::vec4(1.0f));
+    SetPlacement(m_light_shader, MakeVector3D(0.0f, 0.0f, 0.0f), 0.0f, MakeVector3D(9600.0f, 5400.0f, 1.0f));
     DrawIndexed(6);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += sizeof(m_quad_vertices);
+    FillQuadVertices(m_quad_vertices);
+}
+
+bool RenderSystem::TilesBatchable() const {
+    for (const ShaderEntry* entry : {&m_default_shader, &m_light_shader})
+        if (entry->at.batched < 0 || entry->at.batch_translate_attribute < 0) return false;
+    return true;
+}
+
+void RenderSystem::CollectTiles() {
+    m_tile_runs.clear();
+    m_batch.clear();
+    m_tiles_collected = true;
+    const std::vector<Render*> renders = m_render_manager->m_components;
+    for (Render* render : renders) {
+        if (!render->m_tile || !render->m_visible) continue;
+        const ShaderEntry* program = &SpriteProgram(render->m_shader);
+        const std::uint32_t position = TexturePosition(render->m_tex);
+        const std::uint32_t texture = position < m_texture_ids.size() ? m_texture_ids[position] : 0;
+        const glm::vec4 colour = Colour(render->m_colour);
+        if (m_tile_runs.empty() || program != m_tile_runs.back().program ||
+            texture != m_tile_runs.back().texture || colour != m_tile_runs.back().colour) {
+            // Opaque: every pixel it covers shows only this tile, whatever lies
+            // below (the program outputs texture alpha times colour alpha).
+            const bool opaque = program == &m_default_shader && colour.a == 1.0f &&
+                                position < m_texture_opaque.size() && m_texture_opaque[position];
+            m_tile_runs.push_back({program, texture, colour, opaque, m_batch.size(), 0});
+        }
+        const Transform* t = m_transform_manager->Get(render->m_owner);
+        m_batch.push_back(Placement(t->m_world_pos, t->m_world_rotate,
+                                    MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f)));
+        ++m_tile_runs.back().count;
+    }
+    if (m_batch.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
+    const std::size_t bytes = m_batch.size() * sizeof(BatchedQuad);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), m_batch.data(), GL_DYNAMIC_DRAW);
+    m_bytes_uploaded += bytes;
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+}
+
+bool RenderSystem::MaskOpaqueTiles() {
+    if (!TilesBatchable() || m_coverage_shader.program == 0 || m_coverage_shader.at.batched < 0) return false;
+    CollectTiles();
+    if (std::none_of(m_tile_runs.begin(), m_tile_runs.end(), [](const TileRun& run) { return run.opaque; }))
+        return false;
+    // Depth 0 wherever an opaque tile will be drawn; no colour is written.
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    FillQuadVertices(m_quad_vertices);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthRange(0.0, 0.0);
+    for (TileRun run : m_tile_runs) {
+        if (!run.opaque) continue;
+        run.program = &m_coverage_shader;
+        DrawTileRun(run);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The background, at depth 0.5 and without writing depth, passes only
+    // where the buffer still holds the cleared 1.
+    glDepthFunc(GL_LESS);
+    glDepthRange(0.5, 0.5);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    return true;
+}
+
+void RenderSystem::UnmaskOpaqueTiles() {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthRange(0.0, 1.0);
 }
 
 void RenderSystem::DrawTiles() {
@@ -98,23 +171,71 @@ void RenderSystem::DrawTiles() {
         m_quad_vertices[i].u = kQuadU[i];
         m_quad_vertices[i].v = kQuadV[i];
     }
-    const std::vector<Render*> renders = m_render_manager->m_components;
-    for (Render* render : renders) {
-        if (!render->m_tile || !render->m_visible) continue;
-        const Transform* t = m_transform_manager->Get(render->m_owner);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
-        m_bytes_uploaded += sizeof(m_quad_vertices);
-        BindTexture(render->m_tex);
-        const std::uint32_t program =
-            render->m_shader == "default" ? m_default_shader.program : m_light_shader.program;
-        glUseProgram(program);
-        SetUniform(program, "ourColour", Colour(render->m_colour));
-        SetPlacement(program, t->m_world_pos, t->m_world_rotate,
-                     MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f));
-        DrawIndexed(6);
+    // Every tile is the shared quad, so the buffer is filled once for all.
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    FillQuadVertices(m_quad_vertices);
+
+    if (TilesBatchable()) {
+        // Consecutive tiles of one program, texture and colour in one batched
+        // draw each, in their list order.
+        if (!m_tiles_collected) CollectTiles();
+        for (const TileRun& run : m_tile_runs) DrawTileRun(run);
+    } else {
+        const std::vector<Render*> renders = m_render_manager->m_components;
+        for (Render* render : renders)
+            if (render->m_tile && render->m_visible) DrawTile(*render, SpriteProgram(render->m_shader));
     }
+    m_tiles_collected = false;
     glUseProgram(m_default_shader.program);
     glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+}
+
+RenderSystem::BatchedQuad RenderSystem::Placement(const Vector3D& translate, float degrees, const Vector3D& scale) {
+    // The very matrices SetPlacement uploads, reduced to their free entries.
+    const glm::mat4 identity(1.0f);
+    const glm::mat4 t = glm::translate(identity, glm::vec3(translate.x, translate.y, translate.z));
+    const glm::mat4 r = glm::rotate(identity, degrees * kRadiansPerDegree, glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::mat4 s = glm::scale(identity, glm::vec3(scale.x, scale.y, scale.z));
+    return BatchedQuad{{t[3][0], t[3][1], t[3][2]},
+                       {r[0][0], r[0][1], r[1][0], r[1][1]},
+                       {s[0][0], s[1][1], s[2][2], r[2][2]}};
+}
+
+void RenderSystem::DrawTileRun(const TileRun& run) {
+    // The run's placements within the batch buffer that CollectTiles filled.
+    glBindVertexArray(m_batch_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
+    const std::size_t base = run.first * sizeof(BatchedQuad);
+    const GLint sizes[3] = {3, 4, 4};
+    const std::size_t offsets[3] = {offsetof(BatchedQuad, translate), offsetof(BatchedQuad, rotate),
+                                    offsetof(BatchedQuad, scale)};
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(6 + i, sizes[i], GL_FLOAT, GL_FALSE, sizeof(BatchedQuad),
+                              reinterpret_cast<void*>(base + offsets[i]));
+    const ShaderEntry& program = *run.program;
+    glUseProgram(program.program);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    SetUniform(program.at.our_colour, run.colour);
+    const Vector3D eye = ViewPos();
+    SetUniform(program.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
+    SetUniform(program.at.batched, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+    ++m_draw_calls;
+    SetUniform(program.at.batched, 0);
+}
+
+void RenderSystem::DrawTile(const Render& render, const ShaderEntry& program) {
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    FillQuadVertices(m_quad_vertices);
+    const Transform* t = m_transform_manager->Get(render.m_owner);
+    BindTexture(render.m_tex);
+    glUseProgram(program.program);
+    SetUniform(program.at.our_colour, Colour(render.m_colour));
+    SetPlacement(program, t->m_world_pos, t->m_world_rotate,
+                 MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f));
+    DrawIndexed(6);
 }
 
 void RenderSystem::DrawInstanced() {
@@ -133,27 +254,27 @@ void RenderSystem::DrawInstanced() {
         const Transform* t = m_transform_manager->Get(render->m_owner);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(t->m_world_pos.x, t->m_world_pos.y, 0.0f));
         m = glm::scale(m, glm::vec3(t->m_world_scale.x, t->m_world_scale.y, 1.0f));
-        m = glm::rotate(m, t->m_world_rotate * 0.017453292f, glm::vec3(0.0f, 0.0f, 1.0f));
+        m = glm::rotate(m, t->m_world_rotate * kRadiansPerDegree, glm::vec3(0.0f, 0.0f, 1.0f));
         m_instance_matrices[n++] = m;
     }
     if (n == 0) return;
 
     // The particles show the whole shared quad.
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
+    FillQuadVertices(m_quad_vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)), m_instance_matrices.get(),
                  GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += sizeof(m_quad_vertices) + n * sizeof(glm::mat4);
+    m_bytes_uploaded += n * sizeof(glm::mat4);
     glBindVertexArray(m_quad_vao);
     glUseProgram(m_instance_shader.program);
-    SetUniform(m_instance_shader.program, "ourColour", colour);
+    SetUniform(m_instance_shader.at.our_colour, colour);
     const Vector3D eye = ViewPos();
-    SetUniform(m_instance_shader.program, "viewPos", glm::vec3(eye.x, eye.y, eye.z));
+    SetUniform(m_instance_shader.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
     BindTexture(texture);
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
     ++m_draw_calls;
-    SetUniform(m_instance_shader.program, "ourColour", glm::vec4(1.0f));
+    SetUniform(m_instance_shader.at.our_colour, glm::vec4(1.0f));
 }
 
 void RenderSystem::DrawEnvironment() { DrawSprites(SpritePass::Environment); }
@@ -185,11 +306,11 @@ void RenderSystem::DrawSprites(SpritePass pass) {
         // 3. and 4. Placement and program; the HUD keeps its distance from the eye.
         const Transform* t = m_transform_manager->Get(owner);
         const float z = hud ? t->m_world_pos.z - m_view_translation.z : t->m_world_pos.z;
-        const std::uint32_t program =
-            render->m_shader == "default" ? m_default_shader.program : m_light_shader.program;
-        glUseProgram(program);
-        SetPlacement(program, MakeVector3D(t->m_world_pos.x, t->m_world_pos.y, z), t->m_world_rotate,
-                     MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f));
+        const ShaderEntry& program = SpriteProgram(render->m_shader);
+        const Vector3D translate = MakeVector3D(t->m_world_pos.x, t->m_world_pos.y, z);
+        const Vector3D scale = MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f);
+        glUseProgram(program.program);
+        SetPlacement(program, translate, t->m_world_rotate, scale);
 
         // 5. Animated or static.
         const bool animated = owner->HasComponent<Animation>() && owner->HasComponent<StateC>() &&
@@ -209,18 +330,21 @@ void RenderSystem::DrawSprites(SpritePass pass) {
             } else {
                 glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(QuadVertex)), flat.data(),
                              GL_DYNAMIC_DRAW);
-                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                             static_cast<GLsizeiptr>(model->m_index_buffer.size() * sizeof(std::uint32_t)),
-                             model->m_index_buffer.data(), GL_DYNAMIC_DRAW);
-                m_bytes_uploaded += flat.size() * sizeof(QuadVertex) + model->m_index_buffer.size() * 4;
+                m_bytes_uploaded += flat.size() * sizeof(QuadVertex);
+                ForgetQuadVertices();
+                FillQuadIndices(model->m_index_buffer.data(), model->m_index_buffer.size());
             }
         }
 
         // 6. and 7. Draw with the sprite's colour, then restore the shared quad.
-        SetUniform(program, "ourColour", Colour(render->m_colour));
+        SetUniform(program.at.our_colour, Colour(render->m_colour));
         DrawIndexed(count);
-        SetUniform(program, "ourColour", glm::vec4(1.0f));
+        SetUniform(program.at.our_colour, glm::vec4(1.0f));
         UploadQuad();
+
+        // 8. The collision-debug outlines of world objects.
+        if (!hud && m_debug_draw && render->m_show_outline)
+            DrawColliderOutlines(*render, translate, t->m_world_rotate, scale);
     }
 }
 

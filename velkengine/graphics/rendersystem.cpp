@@ -2,8 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -126,10 +129,13 @@ void RenderSystem::ReleaseGL() {
     glDeleteBuffers(1, &m_text_vbo);
     glDeleteBuffers(1, &m_quad_ebo);
     glDeleteBuffers(1, &m_instance_vbo);
+    glDeleteVertexArrays(1, &m_batch_vao);
+    glDeleteBuffers(1, &m_batch_vbo);
     if (!m_texture_ids.empty())
         glDeleteTextures(static_cast<GLsizei>(m_texture_ids.size()), m_texture_ids.data());
     for (const auto& entry : m_glyphs) glDeleteTextures(1, &entry.second.texture);
-    for (const ShaderEntry* entry : {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader})
+    for (const ShaderEntry* entry :
+         {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader, &m_coverage_shader})
         if (entry->program != 0) glDeleteProgram(entry->program);
 }
 
@@ -192,11 +198,15 @@ void RenderSystem::SetupBuffers() {
     BuildProgram(m_instance_shader);
     BuildProgram(m_light_shader);
 
+    m_coverage_shader.program = BuildCoverageProgram(m_default_shader.vertex_path.c_str());
+    m_coverage_shader.at = FindUniformLocations(m_coverage_shader.program, 0);
+
     m_view = glm::translate(m_view, glm::vec3(m_view_translation.x, m_view_translation.y, -kEyeDistance));
     m_projection = glm::perspective(kFieldOfView, WindowAspectRatio(), kNearPlane, kFarPlane);
 
     const glm::vec4 white(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const ShaderEntry* entry : {&m_default_shader, &m_instance_shader, &m_light_shader}) {
+    for (ShaderEntry* entry : {&m_default_shader, &m_instance_shader, &m_light_shader}) {
+        entry->at = FindUniformLocations(entry->program, kMaxLights);
         glUseProgram(entry->program);
         SetUniform(entry->program, "view", m_view);
         SetUniform(entry->program, "ratio", m_projection);
@@ -204,6 +214,11 @@ void RenderSystem::SetupBuffers() {
         if (entry == &m_default_shader) continue;
         SetUniform(entry->program, "material.specular", glm::vec3(0.5f, 0.5f, 0.5f));
         SetUniform(entry->program, "material.shine", 64.0f);
+    }
+    if (m_coverage_shader.program != 0) {
+        glUseProgram(m_coverage_shader.program);
+        SetUniform(m_coverage_shader.at.view, m_view);
+        SetUniform(m_coverage_shader.at.ratio, m_projection);
     }
 
     // The shared quad: positions at attribute 0, texture coordinates at 1.
@@ -215,10 +230,37 @@ void RenderSystem::SetupBuffers() {
     glBufferData(GL_ARRAY_BUFFER, sizeof(m_quad_vertices), m_quad_vertices, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(m_quad_indices), m_quad_indices, GL_DYNAMIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(1);
+    auto quad_attributes = [] {
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(1);
+    };
+    quad_attributes();
+    std::copy(std::begin(m_quad_vertices), std::end(m_quad_vertices), m_quad_vbo_contents);
+    m_quad_vbo_known = true;
+    m_quad_ebo_contents.assign(std::begin(m_quad_indices), std::end(m_quad_indices));
+
+    // Batched quads: the shared quad and its indices, and one placement per
+    // instance at attributes 6 to 8 (see BatchedQuad).
+    glGenVertexArrays(1, &m_batch_vao);
+    glGenBuffers(1, &m_batch_vbo);
+    glBindVertexArray(m_batch_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    quad_attributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
+    const GLint sizes[3] = {3, 4, 4};
+    const std::size_t offsets[3] = {offsetof(BatchedQuad, translate), offsetof(BatchedQuad, rotate),
+                                    offsetof(BatchedQuad, scale)};
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(6 + i);
+        glVertexAttribPointer(6 + i, sizes[i], GL_FLOAT, GL_FALSE, sizeof(BatchedQuad),
+                              reinterpret_cast<void*>(offsets[i]));
+        glVertexAttribDivisor(6 + i, 1);
+    }
+    glBindVertexArray(m_quad_vao);
 
     // Instances: one matrix per instance at attributes 2 to 5, recorded in the
     // quad's vertex array so that it serves plain and instanced draws alike.

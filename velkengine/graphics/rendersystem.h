@@ -17,6 +17,7 @@
 #include "core/mathlib.h"
 #include "core/message.h"
 #include "core/system.h"
+#include "graphics/shader.h"
 
 namespace VelkEngine {
 
@@ -28,12 +29,15 @@ class Transform;
 class Light;
 class Font;
 class Camera;
+class QuadTree;
 
-// One shader program with the two files it is built from.
+// One shader program with the two files it is built from and the locations
+// of its uniforms (found once the program is built).
 struct ShaderEntry {
     std::uint32_t program = 0;
     std::string vertex_path;
     std::string fragment_path;
+    UniformLocations at;
 };
 
 // One rendered character: its texture (coverage in the red channel), bitmap
@@ -140,6 +144,8 @@ public:
     void DrawTexts();
     // The turning crosshair at the cursor.
     void DrawCrosshair();
+    // The collision-debug overlay: the outline of node and of its children.
+    void DrawQuadTree(const QuadTree& node);
 
     // The settings as they stand (paths, shader files, vsync).
     GraphicsSettings CurrentSettings() const;
@@ -148,6 +154,7 @@ public:
 
     // --- texture store ---
     std::vector<std::uint32_t> m_texture_ids;  // GL name per position of m_texture_paths
+    std::vector<bool> m_texture_opaque;        // every texel fully opaque, per position
     std::string m_background;
     std::map<std::string, std::uint32_t> m_textures;  // key -> position
     std::vector<std::string> m_texture_paths;
@@ -163,6 +170,9 @@ public:
     ShaderEntry m_font_shader;
     ShaderEntry m_instance_shader;
     ShaderEntry m_light_shader;
+    // The default vertex shader without shading: marks the pixels opaque
+    // tiles will cover (0 when it cannot be built).
+    ShaderEntry m_coverage_shader;
 
     Vector3D m_view_translation{};
     QuadVertex m_quad_vertices[4] = {
@@ -179,6 +189,8 @@ public:
     std::uint32_t m_quad_vao = 0, m_quad_vbo = 0, m_quad_ebo = 0;
     std::uint32_t m_text_vao = 0, m_text_vbo = 0;
     std::uint32_t m_instance_vbo = 0;
+    // Batched quads: the shared quad with one placement per instance.
+    std::uint32_t m_batch_vao = 0, m_batch_vbo = 0;
 
     std::map<char, Glyph> m_glyphs;
     std::string m_font_path;
@@ -207,8 +219,20 @@ public:
     static constexpr int kMaxLights = 32;
     // The number of matrices the instance buffer holds.
     static constexpr std::size_t kInstanceCapacity = 150000;
+    // Degrees to radians as every placement converts them.
+    static constexpr float kRadiansPerDegree = 0.017453292f;
     // The eye's distance from the plane z = 0 when the view translation is 0.
     static constexpr float kEyeDistance = 1303.5f;
+
+    // The per-instance placement of one batched quad: the translation, the
+    // upper-left block of the rotation (columns 0 and 1), the scale and the
+    // rotation's z entry, so that the vertex shader rebuilds the very
+    // matrices a single draw would upload.
+    struct BatchedQuad {
+        float translate[3];
+        float rotate[4];
+        float scale[4];
+    };
 
 private:
     // The pass's sprite filter, static state and depth rule.
@@ -216,13 +240,64 @@ private:
     void DrawSprites(SpritePass pass);
     // Sets "viewPos" and the translate, rotate (degrees about z) and scale
     // matrices on program.
-    void SetPlacement(std::uint32_t program, const Vector3D& translate, float degrees, const Vector3D& scale);
+    void SetPlacement(const ShaderEntry& program, const Vector3D& translate, float degrees, const Vector3D& scale);
     // Fills the bound array and element buffers with the shared quad.
     void UploadQuad();
-    // Draws count indices of the bound element buffer as triangles.
-    void DrawIndexed(std::uint32_t count);
+    // Fills the bound array buffer (m_quad_vbo) with four vertices, and the
+    // bound element buffer (m_quad_ebo) with indices; each skips the upload
+    // when the buffer holds those bytes already.
+    void FillQuadVertices(const QuadVertex* vertices);
+    void FillQuadIndices(const std::uint32_t* indices, std::size_t count);
+    // Other data was put into m_quad_vbo: its contents are no longer known.
+    void ForgetQuadVertices() { m_quad_vbo_known = false; }
+    // The per-instance placement of a batched quad.
+    static BatchedQuad Placement(const Vector3D& translate, float degrees, const Vector3D& scale);
+    // Consecutive visible tiles of one program, texture and colour: their
+    // placements are m_batch[first] to m_batch[first + count - 1].
+    struct TileRun {
+        const ShaderEntry* program;
+        std::uint32_t texture;
+        glm::vec4 colour;
+        bool opaque;  // default program, opaque texture, colour alpha 1
+        std::size_t first, count;
+    };
+    // True when both sprite programs take batched placement.
+    bool TilesBatchable() const;
+    // Gathers this frame's tile runs and uploads their placements.
+    void CollectTiles();
+    // Draws one run in one instanced draw.
+    void DrawTileRun(const TileRun& run);
+    // Before the background: marks in the depth buffer the pixels that
+    // opaque tiles will cover, and sets the depth test so that the background
+    // leaves them alone (what it would draw there is covered in any case).
+    // False when there is nothing to mask; UnmaskOpaqueTiles ends it.
+    bool MaskOpaqueTiles();
+    void UnmaskOpaqueTiles();
+    // The per-tile path, for programs without batched placement.
+    void DrawTile(const Render& render, const ShaderEntry& program);
+    // The collider outlines of render's owner (collision-debug overlay).
+    void DrawColliderOutlines(const Render& render, const Vector3D& translate, float degrees, const Vector3D& scale);
+    // The program entry of a sprite's or tile's shader name.
+    const ShaderEntry& SpriteProgram(const std::string& shader) const;
+    // The position and the GL texture name of key, entering an unknown key
+    // as BindTexture does.
+    std::uint32_t TexturePosition(const std::string& key) { return m_textures[key]; }
+    std::uint32_t TextureName(const std::string& key);
+    // Draws count indices of the bound element buffer as triangles, or as
+    // line pairs.
+    void DrawIndexed(std::uint32_t count, bool as_lines = false);
     // The view translation as "viewPos" holds it.
     Vector3D ViewPos() const;
+
+    // What m_quad_vbo and m_quad_ebo hold, when known.
+    QuadVertex m_quad_vbo_contents[4] = {};
+    bool m_quad_vbo_known = false;
+    std::vector<std::uint32_t> m_quad_ebo_contents;
+    // Staging of the text quads and the batched tiles of a frame.
+    std::vector<QuadVertex> m_text_vertices;
+    std::vector<BatchedQuad> m_batch;
+    std::vector<TileRun> m_tile_runs;
+    bool m_tiles_collected = false;  // m_tile_runs holds this frame's tiles
 
     // Loads the glyphs of characters 0 to 127 from the open face (face may be
     // null, in which case every glyph fails).

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-
+#include <string>
 
 namespace VelkEngine {
 
@@ -80,28 +80,83 @@ Shader::Shader(const char* vertex_path, const char* fragment_path) {
     glDeleteShader(fragment);
 }
 
+std::uint32_t BuildCoverageProgram(const char* vertex_path) {
+    std::ifstream file(vertex_path);
+    if (!file) return 0;
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string vertex_text = text.str();
+    const char* vertex_source = vertex_text.c_str();
+    const char* fragment_source = "#version 330 core\nvoid main()\n{\n}\n";
+    const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
+    glShaderSource(vertex, 1, &vertex_source, nullptr);
+    glCompileShader(vertex);
+    const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(fragment, 1, &fragment_source, nullptr);
+    glCompileShader(fragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+        glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
 }  // namespace VelkEngine
 
 namespace VelkEngine {
 
-void SetUniform(std::uint32_t program, const char* name, const glm::mat4& value) {
-    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, &value[0][0]);
+const char* const kLightFieldSuffixes[kLightFieldCount] = {
+    "].position", "].ambient", "].diffuse", "].specular", "].ambientStr", "].diffuseStr", "].specularStr",
+};
+
+std::string LightUniformName(int index, int field) {
+    return "lights[" + std::to_string(index) + kLightFieldSuffixes[field];
 }
 
-void SetUniform(std::uint32_t program, const char* name, const glm::vec4& value) {
-    glUniform4f(glGetUniformLocation(program, name), value.x, value.y, value.z, value.w);
+UniformLocations FindUniformLocations(std::uint32_t program, int light_count) {
+    UniformLocations at;
+    auto find = [program](const char* name) { return glGetUniformLocation(program, name); };
+    at.view = find("view");
+    at.ratio = find("ratio");
+    at.our_colour = find("ourColour");
+    at.view_pos = find("viewPos");
+    at.translate = find("translate");
+    at.rotate = find("rotate");
+    at.scale = find("scale");
+    at.material_specular = find("material.specular");
+    at.material_shine = find("material.shine");
+    at.size = find("size");
+    at.text_colour = find("textColour");
+    at.batched = find("batched");
+    at.batch_translate_attribute = glGetAttribLocation(program, "batchTranslate");
+    at.lights.resize(static_cast<std::size_t>(light_count));
+    for (int i = 0; i < light_count; ++i)
+        for (int field = 0; field < kLightFieldCount; ++field)
+            at.lights[static_cast<std::size_t>(i)][static_cast<std::size_t>(field)] =
+                find(LightUniformName(i, field).c_str());
+    return at;
 }
 
-void SetUniform(std::uint32_t program, const char* name, const glm::vec3& value) {
-    glUniform3f(glGetUniformLocation(program, name), value.x, value.y, value.z);
+int UniformLocation(std::uint32_t program, const char* name) { return glGetUniformLocation(program, name); }
+
+void SetUniform(int location, const glm::mat4& value) { glUniformMatrix4fv(location, 1, GL_FALSE, &value[0][0]); }
+
+void SetUniform(int location, const glm::vec4& value) {
+    glUniform4f(location, value.x, value.y, value.z, value.w);
 }
 
-void SetUniform(std::uint32_t program, const char* name, float value) {
-    glUniform1f(glGetUniformLocation(program, name), value);
-}
+void SetUniform(int location, const glm::vec3& value) { glUniform3f(location, value.x, value.y, value.z); }
 
-void SetUniform(std::uint32_t program, const char* name, int value) {
-    glUniform1i(glGetUniformLocation(program, name), value);
-}
+void SetUniform(int location, float value) { glUniform1f(location, value); }
+
+void SetUniform(int location, int value) { glUniform1i(location, value); }
 
 }  // namespace VelkEngine

@@ -29,6 +29,7 @@ constexpr int kLastGlyph = 127;
 void RenderSystem::InitFont() {
     m_font_shader.program =
         Shader(m_font_shader.vertex_path.c_str(), m_font_shader.fragment_path.c_str()).m_program;
+    m_font_shader.at = FindUniformLocations(m_font_shader.program, 0);
     glUseProgram(m_font_shader.program);
     SetUniform(m_font_shader.program, "view", m_view);
     SetUniform(m_font_shader.program, "ratio", m_projection);
@@ -97,8 +98,12 @@ void RenderSystem::LoadGlyphs(void* face_handle) {
 
 void RenderSystem::RenderText(std::string text, Vector3D& position, float scale, const float* colour) {
     glUseProgram(m_font_shader.program);
-    SetUniform(m_font_shader.program, "textColour", glm::vec4(colour[0], colour[1], colour[2], colour[3]));
+    SetUniform(m_font_shader.at.text_colour, glm::vec4(colour[0], colour[1], colour[2], colour[3]));
     glActiveTexture(GL_TEXTURE0);
+    // The quads of the whole string go into the text buffer at once; then one
+    // draw per glyph with its own texture, in the string's order.
+    m_text_vertices.clear();
+    std::vector<std::uint32_t> textures;
     for (const char c : text) {
         // A byte without a glyph (128 and above) draws nothing and does not advance.
         const Glyph& g = m_glyphs[c];
@@ -107,17 +112,23 @@ void RenderSystem::RenderText(std::string text, Vector3D& position, float scale,
         const float w = static_cast<float>(g.size_x) * scale;
         const float h = static_cast<float>(g.size_y) * scale;
         const float z = position.z;
+        position.x += static_cast<float>(g.advance >> 6) * scale;
         // Two triangles; the bitmap's first row is its top (v = 0).
-        const QuadVertex vertices[6] = {
+        m_text_vertices.insert(m_text_vertices.end(), {
             {x, y + h, z, 0.0f, 0.0f},     {x, y, z, 0.0f, 1.0f},     {x + w, y, z, 1.0f, 1.0f},
             {x, y + h, z, 0.0f, 0.0f},     {x + w, y, z, 1.0f, 1.0f}, {x + w, y + h, z, 1.0f, 0.0f},
-        };
-        glBindTexture(GL_TEXTURE_2D, g.texture);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vertices), vertices);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
+        });
+        textures.push_back(g.texture);
+    }
+    if (textures.empty()) return;
+    // The text buffer takes the size of the string.
+    const std::size_t bytes = m_text_vertices.size() * sizeof(QuadVertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), m_text_vertices.data(), GL_DYNAMIC_DRAW);
+    m_bytes_uploaded += bytes;
+    for (std::size_t k = 0; k < textures.size(); ++k) {
+        glBindTexture(GL_TEXTURE_2D, textures[k]);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(6 * k), 6);
         ++m_draw_calls;
-        m_bytes_uploaded += sizeof(vertices);
-        position.x += static_cast<float>(g.advance >> 6) * scale;
     }
 }
 

@@ -44,6 +44,7 @@ void RenderSystem::LoadTexture() {
     if (!m_texture_ids.empty())
         glDeleteTextures(static_cast<GLsizei>(m_texture_ids.size()), m_texture_ids.data());
     m_texture_ids.assign(m_texture_paths.size(), 0);
+    m_texture_opaque.assign(m_texture_paths.size(), false);
     m_textures.clear();
 
     for (std::size_t i = 0; i < m_texture_paths.size(); ++i) {
@@ -62,16 +63,21 @@ void RenderSystem::LoadTexture() {
         }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         glGenerateMipmap(GL_TEXTURE_2D);
+        bool opaque = true;
+        for (std::size_t texel = 0; opaque && texel < static_cast<std::size_t>(width) * height; ++texel)
+            opaque = pixels[texel * 4 + 3] == 255;
+        m_texture_opaque[i] = opaque;
         m_textures.emplace(TextureKey(m_texture_paths[i]), static_cast<std::uint32_t>(i));
         stbi_image_free(pixels);
     }
 }
 
-void RenderSystem::BindTexture(const std::string& key) {
-    // operator[] enters an unknown key with position 0: the first texture.
-    const std::uint32_t position = m_textures[key];
-    const GLuint name = position < m_texture_ids.size() ? m_texture_ids[position] : 0;
-    glBindTexture(GL_TEXTURE_2D, name);
+std::uint32_t RenderSystem::TextureName(const std::string& key) {
+    // An unknown key is entered with position 0: the first texture.
+    const std::uint32_t position = TexturePosition(key);
+    return position < m_texture_ids.size() ? m_texture_ids[position] : 0;
 }
+
+void RenderSystem::BindTexture(const std::string& key) { glBindTexture(GL_TEXTURE_2D, TextureName(key)); }
 
 }  // namespace VelkEngine

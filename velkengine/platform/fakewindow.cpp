@@ -66,6 +66,8 @@ void FakeWindow::ResetViewport(int width, int height, float aspect) {
 
 void FakeWindow::SwapBuffers() { Record("SwapBuffers"); }
 
+void FakeWindow::HideCursor() { Record("HideCursor"); }
+
 void FakeWindow::SetSwapInterval(int interval) { Record("SwapInterval " + std::to_string(interval)); }
 
 void FakeWindow::Inject(WindowEvent::Type type, std::uint64_t code) {

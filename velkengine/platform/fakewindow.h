@@ -32,6 +32,7 @@ public:
     bool HasKeyboardFocus() override;
     bool IsKeyDown(std::uint32_t key) override;
     void GetCursorClientPosition(int& x, int& y) override;
+    void HideCursor() override;
 
     // Queues an event as if the windowing system had just reported it.
     void Inject(const WindowEvent& event) { m_incoming.push_back({false, event}); }

@@ -131,6 +131,8 @@ public:
     virtual bool IsKeyDown(std::uint32_t key) = 0;
     // The cursor relative to the client area's top-left corner, y down.
     virtual void GetCursorClientPosition(int& x, int& y) = 0;
+    // Hides the system cursor over the window (the game draws its own).
+    virtual void HideCursor() = 0;
 };
 
 }  // namespace VelkEngine::Platform

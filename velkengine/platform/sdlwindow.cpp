@@ -33,6 +33,7 @@ public:
     bool HasKeyboardFocus() override;
     bool IsKeyDown(std::uint32_t key) override;
     void GetCursorClientPosition(int& x, int& y) override;
+    void HideCursor() override;
 
 private:
     bool m_video_started = false;
@@ -151,6 +152,10 @@ void SdlWindow::ResetViewport(int width, int height, float aspect) {
 }
 
 void SdlWindow::SwapBuffers() { SDL_GL_SwapWindow(m_window); }
+
+void SdlWindow::HideCursor() {
+    if (SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE) SDL_ShowCursor(SDL_DISABLE);
+}
 
 void SdlWindow::SetSwapInterval(int interval) {
     // A virtual display has no vsync; the refusal changes nothing.
