@@ -244,6 +244,26 @@ TEST_F(ContactTest, DestroyedObjectsTakeTheirContactsAlong) {
     EXPECT_TRUE(physics->m_previous_pairs.empty());
 }
 
+TEST_F(ContactTest, LaterRecordsFollowAnObjectDestroyedByACallback) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));   // index 0, destroyed by b's callback
+    GameObject* b = Unit(MakeVector3D(0, 0, 1));   // index 1
+    GameObject* c = Unit(MakeVector3D(0, 0, 1));   // index 2
+    GameObject* d = Unit(MakeVector3D(0, 0, 1));   // index 3, moves to 0
+    Steps(1);
+    bool destroyed = false;
+    Counter(b).on_stay = [&](CollisionManifold*) {
+        if (!destroyed) { destroyed = true; factory->DestroyGameObject(0); }
+    };
+    Report({Record(b, c, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)}),
+            Record(a, c, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)}),
+            Record(d, c, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)})});
+    ASSERT_EQ(d->m_index, 0u);
+    EXPECT_EQ(Counter(d).enter, 1) << "the record after the destroyed one is still resolved";
+    EXPECT_EQ(Counter(c).enter, 2) << "contacts with b and d, none with the destroyed object";
+    ASSERT_EQ(physics->m_current_pairs.size(), 2u) << "b's and d's pairs; none for the destroyed object";
+    EXPECT_EQ(physics->m_current_pairs[1].m_object_a, 0u) << "d's pair names its new index";
+}
+
 TEST_F(ContactTest, NanNormalIsFatal) {
     GameObject* a = Unit(MakeVector3D(0, 0, 1));
     GameObject* b = Unit(MakeVector3D(0, 0, 1));

@@ -122,6 +122,19 @@ TEST(QuadTree, NodeAtTheLevelLimitKeepsEverything) {
     EXPECT_EQ(node.m_objects.size(), 20u);
 }
 
+TEST(QuadTree, ChildrenTakeTheStandardLimitsWhateverTheRoot) {
+    Boxes boxes;
+    QuadTree root(2, 1);  // a root with its own limits
+    root.Reset(0, MakeVector3D(-960, -540, 1), MakeVector3D(960, 540, 1));
+    root.Insert(boxes.Add(-500, 100, -490, 110));
+    root.Insert(boxes.Add(400, 100, 410, 110));  // the second holder splits the root
+    ASSERT_EQ(root.m_children.size(), 4u);
+    for (const QuadTree& child : root.m_children) {
+        EXPECT_EQ(child.m_max_levels, 5u);
+        EXPECT_EQ(child.m_max_objects, 10u);
+    }
+}
+
 // Every pair of overlapping boxes has one of the two among the other's
 // candidates, in trees deep enough to split several times.
 TEST(QuadTree, CandidatesCoverEveryOverlappingPair) {

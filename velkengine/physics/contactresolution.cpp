@@ -230,10 +230,12 @@ void PhysicsSystem::ClearContacts() {
     m_current_pairs.clear();
     m_previous_pairs.clear();
     IndexPreviousPairs();
+    ++m_clear_count;
     ++m_contact_generation;
 }
 
 void PhysicsSystem::ForgetObject(std::uint32_t index, std::uint32_t moved_from) {
+    m_forgotten.emplace_back(index, moved_from);
     for (std::vector<CollisionPair>* list : {&m_current_pairs, &m_previous_pairs}) {
         const auto names_destroyed = [&](const CollisionPair& p) { return p.m_object_a == index || p.m_object_b == index; };
         list->erase(std::remove_if(list->begin(), list->end(), names_destroyed), list->end());

@@ -1,5 +1,6 @@
 #include "physics/physicssystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -172,15 +173,35 @@ void PhysicsSystem::HandleMessage(Message* message) {
         }
         case MSG_COLLIDED_OBJECTS: {
             auto* m = static_cast<CollidedObjects*>(message);
-            const std::uint64_t generation = m_contact_generation;
-            for (CollisionManifold& manifold : m->m_manifolds) {
-                ResolveCollision(&manifold);
-                if (generation != m_contact_generation) break;  // every object is gone
+            std::vector<CollisionManifold>& records = m->m_manifolds;
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                const std::uint64_t generation = m_contact_generation;
+                const std::uint64_t cleared = m_clear_count;
+                m_forgotten.clear();
+                ResolveCollision(&records[i]);
+                if (generation == m_contact_generation) continue;
+                if (cleared != m_clear_count) break;  // every object is gone
+                // A callback destroyed single objects: the later records follow the ids.
+                for (const auto& [index, moved_from] : m_forgotten) RekeyRecords(records, i + 1, index, moved_from);
             }
             break;
         }
         default:
             break;
+    }
+}
+
+void PhysicsSystem::RekeyRecords(std::vector<CollisionManifold>& records, std::size_t first, std::uint32_t index,
+                                 std::uint32_t moved_from) {
+    const auto names_destroyed = [&](const CollisionManifold& m) {
+        return m.m_object_a == index || m.m_object_b == index;
+    };
+    records.erase(std::remove_if(records.begin() + static_cast<std::ptrdiff_t>(first), records.end(), names_destroyed),
+                  records.end());
+    if (moved_from == index) return;
+    for (std::size_t i = first; i < records.size(); ++i) {
+        if (records[i].m_object_a == moved_from) records[i].m_object_a = index;
+        if (records[i].m_object_b == moved_from) records[i].m_object_b = index;
     }
 }
 

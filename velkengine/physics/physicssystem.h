@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/componentmanager.h"
@@ -62,6 +63,10 @@ public:
     // Drops the pairs that name the destroyed object at index and renames
     // moved_from to index in the others (the factory moved that object).
     void ForgetObject(std::uint32_t index, std::uint32_t moved_from);
+    // Drops the records from `first` on that name the destroyed object `index`
+    // and renames moved_from (the object moved into its place) to index.
+    static void RekeyRecords(std::vector<CollisionManifold>& records, std::size_t first, std::uint32_t index,
+                             std::uint32_t moved_from);
 
     std::vector<CollisionPair> m_current_pairs;   // contact points resolved this step
     std::vector<CollisionPair> m_previous_pairs;  // contact points of the step before
@@ -86,6 +91,10 @@ private:
     // Counts the destructions of objects under the pair lists: when a
     // callback destroys objects, the resolution or turnover under way stops.
     std::uint64_t m_contact_generation = 0;
+    // Counts ClearContacts calls (every object destroyed at once).
+    std::uint64_t m_clear_count = 0;
+    // Single destructions since the current record began: (freed index, index moved into it).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_forgotten;
     // The previous step's pairs while their exit callbacks run (kept for its capacity).
     std::vector<CollisionPair> m_ended_pairs;
     // Pairs no longer listed, kept so that recording a pair reuses their room.

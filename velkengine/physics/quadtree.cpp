@@ -64,13 +64,13 @@ void QuadTree::Subdivide() {
         m_children.swap(m_spare_children);
     } else {
         m_spare_children.clear();
-        m_children.assign(4, QuadTree(m_max_levels, m_max_objects, m_level + 1));
+        m_children.assign(4, QuadTree(kChildMaxLevels, kChildMaxObjects, m_level + 1));
     }
     for (std::size_t i = 0; i < 4; ++i) {
         const float* c = corners[i];
         QuadTree& child = m_children[i];
-        child.m_max_levels = m_max_levels;
-        child.m_max_objects = m_max_objects;
+        child.m_max_levels = kChildMaxLevels;
+        child.m_max_objects = kChildMaxObjects;
         child.Reset(m_level + 1, MakeVector3D(c[0], c[1], m_min.z), MakeVector3D(c[2], c[3], m_max.z));
     }
 }

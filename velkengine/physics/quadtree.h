@@ -17,8 +17,13 @@ class ColliderHolder;
 
 class QuadTree {
 public:
+    // The limits every child node is created with, whatever its root's.
+    static constexpr std::uint32_t kChildMaxLevels = 5;
+    static constexpr std::uint32_t kChildMaxObjects = 10;
+
     // An empty node with the given limits; corners at the origin.
-    QuadTree(std::uint32_t max_levels = 5, std::uint32_t max_objects = 10, std::uint32_t level = 0);
+    QuadTree(std::uint32_t max_levels = kChildMaxLevels, std::uint32_t max_objects = kChildMaxObjects,
+             std::uint32_t level = 0);
 
     // Empties the node (no holders, no children) and gives it a new area.
     // The children's storage is kept for the node's next split.
