@@ -134,6 +134,7 @@ void RenderSystem::ReleaseGL() {
     if (!m_texture_ids.empty())
         glDeleteTextures(static_cast<GLsizei>(m_texture_ids.size()), m_texture_ids.data());
     for (const auto& entry : m_glyphs) glDeleteTextures(1, &entry.second.texture);
+    if (m_glyph_layers != 0) glDeleteTextures(1, &m_glyph_layers);
     for (const ShaderEntry* entry :
          {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader, &m_coverage_shader})
         if (entry->program != 0) glDeleteProgram(entry->program);
