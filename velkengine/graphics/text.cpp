@@ -146,7 +146,6 @@ void RenderSystem::BuildGlyphLayers(const std::vector<std::vector<unsigned char>
     glUseProgram(m_font_shader.program);
     SetUniform(m_font_shader.program, "glyphLayers", 1);
     SetUniform(m_font_shader.program, "layerSize", static_cast<float>(size));
-    SetUniform(m_font_shader.program, "layered", 1);
 }
 
 void RenderSystem::RenderText(std::string text, Vector3D& position, float scale, const float* colour) {
@@ -182,6 +181,7 @@ void RenderSystem::RenderText(std::string text, Vector3D& position, float scale,
     const std::size_t bytes = m_text_vertices.size() * sizeof(TextVertex);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), m_text_vertices.data(), GL_DYNAMIC_DRAW);
     m_bytes_uploaded += bytes;
+    SetUniform(m_font_shader.at.layered, m_glyph_layers != 0 ? 1 : 0);
     if (m_glyph_layers != 0) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D_ARRAY, m_glyph_layers);
