@@ -248,7 +248,7 @@ TEST_F(DrawingTest, TextFromGlyphLayersMatchesGlyphTexturesPixelForPixel) {
     render.m_crosshair_angle = 0.0f;
     render.Update(1.0f / 60.0f);
     render.m_glyph_layers = layers;
-    EXPECT_GT(render.m_draw_calls, 9 * 32);
+    EXPECT_EQ(render.m_draw_calls, 3 * 95 + 2);  // the 95 glyphs three times
     EXPECT_TRUE(layered == frame());
 }
 
