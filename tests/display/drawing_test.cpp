@@ -252,6 +252,29 @@ TEST_F(DrawingTest, TextFromGlyphLayersMatchesGlyphTexturesPixelForPixel) {
     EXPECT_TRUE(layered == frame());
 }
 
+TEST_F(DrawingTest, MovedTilesAndParticlesAreUploadedAgainAndDrawAtTheirNewPlace) {
+    GameObject* tile = Sprite(-300, 0, 90, 90, {1, 0, 0, 1});
+    tile->GetComponent<Render>()->m_tile = true;
+    GameObject* particle = Sprite(300, 0, 90, 90, {0, 0, 1, 1});
+    GameObject::AddComponent<Particle>(particle);
+    particle->GetComponent<Render>()->m_shader = "instanced";
+    particle->GetComponent<Render>()->m_tile = true;
+    render.Update(1.0f / 60.0f);
+    EXPECT_TRUE(Near(At(-300, 0), 255, 0, 0));
+    EXPECT_TRUE(Near(At(300, 0), 0, 0, 255));
+
+    render.Update(1.0f / 60.0f);
+    const std::size_t unchanged = render.m_bytes_uploaded;
+    tile->GetComponent<Transform>()->m_world_pos.y = 240.0f;
+    particle->GetComponent<Transform>()->m_world_pos.y = -240.0f;
+    render.Update(1.0f / 60.0f);
+    EXPECT_GT(render.m_bytes_uploaded, unchanged);
+    EXPECT_TRUE(Near(At(-300, 240), 255, 0, 0));
+    EXPECT_FALSE(Near(At(-300, 0), 255, 0, 0));
+    EXPECT_TRUE(Near(At(300, -240), 0, 0, 255));
+    EXPECT_FALSE(Near(At(300, 0), 0, 0, 255));
+}
+
 TEST_F(DrawingTest, SpawnStripOfFourFramesShowsEachFrameForItsSteps) {
     GameObject* unit = Sprite(0, 0, 100, 100, {1, 1, 1, 1});
     GameObject::AddComponent<Animation>(unit);

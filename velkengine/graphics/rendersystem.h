@@ -261,6 +261,9 @@ private:
     void FillQuadIndices(const std::uint32_t* indices, std::size_t count);
     // Other data was put into m_quad_vbo: its contents are no longer known.
     void ForgetQuadVertices() { m_quad_vbo_known = false; }
+    // Fills the bound array buffer with bytes of data unless it already holds
+    // exactly them (last: what it was last filled with here).
+    void FillArrayBuffer(const void* data, std::size_t bytes, std::vector<unsigned char>& last);
     // The per-instance placement of a batched quad.
     static BatchedQuad Placement(const Vector3D& translate, float degrees, const Vector3D& scale);
     // Consecutive visible tiles of one program, texture and colour: their
@@ -303,6 +306,8 @@ private:
     // What m_quad_vbo and m_quad_ebo hold, when known.
     QuadVertex m_quad_vbo_contents[4] = {};
     bool m_quad_vbo_known = false;
+    // What m_batch_vbo and m_instance_vbo were last filled with.
+    std::vector<unsigned char> m_batch_vbo_contents, m_instance_vbo_contents;
     std::vector<std::uint32_t> m_quad_ebo_contents;
     // Staging of the text quads and the batched tiles of a frame.
     std::vector<TextVertex> m_text_vertices;
