@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/factory.h"
 #include "core/gameobj.h"
@@ -221,6 +222,70 @@ TEST_F(DrawingTest, TextDrawsItsGlyphsFromTheObjectsPosition) {
     const float first_stem = -600.0f + static_cast<float>(i.bearing_x) * 3.0f;
     EXPECT_TRUE(Near(At(first_stem + 6.0f, -390.0f), 255, 255, 0));
     EXPECT_TRUE(Near(At(first_stem + 6.0f + static_cast<float>(i.advance >> 6) * 3.0f, -390.0f), 255, 255, 0));
+}
+
+TEST_F(DrawingTest, TextFromGlyphLayersMatchesGlyphTexturesPixelForPixel) {
+    ASSERT_NE(render.m_glyph_layers, 0u);
+    render.m_background = "Crosshair";
+    // Every printable character at scales that minify, keep and magnify the
+    // glyphs, at fractional positions, in colours with alpha over the background.
+    const float scales[3] = {0.37f, 1.0f, 2.6f};
+    std::string all;
+    for (char c = 32; c < 127; ++c) all += c;
+    for (int k = 0; k < 3; ++k) {
+        for (int line = 0; line < 3; ++line) {
+            GameObject* label = factory.CreateGameObject(0);
+            GameObject::AddComponent<Font>(label);
+            label->GetComponent<Render>()->m_visible = false;
+            Transform* t = label->GetComponent<Transform>();
+            t->m_world_pos = MakeVector3D(-940.3f + 1.7f * k, 480.0f - 330.0f * k - 90.0f * line * scales[k], 1.0f);
+            t->m_local_pos = MakeVector3D(0.0f, 0.0f, 0.0f);
+            t->m_world_scale = MakeVector3D(scales[k], scales[k], 1.0f);
+            Font* font = label->GetComponent<Font>();
+            font->m_text = all.substr(static_cast<std::size_t>(line) * 32, 32);
+            font->m_colour = {0.9f, 0.4f + 0.2f * k, 0.1f, 0.8f};
+        }
+    }
+    auto frame = [] {
+        std::vector<std::uint8_t> pixels(640 * 360 * 4);
+        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    render.m_crosshair_angle = 0.0f;
+    render.Update(1.0f / 60.0f);
+    const std::vector<std::uint8_t> layered = frame();
+    EXPECT_EQ(render.m_draw_calls, 9 + 2);  // a draw per string, the background and the crosshair
+
+    const std::uint32_t layers = render.m_glyph_layers;
+    render.m_glyph_layers = 0;  // one draw per glyph texture
+    render.m_crosshair_angle = 0.0f;
+    render.Update(1.0f / 60.0f);
+    render.m_glyph_layers = layers;
+    EXPECT_EQ(render.m_draw_calls, 3 * 95 + 2);  // the 95 glyphs three times
+    EXPECT_TRUE(layered == frame());
+}
+
+TEST_F(DrawingTest, MovedTilesAndParticlesAreUploadedAgainAndDrawAtTheirNewPlace) {
+    GameObject* tile = Sprite(-300, 0, 90, 90, {1, 0, 0, 1});
+    tile->GetComponent<Render>()->m_tile = true;
+    GameObject* particle = Sprite(300, 0, 90, 90, {0, 0, 1, 1});
+    GameObject::AddComponent<Particle>(particle);
+    particle->GetComponent<Render>()->m_shader = "instanced";
+    particle->GetComponent<Render>()->m_tile = true;
+    render.Update(1.0f / 60.0f);
+    EXPECT_TRUE(Near(At(-300, 0), 255, 0, 0));
+    EXPECT_TRUE(Near(At(300, 0), 0, 0, 255));
+
+    render.Update(1.0f / 60.0f);
+    const std::size_t unchanged = render.m_bytes_uploaded;
+    tile->GetComponent<Transform>()->m_world_pos.y = 240.0f;
+    particle->GetComponent<Transform>()->m_world_pos.y = -240.0f;
+    render.Update(1.0f / 60.0f);
+    EXPECT_GT(render.m_bytes_uploaded, unchanged);
+    EXPECT_TRUE(Near(At(-300, 240), 255, 0, 0));
+    EXPECT_FALSE(Near(At(-300, 0), 255, 0, 0));
+    EXPECT_TRUE(Near(At(300, -240), 0, 0, 255));
+    EXPECT_FALSE(Near(At(300, 0), 0, 0, 255));
 }
 
 TEST_F(DrawingTest, SpawnStripOfFourFramesShowsEachFrameForItsSteps) {

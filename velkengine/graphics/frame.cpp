@@ -58,6 +58,14 @@ void RenderSystem::FillQuadVertices(const QuadVertex* vertices) {
     m_bytes_uploaded += bytes;
 }
 
+void RenderSystem::FillArrayBuffer(const void* data, std::size_t bytes, std::vector<unsigned char>& last) {
+    const unsigned char* begin = static_cast<const unsigned char*>(data);
+    if (last.size() == bytes && std::equal(begin, begin + bytes, last.begin())) return;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+    last.assign(begin, begin + bytes);
+    m_bytes_uploaded += bytes;
+}
+
 void RenderSystem::FillQuadIndices(const std::uint32_t* indices, std::size_t count) {
     if (m_quad_ebo_contents.size() == count && std::equal(indices, indices + count, m_quad_ebo_contents.begin()))
         return;

@@ -124,10 +124,9 @@ void RenderSystem::CollectTiles() {
         ++m_tile_runs.back().count;
     }
     if (m_batch.empty()) return;
+    // Tiles seldom move: the buffer is filled again only when a placement changed.
     glBindBuffer(GL_ARRAY_BUFFER, m_batch_vbo);
-    const std::size_t bytes = m_batch.size() * sizeof(BatchedQuad);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), m_batch.data(), GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += bytes;
+    FillArrayBuffer(m_batch.data(), m_batch.size() * sizeof(BatchedQuad), m_batch_vbo_contents);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
 }
 
@@ -263,9 +262,7 @@ void RenderSystem::DrawInstanced() {
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     FillQuadVertices(m_quad_vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(glm::mat4)), m_instance_matrices.get(),
-                 GL_DYNAMIC_DRAW);
-    m_bytes_uploaded += n * sizeof(glm::mat4);
+    FillArrayBuffer(m_instance_matrices.get(), n * sizeof(glm::mat4), m_instance_vbo_contents);
     glBindVertexArray(m_quad_vao);
     glUseProgram(m_instance_shader.program);
     SetUniform(m_instance_shader.at.our_colour, colour);

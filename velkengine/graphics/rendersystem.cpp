@@ -134,6 +134,7 @@ void RenderSystem::ReleaseGL() {
     if (!m_texture_ids.empty())
         glDeleteTextures(static_cast<GLsizei>(m_texture_ids.size()), m_texture_ids.data());
     for (const auto& entry : m_glyphs) glDeleteTextures(1, &entry.second.texture);
+    if (m_glyph_layers != 0) glDeleteTextures(1, &m_glyph_layers);
     for (const ShaderEntry* entry :
          {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader, &m_coverage_shader})
         if (entry->program != 0) glDeleteProgram(entry->program);
@@ -246,6 +247,7 @@ void RenderSystem::SetupBuffers() {
     // instance at attributes 6 to 8 (see BatchedQuad).
     glGenVertexArrays(1, &m_batch_vao);
     glGenBuffers(1, &m_batch_vbo);
+    m_batch_vbo_contents.clear();
     glBindVertexArray(m_batch_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     quad_attributes();
@@ -267,6 +269,7 @@ void RenderSystem::SetupBuffers() {
     m_instance_matrices.reset(new glm::mat4[kInstanceCapacity]);
     for (std::size_t i = 0; i < kInstanceCapacity; ++i) m_instance_matrices[i] = glm::mat4(1.0f);
     glGenBuffers(1, &m_instance_vbo);
+    m_instance_vbo_contents.clear();
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
     glBufferData(GL_ARRAY_BUFFER, kInstanceCapacity * sizeof(glm::mat4), m_instance_matrices.get(), GL_DYNAMIC_DRAW);
     for (GLuint column = 0; column < 4; ++column) {

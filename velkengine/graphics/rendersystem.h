@@ -67,6 +67,13 @@ struct QuadVertex {
     float x, y, z, u, v;
 };
 
+// One vertex of a text quad: position, texture coordinate within the glyph,
+// and the glyph's bitmap size and layer in the glyph layers.
+struct TextVertex {
+    float x, y, z, u, v;
+    float glyph_width, glyph_height, layer;
+};
+
 // The graphics settings as "Resources/Textures/graphics.json" holds them.
 struct GraphicsSettings {
     std::vector<std::string> texture_paths;
@@ -194,6 +201,10 @@ public:
 
     std::map<char, Glyph> m_glyphs;
     std::string m_font_path;
+    // Every glyph's bitmap in a layer of its own (0 when not built), so that a
+    // string draws at once; layers are m_glyph_layer_size texels square.
+    std::uint32_t m_glyph_layers = 0;
+    std::int32_t m_glyph_layer_size = 0;
 
     std::vector<DebugLine> m_lines;
     std::vector<TimedDebugLine> m_timed_lines;
@@ -250,6 +261,9 @@ private:
     void FillQuadIndices(const std::uint32_t* indices, std::size_t count);
     // Other data was put into m_quad_vbo: its contents are no longer known.
     void ForgetQuadVertices() { m_quad_vbo_known = false; }
+    // Fills the bound array buffer with bytes of data unless it already holds
+    // exactly them (last: what it was last filled with here).
+    void FillArrayBuffer(const void* data, std::size_t bytes, std::vector<unsigned char>& last);
     // The per-instance placement of a batched quad.
     static BatchedQuad Placement(const Vector3D& translate, float degrees, const Vector3D& scale);
     // Consecutive visible tiles of one program, texture and colour: their
@@ -292,9 +306,11 @@ private:
     // What m_quad_vbo and m_quad_ebo hold, when known.
     QuadVertex m_quad_vbo_contents[4] = {};
     bool m_quad_vbo_known = false;
+    // What m_batch_vbo and m_instance_vbo were last filled with.
+    std::vector<unsigned char> m_batch_vbo_contents, m_instance_vbo_contents;
     std::vector<std::uint32_t> m_quad_ebo_contents;
     // Staging of the text quads and the batched tiles of a frame.
-    std::vector<QuadVertex> m_text_vertices;
+    std::vector<TextVertex> m_text_vertices;
     std::vector<BatchedQuad> m_batch;
     std::vector<TileRun> m_tile_runs;
     bool m_tiles_collected = false;  // m_tile_runs holds this frame's tiles
@@ -302,6 +318,9 @@ private:
     // Loads the glyphs of characters 0 to 127 from the open face (face may be
     // null, in which case every glyph fails).
     void LoadGlyphs(void* face);
+    // Builds m_glyph_layers from the glyph bitmaps, bitmaps[c] for character c
+    // (rows of size_x bytes).
+    void BuildGlyphLayers(const std::vector<std::vector<unsigned char>>& bitmaps);
     // Deletes the GL objects created by Initialize (a context must be current).
     void ReleaseGL();
 };

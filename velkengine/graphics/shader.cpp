@@ -135,6 +135,7 @@ UniformLocations FindUniformLocations(std::uint32_t program, int light_count) {
     at.material_shine = find("material.shine");
     at.size = find("size");
     at.text_colour = find("textColour");
+    at.layered = find("layered");
     at.batched = find("batched");
     at.batch_translate_attribute = glGetAttribLocation(program, "batchTranslate");
     at.lights.resize(static_cast<std::size_t>(light_count));

@@ -69,6 +69,7 @@ struct UniformLocations {
     int material_shine = -1;
     int size = -1;
     int text_colour = -1;
+    int layered = -1;  // text drawn from the glyph layers
     // The switch and per-instance inputs of batched quads: many quads of one
     // texture, program and colour placed by instance attributes in one draw.
     int batched = -1;

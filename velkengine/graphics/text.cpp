@@ -5,7 +5,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "core/componentmanager.h"
 #include "core/gameobj.h"
@@ -53,12 +56,15 @@ void RenderSystem::InitFont() {
     glGenBuffers(1, &m_text_vbo);
     glBindVertexArray(m_text_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_text_vbo);
-    glBufferData(GL_ARRAY_BUFFER, 6 * sizeof(QuadVertex), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 6 * sizeof(TextVertex), nullptr, GL_DYNAMIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex),
+                          reinterpret_cast<void*>(offsetof(TextVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(TextVertex),
+                          reinterpret_cast<void*>(offsetof(TextVertex, glyph_width)));
     glDisable(GL_CULL_FACE);
 
     LoadGlyphs(face);
@@ -69,6 +75,7 @@ void RenderSystem::InitFont() {
 
 void RenderSystem::LoadGlyphs(void* face_handle) {
     FT_Face face = static_cast<FT_Face>(face_handle);
+    std::vector<std::vector<unsigned char>> bitmaps(kLastGlyph + 1);
     for (int c = 0; c <= kLastGlyph; ++c) {
         if (face == nullptr || FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) {
             std::printf("ERROR: Failed to load glyph\n");
@@ -93,7 +100,52 @@ void RenderSystem::LoadGlyphs(void* face_handle) {
         glyph.bearing_y = slot->bitmap_top;
         glyph.advance = static_cast<std::uint32_t>(slot->advance.x);
         m_glyphs.emplace(static_cast<char>(c), glyph);
+        if (slot->bitmap.buffer != nullptr)
+            bitmaps[static_cast<std::size_t>(c)].assign(
+                slot->bitmap.buffer, slot->bitmap.buffer + static_cast<std::size_t>(glyph.size_x) * glyph.size_y);
     }
+    if (!m_glyphs.empty()) BuildGlyphLayers(bitmaps);
+}
+
+void RenderSystem::BuildGlyphLayers(const std::vector<std::vector<unsigned char>>& bitmaps) {
+    // The smallest power of two that holds the largest bitmap.
+    std::int32_t size = 1;
+    for (const auto& entry : m_glyphs)
+        while (size < entry.second.size_x || size < entry.second.size_y) size *= 2;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    if (size > most) return;  // the glyphs keep drawing one by one
+
+    const std::size_t layer_bytes = static_cast<std::size_t>(size) * size;
+    std::vector<unsigned char> texels(layer_bytes * bitmaps.size(), 0);
+    for (std::size_t c = 0; c < bitmaps.size(); ++c) {
+        const auto found = m_glyphs.find(static_cast<char>(c));
+        if (found == m_glyphs.end() || bitmaps[c].empty()) continue;
+        const std::int32_t width = found->second.size_x, height = found->second.size_y;
+        unsigned char* layer = texels.data() + c * layer_bytes;
+        // Bitmap rows, each with its last texel repeated to the right edge;
+        // then the last row repeated to the bottom edge. Filtering past the
+        // bitmap's edge thus reads what clamping to its edge reads.
+        for (std::int32_t y = 0; y < size; ++y) {
+            const unsigned char* row = bitmaps[c].data() + static_cast<std::size_t>(std::min(y, height - 1)) * width;
+            for (std::int32_t x = 0; x < size; ++x)
+                layer[static_cast<std::size_t>(y) * size + x] = row[std::min(x, width - 1)];
+        }
+    }
+    glGenTextures(1, &m_glyph_layers);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, m_glyph_layers);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RED, size, size, static_cast<GLsizei>(bitmaps.size()), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glActiveTexture(GL_TEXTURE0);
+    m_glyph_layer_size = size;
+    glUseProgram(m_font_shader.program);
+    SetUniform(m_font_shader.program, "glyphLayers", 1);
+    SetUniform(m_font_shader.program, "layerSize", static_cast<float>(size));
 }
 
 void RenderSystem::RenderText(std::string text, Vector3D& position, float scale, const float* colour) {
@@ -101,7 +153,8 @@ void RenderSystem::RenderText(std::string text, Vector3D& position, float scale,
     SetUniform(m_font_shader.at.text_colour, glm::vec4(colour[0], colour[1], colour[2], colour[3]));
     glActiveTexture(GL_TEXTURE0);
     // The quads of the whole string go into the text buffer at once; then one
-    // draw per glyph with its own texture, in the string's order.
+    // draw for the string from the glyph layers, or one per glyph with its own
+    // texture, in the string's order either way.
     m_text_vertices.clear();
     std::vector<std::uint32_t> textures;
     for (const char c : text) {
@@ -113,18 +166,30 @@ void RenderSystem::RenderText(std::string text, Vector3D& position, float scale,
         const float h = static_cast<float>(g.size_y) * scale;
         const float z = position.z;
         position.x += static_cast<float>(g.advance >> 6) * scale;
+        const float gw = static_cast<float>(g.size_x), gh = static_cast<float>(g.size_y);
+        const float layer = static_cast<float>(static_cast<unsigned char>(c));
         // Two triangles; the bitmap's first row is its top (v = 0).
         m_text_vertices.insert(m_text_vertices.end(), {
-            {x, y + h, z, 0.0f, 0.0f},     {x, y, z, 0.0f, 1.0f},     {x + w, y, z, 1.0f, 1.0f},
-            {x, y + h, z, 0.0f, 0.0f},     {x + w, y, z, 1.0f, 1.0f}, {x + w, y + h, z, 1.0f, 0.0f},
+            {x, y + h, z, 0.0f, 0.0f, gw, gh, layer},     {x, y, z, 0.0f, 1.0f, gw, gh, layer},
+            {x + w, y, z, 1.0f, 1.0f, gw, gh, layer},     {x, y + h, z, 0.0f, 0.0f, gw, gh, layer},
+            {x + w, y, z, 1.0f, 1.0f, gw, gh, layer},     {x + w, y + h, z, 1.0f, 0.0f, gw, gh, layer},
         });
         textures.push_back(g.texture);
     }
     if (textures.empty()) return;
     // The text buffer takes the size of the string.
-    const std::size_t bytes = m_text_vertices.size() * sizeof(QuadVertex);
+    const std::size_t bytes = m_text_vertices.size() * sizeof(TextVertex);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), m_text_vertices.data(), GL_DYNAMIC_DRAW);
     m_bytes_uploaded += bytes;
+    SetUniform(m_font_shader.at.layered, m_glyph_layers != 0 ? 1 : 0);
+    if (m_glyph_layers != 0) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, m_glyph_layers);
+        glActiveTexture(GL_TEXTURE0);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_text_vertices.size()));
+        ++m_draw_calls;
+        return;
+    }
     for (std::size_t k = 0; k < textures.size(); ++k) {
         glBindTexture(GL_TEXTURE_2D, textures[k]);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(6 * k), 6);
