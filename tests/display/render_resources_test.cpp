@@ -180,7 +180,7 @@ TEST(Glyphs, ShippedFontGivesCharactersZeroTo127) {
     GameObjFactory factory;
     RenderSystem render;
     render.ApplySettings(ShippedSettings());
-    const std::string output = CaptureOutput([&] { render.InitFont(); });
+    const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
     EXPECT_EQ(output, "");
     EXPECT_EQ(render.m_glyphs.size(), 128u);
     const Glyph& a = render.m_glyphs.at('A');
@@ -202,11 +202,31 @@ TEST(Glyphs, FontThatCannotBeOpenedReportsOnceAndEveryGlyph) {
     GraphicsSettings settings = ShippedSettings();
     settings.font_path = "Resources/Fonts/missing.ttf";
     render.ApplySettings(settings);
-    const std::string output = CaptureOutput([&] { render.InitFont(); });
+    const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
     std::string expected = "ERROR: Failed to load font \n";
     for (int i = 0; i < 128; ++i) expected += "ERROR: Failed to load glyph\n";
     EXPECT_EQ(output, expected);
     EXPECT_TRUE(render.m_glyphs.empty());
+}
+
+TEST(RenderSystemStartUp, TexturesLoadBeforeTheGlyphs) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    GraphicsSettings settings = ShippedSettings();
+    settings.font_path = "Resources/Fonts/missing.ttf";
+    settings.texture_paths = {"Resources/Textures/missing.png"};
+    const std::string path = VelkTest::MakeTempDir("graphics") + "/graphics.json";
+    WriteGraphicsSettings(path, settings);
+    auto render = std::make_unique<RenderSystem>();
+    render->m_settings_path = path;
+    const std::string output = CaptureOutput([&] { render->Initialize(); });
+    const std::size_t font = output.find("ERROR: Failed to load font");
+    const std::size_t texture = output.find("ERROR: Failed to load texture.");
+    const std::size_t glyph = output.find("ERROR: Failed to load glyph");
+    ASSERT_NE(glyph, std::string::npos);
+    EXPECT_LT(font, texture);
+    EXPECT_LT(texture, glyph);
 }
 
 TEST(RenderSystemStartUp, ShippedSettingsBuildEverythingWithoutAComplaint) {

@@ -115,6 +115,7 @@ RenderSystem::~RenderSystem() {
     // The window system, destroyed before this one, deletes the GL context:
     // GL objects can only be freed while some context is still current.
     if (Platform::IsGlContextCurrent()) ReleaseGL();
+    CloseFont();
     if (g_render_system == this) g_render_system = nullptr;
 }
 
@@ -185,6 +186,7 @@ void RenderSystem::Initialize() {
     SetupBuffers();
     InitFont();
     LoadTexture();
+    LoadFontGlyphs();
 
     // What is drawn later covers what was drawn earlier: no depth test.
     glEnable(GL_BLEND);

@@ -117,8 +117,11 @@ public:
     // projection, the shared quad and the instance buffer.
     void SetupBuffers();
     // The text program, FreeType with the settings' font at 48 pixels, the
-    // text buffer; loads the glyphs of characters 0 to 127.
+    // text buffer; the font stays open for LoadFontGlyphs.
     void InitFont();
+    // Loads the glyphs of characters 0 to 127 from the font InitFont opened,
+    // then closes the font and FreeType.
+    void LoadFontGlyphs();
     // Deletes the textures of an earlier load, then loads every image of the
     // path list and records its key (the first path of a key wins).
     void LoadTexture();
@@ -318,6 +321,11 @@ private:
     // Loads the glyphs of characters 0 to 127 from the open face (face may be
     // null, in which case every glyph fails).
     void LoadGlyphs(void* face);
+    // Closes the font and FreeType when they are open.
+    void CloseFont();
+    // FreeType's library and face between InitFont and LoadFontGlyphs.
+    void* m_ft_library = nullptr;
+    void* m_ft_face = nullptr;
     // Builds m_glyph_layers from the glyph bitmaps, bitmaps[c] for character c
     // (rows of size_x bytes).
     void BuildGlyphLayers(const std::vector<std::vector<unsigned char>>& bitmaps);

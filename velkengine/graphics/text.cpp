@@ -67,10 +67,20 @@ void RenderSystem::InitFont() {
                           reinterpret_cast<void*>(offsetof(TextVertex, glyph_width)));
     glDisable(GL_CULL_FACE);
 
-    LoadGlyphs(face);
+    m_ft_library = library;
+    m_ft_face = face;
+}
 
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
+void RenderSystem::LoadFontGlyphs() {
+    LoadGlyphs(m_ft_face);
+    CloseFont();
+}
+
+void RenderSystem::CloseFont() {
+    if (m_ft_face != nullptr) FT_Done_Face(static_cast<FT_Face>(m_ft_face));
+    if (m_ft_library != nullptr) FT_Done_FreeType(static_cast<FT_Library>(m_ft_library));
+    m_ft_face = nullptr;
+    m_ft_library = nullptr;
 }
 
 void RenderSystem::LoadGlyphs(void* face_handle) {
