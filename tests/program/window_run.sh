@@ -107,7 +107,8 @@ status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"
 
 # The destructor lines of the systems, in creation order, then the last line.
-expected=("Destructor of WindowSystem" "Destructor of InputSystem" "Destructor of RenderSystem" "Program Ending")
+expected=("Destructor of WindowSystem" "Destructor of InputSystem" "Destructor of PhysicsSystem"
+          "Destructor of ColliderSystem" "Destructor of RenderSystem" "Program Ending")
 actual=$(grep -E "^(Destructor of |Program Ending)" "$work/out")
 previous=0
 for line in "${expected[@]}"; do
