@@ -41,7 +41,7 @@ void Core::MainLoop() {
 
     do {
         const std::int64_t now = m_clock();
-        accumulator += static_cast<float>(now - previous) / 1e9f;
+        accumulator += ElapsedSeconds(previous, now);
         previous = now;
         if (accumulator > kMaxAccumulated) accumulator = kMaxAccumulated;
 

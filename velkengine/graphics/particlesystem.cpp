@@ -328,7 +328,7 @@ void ParticleSystemC::Spawn(Particle* p) {
     // 5. Angle: from the owner's rotation, whole degrees across the arc.
     float degrees = owner->m_world_rotate;
     if (TruncateToInt(m_arc) != 0) degrees += static_cast<float>(rand() % RoundToInt(m_arc));
-    const float radians = degrees * 3.1415927f / 180.0f;
+    const float radians = DegreesToRadians(degrees);
 
     // 6. Position on the arc. The previous position moves with it, so the
     //    jump to the emitter is not counted as travel.

@@ -15,7 +15,8 @@ namespace {
 constexpr GLsizei kInfoLogSize = 512;
 
 // Compiles one shader object from text; prints failure_text and the log when
-// compilation fails. Returns the shader name either way.
+// compilation fails (nothing when failure_text is null). Returns the shader
+// name either way.
 GLuint CompileStage(GLenum stage, const std::string& text, const char* failure_text) {
     const GLuint shader = glCreateShader(stage);
     const char* source = text.c_str();
@@ -23,12 +24,39 @@ GLuint CompileStage(GLenum stage, const std::string& text, const char* failure_t
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
+    if (ok == 0 && failure_text != nullptr) {
         char log[kInfoLogSize] = {};
         glGetShaderInfoLog(shader, kInfoLogSize, nullptr, log);
         std::printf("%s%s\n", failure_text, log);
     }
     return shader;
+}
+
+// Compiles both stages and links them into a new program; the stage objects
+// are deleted afterwards. With report set, every failure prints its line and
+// the GL log. Sets linked to whether the link succeeded.
+GLuint LinkProgram(const std::string& vertex_text, const std::string& fragment_text, bool report, bool& linked) {
+    const GLuint vertex =
+        CompileStage(GL_VERTEX_SHADER, vertex_text, report ? "Error: Vertex shader compilation failed." : nullptr);
+    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, fragment_text,
+                                         report ? "Error: Fragment shader compilation failed." : nullptr);
+
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    linked = ok != 0;
+    if (!linked && report) {
+        char log[kInfoLogSize] = {};
+        glGetProgramInfoLog(program, kInfoLogSize, nullptr, log);
+        std::printf("Error: Shader program linking failed.%s\n", log);
+    }
+
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    return program;
 }
 
 }  // namespace
@@ -59,25 +87,8 @@ ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_pa
 
 Shader::Shader(const char* vertex_path, const char* fragment_path) {
     const ShaderSources sources = ReadShaderSources(vertex_path, fragment_path);
-
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, sources.vertex, "Error: Vertex shader compilation failed.");
-    const GLuint fragment =
-        CompileStage(GL_FRAGMENT_SHADER, sources.fragment, "Error: Fragment shader compilation failed.");
-
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vertex);
-    glAttachShader(m_program, fragment);
-    glLinkProgram(m_program);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        char log[kInfoLogSize] = {};
-        glGetProgramInfoLog(m_program, kInfoLogSize, nullptr, log);
-        std::printf("Error: Shader program linking failed.%s\n", log);
-    }
-
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    bool linked = false;
+    m_program = LinkProgram(sources.vertex, sources.fragment, true, linked);
 }
 
 std::uint32_t BuildCoverageProgram(const char* vertex_path) {
@@ -85,28 +96,11 @@ std::uint32_t BuildCoverageProgram(const char* vertex_path) {
     if (!file) return 0;
     std::stringstream text;
     text << file.rdbuf();
-    const std::string vertex_text = text.str();
-    const char* vertex_source = vertex_text.c_str();
-    const char* fragment_source = "#version 330 core\nvoid main()\n{\n}\n";
-    const GLuint vertex = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vertex, 1, &vertex_source, nullptr);
-    glCompileShader(vertex);
-    const GLuint fragment = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fragment, 1, &fragment_source, nullptr);
-    glCompileShader(fragment);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == 0) {
-        glDeleteProgram(program);
-        program = 0;
-    }
-    return program;
+    bool linked = false;
+    const GLuint program = LinkProgram(text.str(), "#version 330 core\nvoid main()\n{\n}\n", false, linked);
+    if (linked) return program;
+    glDeleteProgram(program);
+    return 0;
 }
 
 }  // namespace VelkEngine
