@@ -322,7 +322,7 @@ TEST_F(LogicTest, WalksStopAtAStateChangeRequestedByTheFirstOfTwoComponents) {
     // A state's message walk over its controllers, as the menu states do it.
     g_log.clear();
     states[0]->on_message = [&](Message* message) {
-        VisitUntilStateChange(logic->CopyComponents("SplashController"),
+        VisitUntilObjectsCleared(logic->CopyComponents("SplashController"),
                               [message](LogicComponent* c) { c->HandleMessage(message); });
     };
     TurnComp<kSplashController>::on_message = [](LogicComponent*) { ChangeState(3, ""); };

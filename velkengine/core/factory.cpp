@@ -140,6 +140,7 @@ void GameObjFactory::DestroyGameObject(std::uint32_t index) {
 }
 
 void GameObjFactory::DestroyAll() {
+    ++m_destroy_all_count;
     for (GameObject* object : m_objects) delete object;
     if (m_clear_contacts) m_clear_contacts();
     m_objects.clear();

@@ -107,6 +107,10 @@ public:
     std::unordered_map<std::string, ComponentAdder> m_component_adders;
     std::unordered_map<std::string, GameObject*> m_archetypes;  // roots by name, not owning
 
+    // Counts DestroyAll calls: a walk over a copied list of components compares
+    // it before and after each call, and stops once every object is gone.
+    std::uint64_t m_destroy_all_count = 0;
+
     // Clears the physics contact lists (set by the physics system); run by DestroyAll.
     std::function<void()> m_clear_contacts;
     // Drops the physics contacts of the destroyed object at index and renames

@@ -66,7 +66,6 @@ void ChangeState(std::int32_t id, std::string path) {
     machine->m_requested_id = id;
     if (!path.empty()) machine->m_level_path = path;
 
-    ++machine->m_clear_count;
     g_factory->DestroyAll();
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/factory.h"
 #include "core/state.h"
 
 namespace VelkEngine {
@@ -43,18 +44,10 @@ public:
     // Update on the current state. Ids without a state are passed over.
     void Update(float dt);
 
-    // Counts the requests that destroyed every live object; a walk over a copied
-    // list of components compares it before and after each call.
-    std::uint64_t ClearCount() const { return m_clear_count; }
-
     std::int32_t m_current_id = 0;
     std::int32_t m_requested_id = 0;
     std::string m_level_path;  // kept from the last request that named one; nothing reads it
     std::unordered_map<std::int32_t, State*> m_states;
-
-private:
-    friend void ChangeState(std::int32_t id, std::string path);
-    std::uint64_t m_clear_count = 0;
 };
 
 extern GameStateMachine* g_state_machine;
@@ -71,15 +64,15 @@ extern std::string g_current_level_path;
 void ChangeState(std::int32_t id, std::string path);
 
 // Calls visit on each entry of a copied component list in order, and stops
-// when a call requested a state change: every object, and with it the rest of
-// the list, was destroyed under the walk.
+// when a call destroyed every object (a state change does): the rest of the
+// list was destroyed under the walk.
 template <class T, class Visit>
-void VisitUntilStateChange(const std::vector<T*>& components, Visit visit) {
-    const GameStateMachine* machine = g_state_machine;
+void VisitUntilObjectsCleared(const std::vector<T*>& components, Visit visit) {
+    const GameObjFactory* factory = g_factory;
     for (T* component : components) {
-        const std::uint64_t before = machine ? machine->ClearCount() : 0;
+        const std::uint64_t before = factory ? factory->m_destroy_all_count : 0;
         visit(component);
-        if (machine && machine->ClearCount() != before) return;
+        if (factory && factory->m_destroy_all_count != before) return;
     }
 }
 

@@ -158,7 +158,7 @@ void LogicSystem::Update(float dt) {
     // during the turn wait for the next pass, and a state change requested by
     // a component ends the walk over the destroyed rest of the list.
     for (const Turn& turn : m_turns)
-        VisitUntilStateChange(CopyOf(turn), [dt](LogicComponent* component) { component->Update(dt); });
+        VisitUntilObjectsCleared(CopyOf(turn), [dt](LogicComponent* component) { component->Update(dt); });
 
     RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }
@@ -168,11 +168,11 @@ void LogicSystem::PausedUpdate(float dt) {
 
     m_state_machine.Update(dt);
 
-    VisitUntilStateChange(CopyComponents("GameController"), [](LogicComponent* controller) {
+    VisitUntilObjectsCleared(CopyComponents("GameController"), [](LogicComponent* controller) {
         if (!controller->m_initialized) controller->Init();
     });
     for (const char* name : {"ParticleSystemC", "UIElement", "Button"})
-        VisitUntilStateChange(CopyComponents(name), [dt](LogicComponent* component) { component->Update(dt); });
+        VisitUntilObjectsCleared(CopyComponents(name), [dt](LogicComponent* component) { component->Update(dt); });
 
     RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }
