@@ -5,7 +5,11 @@
 // component classes (and the one reflected system) register their reflection
 // data, so that every reflected class carries the same metadata.
 //
-// How a component type is written (copy this pattern):
+// Components describe their fields once in a FieldList (core/fields.h),
+// which reading, writing and reflection all walk; the older form below, with
+// separate reader, writer and reflection lists, is being ported to it.
+//
+// How a component type is written without a field list:
 //
 //   // mycomp.h
 //   class MyComp : public GameComponentBase {        // or LogicComponent
@@ -150,6 +154,13 @@ public:
             rttr::metadata("is_inspect", true), rttr::metadata("max", 0), rttr::metadata("min", 0),
             rttr::metadata("DisplayMode", std::string("default")),
             rttr::metadata("typeinfo", std::string(typeinfo)), rttr::metadata("name", std::string(label)));
+        return *this;
+    }
+
+    // Every reflected entry of a field list (core/fields.h), in its order.
+    template <typename List>
+    ReflectedClass& Fields(const List& list) {
+        list.Reflect(*this);
         return *this;
     }
 
