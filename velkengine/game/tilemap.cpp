@@ -57,7 +57,8 @@ int Truncated(float value) { return static_cast<int>(value); }
 }  // namespace
 
 void GameController::LoadLevelTiles(std::string map_path) {
-    if (!g_factory) return;
+    // A level without a map has no tiles.
+    if (!g_factory || map_path.empty()) return;
     // 1. The map file; an absent one is reported and the level has no tiles.
     if (!FileExists(map_path)) {
         std::cout << map_path << " file not found" << std::endl;
