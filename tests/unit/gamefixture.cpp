@@ -94,6 +94,19 @@ bool EndsWithEntry(const std::string& path, const std::string& entry) {
     return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The game's archetype folder as seen from the folder the tests started in
+// (the data folder under ctest, the build folder when run by hand); empty
+// when neither holds it.
+std::string GameArchetypeFolder(const std::string& start) {
+    namespace fs = std::filesystem;
+    for (const char* relative : {"Resources/Archetypes/GameObjects", "../data/Resources/Archetypes/GameObjects"}) {
+        const fs::path folder = fs::path(start) / relative;
+        std::error_code error;
+        if (fs::is_directory(folder, error)) return folder.string();
+    }
+    return "";
+}
+
 const char* const kCollisionInfo = R"({"str_grp": ["Default"], "int_grp": [1], "str_bm": ["Default"], "int_bm": [1]})";
 
 }  // namespace
@@ -104,6 +117,15 @@ void GameFixture::SetUp() {
     m_old_log_player_move = g_log_player_move;
     m_old_menu_click = g_menu_click_on_enter;
     dir = MakeTempDir("game");
+    // The game's archetypes (read, never written) are copied to the folder the
+    // logic system loads them from.
+    const std::string archetypes = GameArchetypeFolder(m_old_cwd);
+    const std::filesystem::path own_archetypes = std::filesystem::path(dir) / "Resources/Archetypes/GameObjects";
+    std::filesystem::create_directories(own_archetypes);
+    if (!archetypes.empty())
+        for (const auto& file : std::filesystem::directory_iterator(archetypes))
+            if (file.path().extension() == ".json")
+                std::filesystem::copy_file(file.path(), own_archetypes / file.path().filename());
     std::filesystem::current_path(dir);
     testing::internal::CaptureStdout();
     m_capturing = true;
@@ -281,6 +303,23 @@ std::string UnitRecord(const std::string& name, const std::string& unit, const s
 }
 
 }  // namespace
+
+std::string ObjectRecord(const std::string& name, const std::vector<std::string>& components,
+                         const std::string& members, const std::vector<std::string>& children, bool active) {
+    std::string text = R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") + R"(, "components": [)";
+    for (std::size_t i = 0; i < components.size(); ++i) text += (i ? ", \"" : "\"") + components[i] + "\"";
+    text += "], ";
+    if (!members.empty()) text += members + ", ";
+    text += R"("Childs": [)";
+    for (std::size_t i = 0; i < children.size(); ++i) text += (i ? ",\n" : "\n") + children[i];
+    return text + "]}";
+}
+
+std::string ObjectsFile(const std::vector<std::string>& records) {
+    std::string text = R"({"GameObjFactory": [)";
+    for (std::size_t i = 0; i < records.size(); ++i) text += (i ? ",\n" : "\n") + records[i];
+    return text + "]}";
+}
 
 std::string SmallLevel() {
     return R"({"GameObjFactory": [

@@ -4,7 +4,9 @@
 // frame only runs the animation step (spawn, once, death; no GL), and the
 // audio system on a recording sound backend. The working folder is a fresh
 // temporary folder while the test runs, so relative data paths (archetypes,
-// level files) resolve there; every global the fixture touches is restored.
+// level files) resolve there; it starts with a copy of the game's archetypes
+// (data/Resources/Archetypes/GameObjects). Every global the fixture touches
+// is restored.
 //
 // Usage:
 //   class TurnTest : public VelkTest::GameFixture {};
@@ -52,6 +54,15 @@ namespace VelkTest {
 // Transform, RigidBody, ColliderHolder, Render, StateC, Animation and an
 // AudioSource; no tile map.
 std::string SmallLevel();
+
+// An object record for an objects file: name, component names, the members
+// of the components as JSON text (for example R"("Enemy": {"m_boss": true})"),
+// the children's records. Components without a member read their defaults.
+std::string ObjectRecord(const std::string& name, const std::vector<std::string>& components,
+                         const std::string& members = "", const std::vector<std::string>& children = {},
+                         bool active = true);
+// An objects file holding the records as root objects, in order.
+std::string ObjectsFile(const std::vector<std::string>& records);
 
 // The recording sound backend: FakeSoundSystem that also keeps the path of
 // every stopped channel.
