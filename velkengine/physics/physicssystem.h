@@ -89,7 +89,7 @@ private:
     void RecordPair(std::uint32_t a, std::uint32_t b, const CollisionManifold& m);
 
     // Counts the destructions of objects under the pair lists: when a
-    // callback destroys objects, the resolution or turnover under way stops.
+    // callback destroys objects, the later records of the message are re-keyed.
     std::uint64_t m_contact_generation = 0;
     // Counts ClearContacts calls (every object destroyed at once).
     std::uint64_t m_clear_count = 0;
