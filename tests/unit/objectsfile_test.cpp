@@ -142,10 +142,15 @@ TEST_F(ObjectsFileTest, ArchetypeFolderLoadsItsOwnFilesByFileName) {
     LoadArchetypeFolder(dir + "/missing");  // nothing, silently
 }
 
-TEST_F(ObjectsFileTest, FolderNamedLikeAnArchetypeFileIsFatal) {
+TEST_F(ObjectsFileTest, FolderNamedLikeAnArchetypeFileIsSkippedWithALine) {
     File("{}", "a.json");
     std::filesystem::create_directories(dir + "/dir.json");
-    EXPECT_DEATH(LoadArchetypeFolder(dir), "dir.jsonfile not found");
+    testing::internal::CaptureStdout();
+    LoadArchetypeFolder(dir);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("dir.json skipped: not a file"), std::string::npos) << out;
+    EXPECT_EQ(g_factory->m_archetypes.count("a"), 1u);
+    EXPECT_EQ(g_factory->m_archetypes.count("dir"), 0u);
 }
 
 TEST_F(ObjectsFileTest, WriteFactoryLeavesOutEditorObjectsChildrenAndTiles) {
