@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,17 @@ using namespace VelkEngine;
 namespace {
 
 std::vector<std::string> g_log;
+
+// The logic pass's 24 turns in the order they must run, written out here so
+// that a change to the engine's order fails the tests.
+constexpr const char* kTurns[24] = {
+    "ParticleSystemC",      "Waypoint",          "GameController",    "SplashController",
+    "MainMenuController",   "UIElement",         "Button",            "Camera",
+    "Pathfinding",          "EnvironmentBlackhole", "EnvironmentRough", "EnvironmentDamage",
+    "EnvironmentDestructible", "DeathField",     "ProjectileDefault", "ProjectilePush",
+    "ProjectileSwap",       "ProjectileBounce",  "ProjectileExplosion", "ProjectileVacuum",
+    "ProjectilePierce",     "Enemy",             "Player",            "AIComp",
+};
 
 // A logic component of turn N that logs its calls under the turn's type name.
 template <std::size_t N>
@@ -47,7 +59,7 @@ public:
         g_log.push_back(Name() + ".Handle");
         if (on_message) on_message(this);
     }
-    static std::string Name() { return LogicSystem::kTurnOrder[N]; }
+    static std::string Name() { return kTurns[N]; }
 
     static inline std::function<void(LogicComponent*)> on_update;
     static inline std::function<void(LogicComponent*)> on_message;
@@ -89,6 +101,9 @@ protected:
     void SetUp() override {
         g_log.clear();
         g_core = &core;
+        // The test components replace the process-wide registrations until TearDown.
+        saved_logic_types = LogicTypeRegistration::All();
+        saved_states = GameStateRegistration::All();
         RegisterTurnComps(std::make_index_sequence<24>());
         core.m_systems.push_back(std::make_unique<GameObjFactory>());
         // The factory's own Initialize registers these two in the game.
@@ -99,7 +114,8 @@ protected:
     }
     void TearDown() override {
         for (auto& system : core.m_systems) system.reset();
-        GameStateRegistration::All().clear();
+        LogicTypeRegistration::All() = saved_logic_types;
+        GameStateRegistration::All() = saved_states;
         g_core = nullptr;
     }
 
@@ -126,6 +142,8 @@ protected:
     Core core;
     LogicSystem* logic = nullptr;
     std::map<int, TestState*> states;
+    std::vector<LogicTypeHooks> saved_logic_types;
+    std::vector<std::pair<std::int32_t, GameStateRegistration::Create>> saved_states;
 };
 
 }  // namespace
@@ -133,8 +151,8 @@ protected:
 TEST_F(LogicTest, PassUpdatesEveryTypeInTurnOrderActiveOrNot) {
     StartWithStates({0});
     // Created in reverse turn order, every other one inactive: neither matters.
-    for (std::size_t i = LogicSystem::kTurnOrder.size(); i-- > 0;) {
-        GameObject* object = Spawn(LogicSystem::kTurnOrder[i]);
+    for (std::size_t i = std::size(kTurns); i-- > 0;) {
+        GameObject* object = Spawn(kTurns[i]);
         if (i % 2) object->SetActive(false);
     }
     g_performance_stats.clear();
@@ -142,7 +160,7 @@ TEST_F(LogicTest, PassUpdatesEveryTypeInTurnOrderActiveOrNot) {
     logic->Update(kFixedStep);
 
     std::vector<std::string> expected = {"S0.Update"};
-    for (const char* name : LogicSystem::kTurnOrder) expected.push_back(std::string(name) + ".Update");
+    for (const char* name : kTurns) expected.push_back(std::string(name) + ".Update");
     EXPECT_EQ(g_log, expected);
     ASSERT_EQ(g_performance_stats.count("Logic"), 1u);
     EXPECT_TRUE(g_performance_stats["Logic"].is_time);
@@ -162,7 +180,7 @@ TEST_F(LogicTest, ComponentsCreatedDuringATurnWaitForTheirTypesNextTurn) {
 
 TEST_F(LogicTest, PausedPassInitialisesControllersAndUpdatesOnlyParticlesUIAndButtons) {
     StartWithStates({0});
-    for (const char* name : LogicSystem::kTurnOrder) Spawn(name);
+    for (const char* name : kTurns) Spawn(name);
     GameObject* ready = Spawn("GameController");
     static_cast<LogicComponent*>(ready->ComponentOfType(typeid(TurnComp<kController>)))->m_initialized = true;
     g_performance_stats.clear();

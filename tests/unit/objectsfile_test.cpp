@@ -154,7 +154,8 @@ TEST_F(ObjectsFileTest, FolderNamedLikeAnArchetypeFileIsSkippedWithALine) {
 }
 
 TEST_F(ObjectsFileTest, WriteFactoryLeavesOutEditorObjectsChildrenAndTiles) {
-    g_object_hooks.is_tile = [](const GameObject& o) { return o.m_name == "painted"; };
+    VelkTest::ScopedValue<bool (*)(const GameObject&)> hook(
+        g_object_hooks.is_tile, [](const GameObject& o) { return o.m_name == "painted"; });
     ReadLive(R"({"name":"LECamera"})");
     ReadLive(R"({"name":"tile"})");
     ReadLive(R"({"name":"tile_collider"})");
@@ -168,7 +169,6 @@ TEST_F(ObjectsFileTest, WriteFactoryLeavesOutEditorObjectsChildrenAndTiles) {
     ASSERT_EQ(roots.Size(), 1u);
     EXPECT_STREQ(roots[0]["name"].GetString(), "player");
     EXPECT_STREQ(roots[0]["Childs"][0]["name"].GetString(), "tile");
-    g_object_hooks.is_tile = nullptr;
 }
 
 TEST_F(ObjectsFileTest, SavedFileLoadsBackUnchanged) {

@@ -98,6 +98,7 @@ protected:
         EXPECT_EQ(window->m_window_size.z, 1.0f);
     }
 
+    VelkTest::SavedWindowGlobals saved_window_globals;  // put back after the systems go
     Core core;
     std::vector<std::string> log;
     RecordingSystem* recorder = nullptr;
