@@ -2,7 +2,7 @@
 // a single object record). Every engine component type reads its member;
 // the objects then go through a physics and a collision step, are written
 // back, and the written text must load again. Crashes, sanitizer reports and
-// an unloadable save are findings. Run from data/ (see scripts/fuzz).
+// an unloadable save are findings. scripts/fuzz builds and runs it.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

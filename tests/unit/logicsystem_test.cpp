@@ -65,7 +65,7 @@ public:
     static inline std::function<void(LogicComponent*)> on_message;
 };
 
-constexpr std::size_t kParticles = 0, kWaypoint = 1, kController = 2, kSplashController = 3, kUIElement = 5,
+constexpr std::size_t kParticles = 0, kWaypoint = 1, kController = 2, kSplashController = 3,
                       kButton = 6;
 
 template <std::size_t... N>
