@@ -101,9 +101,11 @@ protected:
     void SetUp() override {
         g_log.clear();
         g_core = &core;
-        // The test components replace the process-wide registrations until TearDown.
-        saved_logic_types = LogicTypeRegistration::All();
+        // The test's turn components replace the real logic types; the real
+        // registrations come back at TearDown for the tests that follow.
+        saved_types = LogicTypeRegistration::All();
         saved_states = GameStateRegistration::All();
+        GameStateRegistration::All().clear();
         RegisterTurnComps(std::make_index_sequence<24>());
         core.m_systems.push_back(std::make_unique<GameObjFactory>());
         // The factory's own Initialize registers these two in the game.
@@ -114,8 +116,8 @@ protected:
     }
     void TearDown() override {
         for (auto& system : core.m_systems) system.reset();
-        LogicTypeRegistration::All() = saved_logic_types;
         GameStateRegistration::All() = saved_states;
+        LogicTypeRegistration::All() = saved_types;
         g_core = nullptr;
     }
 
@@ -142,7 +144,7 @@ protected:
     Core core;
     LogicSystem* logic = nullptr;
     std::map<int, TestState*> states;
-    std::vector<LogicTypeHooks> saved_logic_types;
+    std::vector<LogicTypeHooks> saved_types;
     std::vector<std::pair<std::int32_t, GameStateRegistration::Create>> saved_states;
 };
 
