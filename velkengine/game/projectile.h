@@ -65,8 +65,13 @@ void HitFlash(GameObject& unit);
 // lower bound. Returns false when object is no unit.
 bool DamageUnit(GameObject& object, std::int32_t damage);
 
+// True when object carries the component type registered under name. The
+// shots test for the boss's death field this way: its code lives with the
+// environment pieces and needs nothing from the shots.
+bool CarriesComponentNamed(const GameObject& object, const std::string& name);
+
 // Prints one console line: step skipped because object lacks what.
-void ReportMissing(const GameObject& object, const char* what, const char* step);
+void ReportSkippedStep(const GameObject& object, const char* what, const char* step);
 
 class ProjectileShot : public LogicComponent {
 public:
@@ -122,11 +127,15 @@ protected:
     void DecayLight(float base);
     // Level-end check: the controller found through CurrGC from the shot
     // upward; true when it is in phase 9 (the caller retires the shot).
+    // False, touching nothing more, when the query destroyed every object.
     bool LevelIsOver();
     // The level's controller found through CurrGC (null, reported, when none
-    // answers) and the controller of the shot's grandparent (the unit's
-    // parent; null, reported, when missing).
-    GameController* ControllerByQuery(const char* step);
+    // answers). The query reaches other components' handlers: when one of
+    // them destroyed every object, gone is set and the caller, itself
+    // destroyed, must return at once.
+    GameController* ControllerByQuery(const char* step, bool& gone);
+    // The controller of the shot's grandparent (the unit's parent; null,
+    // reported, when missing).
     GameController* ControllerByAncestry(const char* step);
     // Camera shake: the grandparent controller's camera shakes for 0.5 s at
     // magnitude.
