@@ -88,13 +88,15 @@ TEST_F(PathfindingTest, OctileDistanceTable) {
         {{1, 1, 1}, {4, 4, 1}, 3.0f * std::sqrt(2.0f)},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(OctileDistance(MakeVector3D(c.a[0], c.a[1], 1), MakeVector3D(c.b[0], c.b[1], 1)), c.expected, 1e-5f);
+        EXPECT_NEAR(OctileDistance(MakeVector3D(c.a[0], c.a[1], 1), MakeVector3D(c.b[0], c.b[1], 1)), c.expected,
+                    1e-5f);
 }
 
 TEST_F(PathfindingTest, BadTileSizesAreRefusedAndCellIndicesAreClamped) {
     EXPECT_FALSE(Grid().Build(4, 3, 0, nullptr));
     EXPECT_FALSE(Grid().Build(0, 3, 60, nullptr));
     EXPECT_FALSE(Grid().BuildWorld(-60, nullptr));
+    EXPECT_FALSE(Grid().BuildWorld(1, nullptr)) << "too many cells";
     EXPECT_FALSE(Grid().m_ready);
     Grid().m_tile_size = 0;
     const Vector3D cell = Grid().WorldToGrid(MakeVector3D(100, 100, 1));

@@ -73,6 +73,7 @@ PathGrid& PathGrid::Instance() {
 
 bool PathGrid::Build(std::int32_t cols, std::int32_t rows, std::int32_t tile_size, const WallTest& is_wall) {
     if (tile_size < 1 || cols < 1 || rows < 1) return false;
+    if (static_cast<std::int64_t>(cols) * rows > kPathMaxCells) return false;
     const auto wall = [&](std::int32_t c, std::int32_t r) {
         return c < 0 || r < 0 || c >= cols || r >= rows || (is_wall && is_wall(c, r));
     };
@@ -81,7 +82,7 @@ bool PathGrid::Build(std::int32_t cols, std::int32_t rows, std::int32_t tile_siz
     const float size = static_cast<float>(tile_size);
     for (std::int32_t c = 0; c < cols; ++c) {
         for (std::int32_t r = 0; r < rows; ++r) {
-            PathNode& node = nodes[static_cast<std::size_t>(c) * static_cast<std::size_t>(rows) + static_cast<std::size_t>(r)];
+            PathNode& node = nodes[static_cast<std::size_t>(c * rows + r)];
             node.m_cell = MakeVector3D(static_cast<float>(c), static_cast<float>(r), 1.0f);
             node.m_centre = MakeVector3D(-kPathWorldHalfWidth + (static_cast<float>(c) + 0.5f) * size,
                                          kPathWorldHalfHeight - (static_cast<float>(r) + 0.5f) * size, 1.0f);

@@ -25,6 +25,8 @@ constexpr float kPathWorldHalfWidth = 960.0f;
 constexpr float kPathWorldHalfHeight = 540.0f;
 // Cell edge that the grid takes until it is built with another.
 constexpr std::int32_t kPathDefaultTileSize = 60;
+// The most cells a grid may have (the world at a tile size of 3 fits).
+constexpr std::int64_t kPathMaxCells = 1 << 18;
 
 // Octile distance between two grid cells: diagonal steps cost sqrt(2), straight ones 1.
 float OctileDistance(const Vector3D& a, const Vector3D& b);
@@ -55,7 +57,8 @@ public:
     // Builds cols x rows cells of tile_size world units from the world's
     // top-left corner; each open cell's neighbours are the open cells of the
     // eight around it, a diagonal only where both cells beside it are open.
-    // Refuses (false, nothing changed) a tile size or a count below 1.
+    // Refuses (false, nothing changed) a tile size or a count below 1, and
+    // more than kPathMaxCells cells.
     bool Build(std::int32_t cols, std::int32_t rows, std::int32_t tile_size, const WallTest& is_wall);
     // Builds the cells covering the whole world rectangle, its right and
     // bottom edges included, at tile_size.
@@ -71,8 +74,10 @@ public:
     std::uint32_t NodeIndexAt(const Vector3D& world) const;
     // The node of world's cell (see NodeIndexAt).
     PathNode& NodeAt(const Vector3D& world);
-    // The node at (column, row); the indices must lie in the grid.
-    std::uint32_t IndexOf(std::int32_t column, std::int32_t row) const { return static_cast<std::uint32_t>(column * m_rows + row); }
+    // The index in m_nodes of the cell (column, row); the indices must lie in the grid.
+    std::uint32_t IndexOf(std::int32_t column, std::int32_t row) const {
+        return static_cast<std::uint32_t>(column * m_rows + row);
+    }
 
     std::vector<PathNode> m_nodes;  // column-major: index = column * m_rows + row
     std::int32_t m_cols = 0;
