@@ -1,5 +1,9 @@
 #include "environmenttest.h"
 
+#include "testsupport.h"
+
+#include "game/deathfield.h"
+#include "game/environmentblackhole.h"
 #include "game/gametypes.h"
 #include "game/pathfinding.h"
 #include "game/waypoint.h"
@@ -24,7 +28,9 @@ void EnvironmentTest::SetUp() {
 
     GameObjFactory::RegisterComponent<Transform>("Transform");
     GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
-    GameObjFactory::RegisterComponent<ColliderHolder>("ColliderHolder");
+    const std::string info = MakeTempDir("environment") + "/CollisionInfo.json";
+    WriteFile(info, R"({"str_grp": ["Default"], "int_grp": [1], "str_bm": ["Default"], "int_bm": [1]})");
+    collider = std::make_unique<ColliderSystem>(info);
     GameObjFactory::RegisterComponent<Render>("Render");
     GameObjFactory::RegisterComponent<StateC>("StateC");
     GameObjFactory::RegisterComponent<Animation>("Animation");
@@ -35,6 +41,10 @@ void EnvironmentTest::SetUp() {
     GameObjFactory::RegisterComponent<Enemy>("Enemy");
     GameObjFactory::RegisterComponent<Waypoint>("Waypoint");
     GameObjFactory::RegisterComponent<Pathfinding>("Pathfinding");
+    GameObjFactory::RegisterComponent<EnvironmentBlackhole>("EnvironmentBlackhole");
+    GameObjFactory::RegisterComponent<EnvironmentRough>("EnvironmentRough");
+    GameObjFactory::RegisterComponent<EnvironmentDamage>("EnvironmentDamage");
+    GameObjFactory::RegisterComponent<DeathField>("DeathField");
     physics->Initialize();
 }
 
@@ -42,6 +52,7 @@ void EnvironmentTest::TearDown() {
     // Objects go first, while the systems that know them still stand.
     factory->DestroyAll();
     core.m_systems.clear();
+    collider.reset();
     factory.reset();
     g_core = nullptr;
 }

@@ -1,8 +1,9 @@
 // A fixture for the environment and path-following tests: a core whose
 // systems are a recorder of the broadcast forces and debug lines and a real
-// physics system, a factory with the component types those pieces touch, and
-// helpers that build live objects, hand contacts to the physics system as the
-// collision system does and run steps in the main loop's order.
+// physics system, a collision system for its collider shapes, a factory with
+// the component types those pieces touch, and helpers that build live
+// objects, hand contacts to the physics system as the collision system does
+// and run steps in the main loop's order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "core/message.h"
 #include "core/system.h"
 #include "physics/colliderholder.h"
+#include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
@@ -68,10 +70,24 @@ protected:
         VelkEngine::GameObject::AddComponent<T>(object);
         return object->GetComponent<T>();
     }
+    // Gives o a box collider centred on its world position (every object that
+    // takes part in contacts has one).
+    static void AddCollider(VelkEngine::GameObject* o) {
+        VelkEngine::GameObject::AddComponent<VelkEngine::ColliderHolder>(o);
+        o->GetComponent<VelkEngine::ColliderHolder>()->m_collider->m_centre = TransformOf(o)->m_world_pos;
+    }
     static VelkEngine::Transform* TransformOf(VelkEngine::GameObject* o) {
         return o->GetComponent<VelkEngine::Transform>();
     }
     static VelkEngine::RigidBody* BodyOf(VelkEngine::GameObject* o) { return o->GetComponent<VelkEngine::RigidBody>(); }
+
+    // The turn of logic type T in a logic pass: Update on each T, over a copy
+    // of its store's list.
+    template <typename T>
+    void LogicTurn() {
+        const std::vector<T*> components = factory->GetManager<T>()->m_components;
+        for (T* component : components) component->Update(VelkEngine::kFixedStep);
+    }
 
     // A contact record between a and b with the given number of contact points.
     static VelkEngine::CollisionManifold Contact(VelkEngine::GameObject* a, VelkEngine::GameObject* b,
@@ -86,6 +102,7 @@ protected:
     VelkEngine::Core core;
     std::unique_ptr<VelkEngine::GameObjFactory> factory;
     VelkEngine::PhysicsSystem* physics = nullptr;   // owned by the core
+    std::unique_ptr<VelkEngine::ColliderSystem> collider;  // for its collider shapes; detects nothing
     BroadcastRecorder* recorder = nullptr;          // owned by the core
 
 private:
