@@ -87,6 +87,11 @@ private:
 class LogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The game's own logic types and states are set aside for the test
+        // and put back after it.
+        saved_types = LogicTypeRegistration::All();
+        saved_states = GameStateRegistration::All();
+        GameStateRegistration::All().clear();
         g_log.clear();
         g_core = &core;
         RegisterTurnComps(std::make_index_sequence<24>());
@@ -99,8 +104,9 @@ protected:
     }
     void TearDown() override {
         for (auto& system : core.m_systems) system.reset();
-        GameStateRegistration::All().clear();
         g_core = nullptr;
+        LogicTypeRegistration::All() = saved_types;
+        GameStateRegistration::All() = saved_states;
     }
 
     // Initialises the logic system with states ids registered directly, the first current.
@@ -126,6 +132,8 @@ protected:
     Core core;
     LogicSystem* logic = nullptr;
     std::map<int, TestState*> states;
+    std::vector<LogicTypeHooks> saved_types;
+    std::vector<std::pair<std::int32_t, GameStateRegistration::Create>> saved_states;
 };
 
 }  // namespace

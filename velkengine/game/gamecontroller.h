@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/core.h"
 #include "core/gameobj.h"
 #include "core/message.h"
 
@@ -33,7 +34,10 @@ struct GameController : public LogicComponent {
         return m_defeat;
     }
     void RestartLevel() { m_restart_requested = true; }
-    void QuitToMainMenu() { m_quit_requested = true; }
+    void QuitToMainMenu() {
+        m_quit_requested = true;
+        if (g_core) g_core->m_paused = false;
+    }
 
     std::uint32_t m_phase = 0;
     int m_round = 0;
