@@ -174,3 +174,67 @@ TEST_F(MainMenuTest, ScreenFileWithoutAKeyIsReportedAndLoadsWhatItCan) {
     EXPECT_TRUE(g_factory->m_objects.empty());
     EXPECT_EQ(render->m_background, "Menu_BG");
 }
+
+// The player's road: the splash screen, a click to skip each logo and enter
+// the menu, the title slide, "play", then a level button, which starts the
+// play state on that level.
+TEST_F(MainMenuTest, PlayerGoesFromTheSplashScreenThroughTheMenuToALevel) {
+    const auto logo = [](const std::string& name) {
+        return Record(name, {{"Transform", TransformAt(0, 40, 900, 400)}, {"Render", RenderWith(name, 0.0f)}});
+    };
+    WriteScreen(kSplashScreenFile, {Record("Splash", {{"Transform", TransformAt(0, 0)}, {"SplashController"}},
+                                           {logo("mirel_logo"), logo("team_logo"), logo("game_logo"), logo("start")})});
+    const auto button = [](const std::string& name, const std::string& screen, float y, float alpha) {
+        return Record(name, {{"Transform", TransformAt(0, y, 420, 90)}, {"Render", RenderWith(name, alpha)},
+                             {"AudioSource"}, {"Button", ButtonWith(name, screen)}});
+    };
+    WriteScreen(kMainMenuScreenFile,
+                {MenuRoot({Logo(-80.0f), button("menu_play", "menu_default", -20.0f, 0.0f),
+                           button("menu_quit", "menu_default", -420.0f, 0.0f),
+                           button("menu_level_01", "menu_level_select", 230.0f, 1.0f),
+                           button("menu_level_02", "menu_level_select", 100.0f, 1.0f)})});
+    Start();
+    ASSERT_EQ(CurrentState(), STATE_SPLASH);
+
+    // Four clicks, each released as the platform reports it: three skips, then the menu.
+    MouseAt(0, 100);
+    for (int i = 0; i < 4; ++i) {
+        HoldLeft(true);
+        Step();
+        HoldLeft(false);
+        fake->Inject(Platform::WindowEvent::MOUSE_UP, 0);
+        Step();
+    }
+    ASSERT_EQ(CurrentState(), STATE_MAIN_MENU);
+    Step();
+    EXPECT_EQ(PlayRequests("MenuRoot"), (std::vector<std::string>{"button_click.ogg", "maintheme01.ogg"}));
+
+    // While the title slides the main buttons do not act.
+    MouseAt(0, -20);
+    HoldLeft(true);
+    Step();
+    HoldLeft(false);
+    Step();
+    EXPECT_EQ(Controller()->m_ui_screen, "menu_slide");
+    for (int i = 0; i < 300 && !Controller()->m_buttons_shown; ++i) Step();
+    ASSERT_EQ(Controller()->m_ui_screen, "menu_default");
+    ASSERT_TRUE(Controller()->m_buttons_shown);
+
+    // "play", then level 2.
+    HoldLeft(true);
+    Step();
+    HoldLeft(false);
+    Step();
+    EXPECT_EQ(Controller()->m_ui_screen, "menu_level_select");
+    MouseAt(0, 100);
+    Step();
+    HoldLeft(true);
+    Step();
+    HoldLeft(false);
+    Step();
+    EXPECT_EQ(g_current_level_path, "Level Editor/Levels/Level02/Level02.json");
+    EXPECT_EQ(RequestedState(), STATE_DEFAULT);
+    Step();
+    EXPECT_EQ(CurrentState(), STATE_DEFAULT);
+    EXPECT_EQ(play_state->loads, 1);
+}
