@@ -13,8 +13,6 @@
 
 namespace VelkEngine {
 
-AudioOptions g_audio_options;
-
 namespace {
 
 constexpr const char* kClickSound = "button_click.ogg";

@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "ui/audiooptions.h"
+
 namespace VelkEngine {
 
 struct Button;
@@ -25,15 +27,6 @@ ButtonAction FindButtonAction(const std::string& click_name);
 // The level that follows path in the game's order (Level00 to Level04, then
 // back to Level01); any other path is its own successor.
 std::string NextLevelPath(const std::string& path);
-
-// The mute state of the music and effects groups as the options show it. It
-// outlives levels, as the audio groups' state does: a new level shows what
-// the player last chose, not "on".
-struct AudioOptions {
-    bool music_on = true;
-    bool sfx_on = true;
-};
-extern AudioOptions g_audio_options;
 
 // The text ClickDefault prints.
 constexpr const char* kDefaultClickLine = "Button clicked without an action";
