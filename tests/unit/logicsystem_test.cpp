@@ -87,13 +87,13 @@ private:
 class LogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The game's own logic types and states are set aside for the test
-        // and put back after it.
+        g_log.clear();
+        g_core = &core;
+        // The test's turn components replace the real logic types; the real
+        // registrations come back at TearDown for the tests that follow.
         saved_types = LogicTypeRegistration::All();
         saved_states = GameStateRegistration::All();
         GameStateRegistration::All().clear();
-        g_log.clear();
-        g_core = &core;
         RegisterTurnComps(std::make_index_sequence<24>());
         core.m_systems.push_back(std::make_unique<GameObjFactory>());
         // The factory's own Initialize registers these two in the game.
@@ -104,9 +104,9 @@ protected:
     }
     void TearDown() override {
         for (auto& system : core.m_systems) system.reset();
-        g_core = nullptr;
-        LogicTypeRegistration::All() = saved_types;
         GameStateRegistration::All() = saved_states;
+        LogicTypeRegistration::All() = saved_types;
+        g_core = nullptr;
     }
 
     // Initialises the logic system with states ids registered directly, the first current.

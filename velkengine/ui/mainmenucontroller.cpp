@@ -11,8 +11,6 @@
 
 namespace VelkEngine {
 
-bool g_menu_click_on_enter = false;
-
 namespace {
 
 // The menu controller takes the turn "MainMenuController"; the logic system registers it.

@@ -8,13 +8,9 @@
 #include <string>
 
 #include "core/component.h"
+#include "core/gamestatemachine.h"
 
 namespace VelkEngine {
-
-// Set when the splash screen hands over to the main menu, cleared when a
-// level quits to the menu; the menu greets a player arriving from the splash
-// screen with a click.
-extern bool g_menu_click_on_enter;
 
 // The level file the menu starts when no level was chosen.
 constexpr const char* kDefaultMenuLevelPath = "Level Editor/Levels/Level01/Level01.json";
