@@ -248,14 +248,28 @@ TEST_F(AudioSystemTest, NamesLeavingTheSoundFoldersAreRefused) {
     for (auto& named : source->m_sounds) EXPECT_FALSE(named.second.play) << named.first;
 }
 
-TEST_F(AudioSystemTest, DestroyingASourceStopsItsChannels) {
+// A scene change destroys every source: its music stops at once, while a
+// one-shot effect already playing plays out and one requested in the same
+// step still plays once (the click of the button that caused the change).
+TEST_F(AudioSystemTest, DestroyingASourceStopsItsMusicAndLetsEffectsPlayOnce) {
     AudioSource* source = MakeSource();
-    source->Play("a.ogg");
-    source->Play("b.ogg");
+    source->m_sounds["theme.ogg"].sound_type = "BGM";
+    source->m_sounds["engine.ogg"].loop = true;
+    source->Play("theme.ogg");
+    source->Play("engine.ogg");
+    source->Play("shot.ogg");
     Step();
-    ASSERT_EQ(fake->OpenStreamCount(), 2u);
+    ASSERT_EQ(fake->OpenStreamCount(), 3u);
+    source->Play("click.ogg");
+    source->StopAll();
     factory->DestroyAll();
-    EXPECT_EQ(fake->OpenStreamCount(), 0u);
+    EXPECT_EQ(fake->OpenStreamCount(), 1u);  // the shot plays out
+    EXPECT_EQ(fake->plays.size(), 3u);
+    Step();
+    EXPECT_EQ(fake->plays.back(), "Resources/Sound/SFX/click.ogg");
+    EXPECT_EQ(fake->OpenStreamCount(), 2u);
+    Step();
+    EXPECT_EQ(fake->plays.size(), 4u);  // once only
 }
 
 TEST_F(AudioSystemTest, SoundSystemThatCannotBeCreatedEndsTheProgram) {

@@ -89,6 +89,11 @@ protected:
     void SetUp() override {
         g_log.clear();
         g_core = &core;
+        // The test's turn components replace the real logic types; the real
+        // registrations come back at TearDown for the tests that follow.
+        saved_types = LogicTypeRegistration::All();
+        saved_states = GameStateRegistration::All();
+        GameStateRegistration::All().clear();
         RegisterTurnComps(std::make_index_sequence<24>());
         core.m_systems.push_back(std::make_unique<GameObjFactory>());
         // The factory's own Initialize registers these two in the game.
@@ -99,7 +104,8 @@ protected:
     }
     void TearDown() override {
         for (auto& system : core.m_systems) system.reset();
-        GameStateRegistration::All().clear();
+        GameStateRegistration::All() = saved_states;
+        LogicTypeRegistration::All() = saved_types;
         g_core = nullptr;
     }
 
@@ -126,6 +132,8 @@ protected:
     Core core;
     LogicSystem* logic = nullptr;
     std::map<int, TestState*> states;
+    std::vector<LogicTypeHooks> saved_types;
+    std::vector<std::pair<std::int32_t, GameStateRegistration::Create>> saved_states;
 };
 
 }  // namespace

@@ -15,10 +15,22 @@ namespace {
 FactoryRegistration s_registration([] { GameObjFactory::RegisterComponent<AudioSource>("AudioSource"); });
 }  // namespace
 
+std::vector<OrphanedEffect>& OrphanedEffects() {
+    static std::vector<OrphanedEffect> effects;
+    return effects;
+}
+
 AudioSource::~AudioSource() {
     SoundSystem* sound = CurrentSoundSystem();
     if (!sound) return;
-    for (auto& named : m_sounds) sound->Stop(named.second.channel);
+    for (auto& named : m_sounds) {
+        const SoundEntry& entry = named.second;
+        const bool music = entry.sound_type == "BGM" || entry.loop;
+        if (music)
+            sound->Stop(entry.channel);
+        else if (entry.play)
+            OrphanedEffects().push_back({named.first, entry});
+    }
 }
 
 void AudioSource::Deserialize(const JsonValue& value) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "audio/soundsystem.h"
 #include "core/component.h"
@@ -30,7 +31,9 @@ public:
     explicit AudioSource(GameObject* owner) : GameComponentBase(owner) {}
     // Copies the table, channels included.
     AudioSource(const AudioSource&) = default;
-    // Stops the channel of every entry.
+    // Stops the music (entries of type "BGM" or looping) at once; one-shot
+    // effects already playing play out, and effects requested but not yet
+    // started are handed to the audio system, which starts each once.
     ~AudioSource() override;
 
     // Reads the six parallel arrays; names already in the table keep their entry.
@@ -49,5 +52,15 @@ public:
 
     std::map<std::string, SoundEntry> m_sounds;
 };
+
+// A one-shot effect whose source was destroyed while its play request was
+// pending (a click that leads to a change of scene): the audio system starts
+// it once at its next update, from the effects folder.
+struct OrphanedEffect {
+    std::string name;
+    SoundEntry entry;
+};
+// The effects waiting for the audio system, in request order.
+std::vector<OrphanedEffect>& OrphanedEffects();
 
 }  // namespace VelkEngine

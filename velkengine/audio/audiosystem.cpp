@@ -51,12 +51,18 @@ AudioSystem::AudioSystem(const SoundSystemFactory& create) {
 }
 
 AudioSystem::~AudioSystem() {
+    OrphanedEffects().clear();
     if (CurrentSoundSystem() == m_system.get()) SetCurrentSoundSystem(nullptr);
 }
 
 void AudioSystem::Initialize() { m_audio_source_manager = g_factory->GetManager<AudioSource>(); }
 
 void AudioSystem::Update(float) {
+    // Effects requested by sources destroyed since the last update, once each.
+    std::vector<OrphanedEffect> orphans;
+    orphans.swap(OrphanedEffects());
+    for (OrphanedEffect& orphan : orphans) PlayEntry(orphan.name, orphan.entry, false);
+
     if (m_audio_source_manager) {
         // A copy: nothing below adds or removes sources, but the list is not ours.
         const std::vector<AudioSource*> sources = m_audio_source_manager->m_components;

@@ -25,7 +25,8 @@ public:
     explicit AudioSystem(const SoundSystemFactory& create);
     ~AudioSystem() override;
 
-    // Serves every AudioSource's requests, then updates the sound system.
+    // Starts the effects left by destroyed sources, serves every
+    // AudioSource's requests, then updates the sound system.
     void Update(float dt) override;
     // Sound is served while the game is paused too.
     void PausedUpdate(float dt) override { Update(dt); }

@@ -131,4 +131,14 @@ public:
 
 extern ComponentManagerMap* g_component_managers;
 
+// The manager registered for type T in g_factory's registry; null when there
+// is no factory, T is not registered, or the stored manager is of another type.
+template <typename T>
+std::shared_ptr<ComponentManager<T>> GetComponentManager() {
+    if (!g_factory) return nullptr;
+    auto found = g_factory->m_component_managers.find(typeid(T));
+    if (found == g_factory->m_component_managers.end()) return nullptr;
+    return std::dynamic_pointer_cast<ComponentManager<T>>(found->second);
+}
+
 }  // namespace VelkEngine

@@ -55,6 +55,13 @@ extern GameStateMachine* g_state_machine;
 // The level file that the play state loads (a menu replaces it).
 extern std::string g_current_level_path;
 
+// True at program start; the level's controller prints "Player Move" once and clears it.
+extern bool g_log_player_move;
+
+// Set when the splash screen hands over to the main menu, cleared when a level
+// quits to it; the main menu reads it when it starts.
+extern bool g_menu_click_on_enter;
+
 // Requests the state with id (2: the current state again) for the next logic
 // pass and destroys every live object before returning; the caller must not
 // touch any object afterwards. A non-empty path is kept as the level path.

@@ -6,8 +6,6 @@ namespace VelkEngine {
 namespace {
 
 // Each takes its turn in the logic pass; the logic system registers them.
-const LogicTypeRegistration s_player(LogicTypeHooksFor<Player>("Player"));
-const LogicTypeRegistration s_enemy(LogicTypeHooksFor<Enemy>("Enemy"));
 const LogicTypeRegistration s_damage(LogicTypeHooksFor<EnvironmentDamage>("EnvironmentDamage"));
 const LogicTypeRegistration s_rough(LogicTypeHooksFor<EnvironmentRough>("EnvironmentRough"));
 

@@ -1,11 +1,13 @@
 // The gameplay component types the render passes test for by presence: the
 // player and enemy units (death and "once" strips end differently for units)
 // and the damaging and rough environment pieces (drawn by the environment
-// pass). Their behaviour comes with gameplay; here they are registered logic
-// types without behaviour.
+// pass). The units are the real records; the environment pieces are
+// registered logic types without behaviour until their own code replaces them.
 #pragma once
 
 #include "core/component.h"
+#include "game/enemy.h"
+#include "game/player.h"
 
 namespace VelkEngine {
 
@@ -22,13 +24,9 @@ public:
     void Serialize(JsonSerializer& serializer) override { (void)serializer; }
 };
 
-struct PlayerTag {};
-struct EnemyTag {};
 struct EnvironmentDamageTag {};
 struct EnvironmentRoughTag {};
 
-using Player = MarkerComponent<PlayerTag>;
-using Enemy = MarkerComponent<EnemyTag>;
 using EnvironmentDamage = MarkerComponent<EnvironmentDamageTag>;
 using EnvironmentRough = MarkerComponent<EnvironmentRoughTag>;
 

@@ -17,6 +17,7 @@
 #include "graphics/camera.h"
 #include "graphics/particle.h"
 #include "graphics/rendercomponents.h"
+#include "graphics/animationstep.h"
 #include "graphics/rendersystem.h"
 #include "graphics/shader.h"
 #include "physics/transform.h"
@@ -47,7 +48,6 @@ bool UnderCamera(const GameObject& object) {
     return object.m_parent != nullptr && object.m_parent->HasComponent<Camera>();
 }
 
-bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
 
 }  // namespace
 
@@ -280,7 +280,6 @@ void RenderSystem::DrawCameraChildren() { DrawSprites(SpritePass::CameraChildren
 
 void RenderSystem::DrawSprites(SpritePass pass) {
     const bool hud = pass == SpritePass::CameraChildren;
-    const char* static_state = hud ? "move" : "damaged";
     const std::vector<Render*> renders = m_render_manager->m_components;
     std::vector<QuadVertex> flat;
     for (Render* render : renders) {
@@ -310,10 +309,7 @@ void RenderSystem::DrawSprites(SpritePass pass) {
         SetPlacement(program, translate, t->m_world_rotate, scale);
 
         // 5. Animated or static.
-        const bool animated = owner->HasComponent<Animation>() && owner->HasComponent<StateC>() &&
-                              owner->GetComponent<StateC>()->m_state != "default" &&
-                              owner->GetComponent<StateC>()->m_state != static_state;
-        if (animated) {
+        if (IsAnimated(*render, hud)) {
             StepAnimation(*render);
             count = 6;  // the shared quad stands in for the model
         } else {
@@ -346,85 +342,15 @@ void RenderSystem::DrawSprites(SpritePass pass) {
 }
 
 void RenderSystem::StepAnimation(Render& render) {
-    GameObject* owner = render.m_owner;
-    Animation& a = *owner->GetComponent<Animation>();
-    StateC& s = *owner->GetComponent<StateC>();
-
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quad_ebo);
-    a.m_timer += m_dt;
-
-    // F: the frame a.m_currStep selects, 1/frames wide (a count of 0 is one frame).
-    auto frame = [&](std::uint32_t frames) {
-        const float step = 1.0f / static_cast<float>(frames == 0 ? 1 : frames);
-        m_quad_vertices[0].u = m_quad_vertices[1].u = a.m_currStep + step;
-        m_quad_vertices[2].u = m_quad_vertices[3].u = a.m_currStep;
-        return step;
-    };
-    // T: the tick after the period; true when the strip has ended.
-    auto tick = [&](float step) {
-        if (a.m_timer >= a.m_time_per_frame) {
-            a.m_timer = 0.0f;
-            a.m_currStep += step;
-        }
-        return a.m_currStep >= 1.0f;
-    };
-    // D: back to the whole static texture and the "default" state.
-    auto to_default = [&] {
-        for (int i = 0; i < 4; ++i) m_quad_vertices[i].u = kQuadU[i];
-        BindTexture(render.m_tex);
-        UploadQuad();
-        a.m_timer = 0.0f;
-        a.m_currStep = 0.0f;
-        s.m_state = "default";
-    };
-
-    if (s.m_state == "spawn") {
-        const float step = frame(a.m_spawn_frames);
-        BindTexture(a.m_spawn);
-        if (tick(step))
-            to_default();
-        else
-            UploadQuad();
-    } else if (s.m_state == "death") {
-        if (IsUnit(*owner)) render.m_colour[0] = render.m_colour[1] = render.m_colour[2] = 1.0f;
-        const float step = frame(a.m_death_frames);
-        BindTexture(a.m_death);
-        if (tick(step)) {
-            render.m_colour.assign(4, 0.0f);
-            a.m_timer = 0.0f;
-            a.m_currStep = 0.0f;
-            render.m_visible = false;
-            owner->SetActive(false);
-            s.m_state = "default";
-            return;
-        }
-        UploadQuad();
-    } else if (s.m_state == "once") {
-        const float step = frame(a.m_once_frames);
-        if (tick(step)) {
-            const bool unit = IsUnit(*owner);
-            render.m_visible = unit;
-            render.m_colour.assign(4, unit ? 1.0f : 0.0f);
-            to_default();
-        } else {
-            render.m_colour.assign(4, 1.0f);
-            render.m_visible = true;
-            BindTexture(a.m_once);
-            UploadQuad();
-        }
-    } else if (s.m_state == "loop") {
-        render.m_visible = true;
-        const float step = frame(a.m_loop_frames);
-        BindTexture(owner->m_name == "EnvDamage" ? "Sheet_Env_Damaging" : a.m_loop);
-        if (tick(step)) {
-            a.m_timer = 0.0f;
-            a.m_currStep = 0.0f;
-        }
-        UploadQuad();
-    } else {
-        UploadQuad();
+    const AnimationFrame frame = AdvanceAnimation(render, m_dt);
+    if (frame.set_u) {
+        m_quad_vertices[0].u = m_quad_vertices[1].u = frame.u_right;
+        m_quad_vertices[2].u = m_quad_vertices[3].u = frame.u_left;
     }
+    if (!frame.texture.empty()) BindTexture(frame.texture);
+    if (frame.upload) UploadQuad();
 }
 
 }  // namespace VelkEngine

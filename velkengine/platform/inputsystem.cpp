@@ -104,7 +104,21 @@ Vector3D MouseToWorld(float cursor_x, float cursor_y, const Vector3D& window_siz
     return MakeVector3D((cursor_x - 0.5f * w) * s, -((cursor_y - 0.5f * h) * s), 1.0f);
 }
 
+namespace {
+bool s_mouse_override_set = false;
+Vector3D s_mouse_override = MakeVector3D(0.0f, 0.0f, 1.0f);
+}  // namespace
+
+void SetMouseWorldOverride(const Vector3D& position) {
+    s_mouse_override = position;
+    s_mouse_override_set = true;
+}
+
+void ClearMouseWorldOverride() { s_mouse_override_set = false; }
+
 Vector3D GetMouseWorldPosition() {
+    if (s_mouse_override_set) return s_mouse_override;
+    if (!g_window_system) return MakeVector3D(0.0f, 0.0f, 1.0f);
     const Vector3D cursor = CursorPosition(g_window_system->Window());
     return MouseToWorld(cursor.x, cursor.y, g_window_system->m_window_size, ViewWorldHeight(g_view_translation_z));
 }

@@ -65,7 +65,14 @@ float ViewWorldHeight(float view_translation_z);
 Vector3D MouseToWorld(float cursor_x, float cursor_y, const Vector3D& window_size, float view_world_height);
 
 // The cursor now, in world units relative to the window centre (the camera
-// position is not included), from the window system's drawable size.
+// position is not included), from the window system's drawable size; the
+// override's answer while one is set; (0, 0, 1) without a window system.
 Vector3D GetMouseWorldPosition();
+
+// Replaces GetMouseWorldPosition's answer with position (runs without a
+// window, such as headless gameplay tests); ClearMouseWorldOverride restores
+// the window's cursor.
+void SetMouseWorldOverride(const Vector3D& position);
+void ClearMouseWorldOverride();
 
 }  // namespace VelkEngine

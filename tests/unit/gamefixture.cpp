@@ -1,0 +1,353 @@
+#include "gamefixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "audio/audiosource.h"
+#include "core/gamestatemachine.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "game/defaultstate.h"
+#include "graphics/animationstep.h"
+#include "graphics/rendercomponents.h"
+#include "platform/inputsystem.h"
+#include "testsupport.h"
+
+namespace VelkTest {
+
+using namespace VelkEngine;
+
+namespace {
+
+// Stands in for the window and input systems: broadcasts the queued messages
+// in its step, before the logic pass, as the input system broadcasts its own.
+class ScriptedInput : public System {
+public:
+    void Update(float) override {
+        std::vector<std::unique_ptr<Message>> due;
+        due.swap(queue);
+        for (auto& message : due) Core::BroadcastMessage(message.get());
+    }
+    void PausedUpdate(float dt) override { Update(dt); }
+    void Initialize() override {}
+    void HandleMessage(Message*) override {}
+
+    std::vector<std::unique_ptr<Message>> queue;
+};
+
+// The render system without GL: its frame is the animation step of every
+// render the sprite passes would animate; messages reach the real handler.
+class HeadlessRenderSystem : public RenderSystem {
+public:
+    void Initialize() override { m_renders = GetComponentManager<Render>(); }
+    void Update(float dt) override {
+        m_dt = dt;
+        if (m_renders) StepAnimationsWithoutDrawing(m_renders->m_components, dt);
+        m_lines.clear();  // drawn and discarded at the end of the frame
+    }
+    void PausedUpdate(float dt) override { Update(dt); }
+
+private:
+    std::shared_ptr<ComponentManager<Render>> m_renders;
+};
+
+// Records the play and stop requests of every AudioSource just before the
+// audio system serves them.
+class AudioRequestRecorder : public System {
+public:
+    AudioRequestRecorder(std::vector<SoundRequest>& log, const int& step) : m_log(log), m_step(step) {}
+    void Initialize() override { m_sources = GetComponentManager<AudioSource>(); }
+    void Update(float) override {
+        if (!m_sources) return;
+        for (AudioSource* source : m_sources->m_components) {
+            for (const auto& named : source->m_sounds) {
+                if (named.second.play) m_log.push_back({m_step, source->m_owner->m_name, named.first, true});
+                if (named.second.stop) m_log.push_back({m_step, source->m_owner->m_name, named.first, false});
+            }
+        }
+    }
+    void PausedUpdate(float dt) override { Update(dt); }
+    void HandleMessage(Message*) override {}
+
+private:
+    std::vector<SoundRequest>& m_log;
+    const int& m_step;
+    std::shared_ptr<ComponentManager<AudioSource>> m_sources;
+};
+
+// The menu, editor and splash states: they only count their loads.
+class StandInState : public State {
+public:
+    StandInState(std::map<int, int>& loads, int id) : m_loads(loads), m_id(id) {}
+    void Load() override { ++m_loads[m_id]; }
+    void Update(float) override {}
+    void Exit() override {}
+    void HandleMessage(Message*) override {}
+
+private:
+    std::map<int, int>& m_loads;
+    int m_id;
+};
+
+bool EndsWithEntry(const std::string& path, const std::string& entry) {
+    const std::string tail = "/" + entry;
+    return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The game's archetype folder as seen from the folder the tests started in
+// (the data folder under ctest, the build folder when run by hand); empty
+// when neither holds it.
+std::string GameArchetypeFolder(const std::string& start) {
+    namespace fs = std::filesystem;
+    for (const char* relative : {"Resources/Archetypes/GameObjects", "../data/Resources/Archetypes/GameObjects"}) {
+        const fs::path folder = fs::path(start) / relative;
+        std::error_code error;
+        if (fs::is_directory(folder, error)) return folder.string();
+    }
+    return "";
+}
+
+const char* const kCollisionInfo = R"({"str_grp": ["Default"], "int_grp": [1], "str_bm": ["Default"], "int_bm": [1]})";
+
+}  // namespace
+
+void GameFixture::SetUp() {
+    m_old_cwd = std::filesystem::current_path().string();
+    m_old_level_path = g_current_level_path;
+    m_old_log_player_move = g_log_player_move;
+    m_old_menu_click = g_menu_click_on_enter;
+    dir = MakeTempDir("game");
+    // The game's archetypes (read, never written) are copied to the folder the
+    // logic system loads them from.
+    const std::string archetypes = GameArchetypeFolder(m_old_cwd);
+    const std::filesystem::path own_archetypes = std::filesystem::path(dir) / "Resources/Archetypes/GameObjects";
+    std::filesystem::create_directories(own_archetypes);
+    if (!archetypes.empty())
+        for (const auto& file : std::filesystem::directory_iterator(archetypes))
+            if (file.path().extension() == ".json")
+                std::filesystem::copy_file(file.path(), own_archetypes / file.path().filename());
+    std::filesystem::current_path(dir);
+    testing::internal::CaptureStdout();
+    m_capturing = true;
+    g_core = &core;
+
+    // The systems in the game's order, the window and input systems replaced.
+    auto owned_factory = std::make_unique<GameObjFactory>();
+    factory = owned_factory.get();
+    core.m_systems.push_back(std::move(owned_factory));
+    auto input = std::make_unique<ScriptedInput>();
+    m_input_queue = &input->queue;
+    core.m_systems.push_back(std::move(input));
+    auto owned_logic = std::make_unique<LogicSystem>();
+    logic = owned_logic.get();
+    core.m_systems.push_back(std::move(owned_logic));
+    auto owned_physics = std::make_unique<PhysicsSystem>();
+    physics = owned_physics.get();
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    core.m_systems.push_back(std::move(owned_physics));
+    auto owned_colliders = std::make_unique<ColliderSystem>(Write("Resources/CollisionInfo.json", kCollisionInfo));
+    colliders = owned_colliders.get();
+    core.m_systems.push_back(std::move(owned_colliders));
+    auto owned_render = std::make_unique<HeadlessRenderSystem>();
+    render = owned_render.get();
+    core.m_systems.push_back(std::move(owned_render));
+    core.m_systems.push_back(std::make_unique<AudioRequestRecorder>(requests, steps));
+    auto owned_audio = std::make_unique<AudioSystem>([this] {
+        SoundSystemResult result;
+        auto recording = std::make_unique<RecordingSoundSystem>();
+        sound = recording.get();
+        result.system = std::move(recording);
+        return result;
+    });
+    audio = owned_audio.get();
+    core.m_systems.push_back(std::move(owned_audio));
+
+    // Initialise in order; the logic system creates no state and loads no
+    // splash screen: the fixture gives it the play state and stand-ins.
+    const auto registered_states = GameStateRegistration::All();
+    GameStateRegistration::All().clear();
+    const std::size_t count = core.m_systems.size();
+    for (std::size_t i = 0; i < count; ++i) core.m_systems[i]->Initialize();
+    GameStateRegistration::All() = registered_states;
+    logic->m_state_machine.AddState(STATE_DEFAULT, new DefaultState);
+    for (int id : {STATE_MAIN_MENU, STATE_LEVEL_EDITOR, STATE_SPLASH})
+        logic->m_state_machine.AddState(id, new StandInState(state_loads, id));
+}
+
+void GameFixture::TearDown() {
+    ClearMouseWorldOverride();
+    // Destroyed in creation order, the factory (and every object) first.
+    for (auto& system : core.m_systems) system.reset();
+    core.m_systems.clear();
+    g_core = nullptr;
+    g_current_level_path = m_old_level_path;
+    g_log_player_move = m_old_log_player_move;
+    g_menu_click_on_enter = m_old_menu_click;
+    VelkEngine::srand(1);
+    std::srand(1);
+    std::filesystem::current_path(m_old_cwd);
+    if (m_capturing) testing::internal::GetCapturedStdout();
+    m_capturing = false;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+std::string GameFixture::Write(const std::string& name, const std::string& text) {
+    const std::filesystem::path path = std::filesystem::path(dir) / name;
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path.string(), text);
+    return path.string();
+}
+
+void GameFixture::LoadArchetype(const std::string& name, const std::string& record) {
+    factory->LoadArchetype(name, Write("Resources/Archetypes/GameObjects/" + name + ".json", record));
+}
+
+void GameFixture::LoadLevel(const std::string& objects_json) {
+    const std::string objects = Write("Level/Entity/Units.json", objects_json);
+    g_current_level_path = Write("Level/Level.json", R"({"TileMap": "", "Objects": ")" + objects + R"("})");
+    ChangeState(STATE_DEFAULT, "");
+    Step();
+    VelkEngine::srand(kSeed);
+    std::srand(kSeed);
+}
+
+void GameFixture::Step(int n) {
+    for (int i = 0; i < n; ++i) {
+        ++steps;
+        core.Step();
+    }
+}
+
+void GameFixture::SetMouseWorld(const Vector3D& position) { SetMouseWorldOverride(position); }
+
+std::string GameFixture::Output() {
+    if (m_capturing) {
+        m_output += testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+    }
+    return m_output;
+}
+
+void GameFixture::ClearOutput() {
+    Output();
+    m_output.clear();
+}
+
+GameObject* GameFixture::Find(const std::string& name) const {
+    for (GameObject* object : factory->m_objects)
+        if (object->m_name == name) return object;
+    return nullptr;
+}
+
+GameController* GameFixture::Controller() const {
+    auto controllers = GetComponentManager<GameController>();
+    if (!controllers || controllers->m_components.empty()) return nullptr;
+    return controllers->m_components.front();
+}
+
+int GameFixture::Requests(const std::string& entry) const {
+    int n = 0;
+    for (const SoundRequest& r : requests) n += (r.play && r.entry == entry) ? 1 : 0;
+    return n;
+}
+
+int GameFixture::StopRequests(const std::string& entry) const {
+    int n = 0;
+    for (const SoundRequest& r : requests) n += (!r.play && r.entry == entry) ? 1 : 0;
+    return n;
+}
+
+int GameFixture::Plays(const std::string& entry) const {
+    int n = 0;
+    for (const std::string& path : sound->plays) n += EndsWithEntry(path, entry) ? 1 : 0;
+    return n;
+}
+
+int GameFixture::Stops(const std::string& entry) const {
+    int n = 0;
+    for (const std::string& path : sound->stopped) n += EndsWithEntry(path, entry) ? 1 : 0;
+    return n;
+}
+
+bool GameFixture::Playing(const std::string& entry) const {
+    for (const auto& channel : sound->channels)
+        if (channel.second.playing && EndsWithEntry(channel.second.path, entry)) return true;
+    return false;
+}
+
+void GameFixture::EndSound(const std::string& entry) {
+    for (auto& channel : sound->channels)
+        if (EndsWithEntry(channel.second.path, entry)) channel.second.playing = false;
+}
+
+namespace {
+
+// A unit record: name, the unit component and its member, position x.
+std::string UnitRecord(const std::string& name, const std::string& unit, const std::string& member, float x) {
+    return R"({"name": ")" + name + R"(", "active": true,
+        "components": ["Transform", "RigidBody", "ColliderHolder", "Render", "StateC", "Animation", "AudioSource", ")" +
+           unit + R"("],
+        "Transform": {"m_pos": [)" + std::to_string(x) + R"(, 0.0, 1.0], "m_scale": [50.0, 50.0, 1.0], "m_rotate": 0.0,
+                      "m_world_pos": [)" + std::to_string(x) + R"(, 0.0, 1.0], "m_world_scale": [50.0, 50.0, 1.0]},
+        "RigidBody": {"m_mass": 1.0, "m_drag": 0.9},
+        "ColliderHolder": {"m_collider_type": "Box", "m_layer": 0, "bitmask_category": "Default"},
+        "Render": {"m_tex": "unit", "m_colour": [1.0, 1.0, 1.0, 1.0]},
+        "StateC": {"m_state": "default"},
+        "Animation": {"m_spawn": "unit_spawn", "m_death": "unit_death", "m_once": "unit_once", "m_loop": "unit_loop",
+                      "m_time_per_frame": 0.05},
+        "AudioSource": {"sounds": [], "loop": [], "is_3D": [], "start_play": [], "volume": [], "sound_type": []},
+        ")" + unit + R"(": )" + member + R"(,
+        "Childs": []})";
+}
+
+}  // namespace
+
+std::string ObjectRecord(const std::string& name, const std::vector<std::string>& components,
+                         const std::string& members, const std::vector<std::string>& children, bool active) {
+    std::string text = R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") + R"(, "components": [)";
+    for (std::size_t i = 0; i < components.size(); ++i) text += (i ? ", \"" : "\"") + components[i] + "\"";
+    text += "], ";
+    if (!members.empty()) text += members + ", ";
+    text += R"("Childs": [)";
+    for (std::size_t i = 0; i < children.size(); ++i) text += (i ? ",\n" : "\n") + children[i];
+    return text + "]}";
+}
+
+std::string ObjectsFile(const std::vector<std::string>& records) {
+    std::string text = R"({"GameObjFactory": [)";
+    for (std::size_t i = 0; i < records.size(); ++i) text += (i ? ",\n" : "\n") + records[i];
+    return text + "]}";
+}
+
+std::string SmallLevel() {
+    return R"({"GameObjFactory": [
+    {"name": "Level", "active": true, "components": ["Transform", "AudioSource", "GameController"],
+     "Transform": {"m_pos": [0.0, 0.0, 1.0], "m_scale": [1.0, 1.0, 1.0]},
+     "AudioSource": {"sounds": ["maintheme03.ogg", "button_click.ogg", "victory.ogg", "defeat.ogg"],
+                     "loop": [true, false, false, false], "is_3D": [false, false, false, false],
+                     "start_play": [false, false, false, false], "volume": [1.0, 1.0, 1.0, 1.0],
+                     "sound_type": ["BGM", "SFX", "BGM", "BGM"]},
+     "GameController": {"m_level_theme": "maintheme03.ogg", "m_level_map": ""},
+     "Childs": [
+        {"name": "Camera", "active": true, "components": ["Transform", "Camera"],
+         "Transform": {"m_pos": [0.0, 0.0, 1.0], "m_scale": [1.0, 1.0, 1.0]},
+         "Camera": {"m_offset": [0.0, 0.0, 0.0], "m_shakemag": 1.0, "m_xlimit": 1, "m_ylimit": 1},
+         "Childs": []},
+        )" + UnitRecord("Player1", "Player",
+                        R"({"m_health": 3, "m_max_health": 3, "m_movement_curr": 2.0, "m_movement_limit": 2.0,
+                            "m_movement_mag": 25000.0, "m_alive": true, "m_selected_first_weapon": true})",
+                        -200.0f) +
+           ",\n" +
+           UnitRecord("Enemy1", "Enemy",
+                      R"({"m_health": 2, "m_max_health": 2, "m_alive": true, "m_selected_first_weapon": true,
+                          "m_boss": false, "m_waypoints": [], "m_move_speed": 1000.0, "m_move_limit": 0.001,
+                          "m_snap_range": 10.0})",
+                      200.0f) +
+           R"(
+     ]}
+]})";
+}
+
+}  // namespace VelkTest
