@@ -265,7 +265,8 @@ def splash():
 
 # ---------------------------------------------------------------- shared data files
 def collision_info():
-    names = list(CATEGORIES)
+    """The category file in the form the collision system writes it back at exit (names sorted, no final newline)."""
+    names = sorted(CATEGORIES)
     return {"str_grp": ["Default"], "int_grp": [1], "str_bm": names, "int_bm": [CATEGORIES[n] for n in names]}
 
 
@@ -323,7 +324,7 @@ def files():
     out["%s/SplashScreen/SplashScreen.json" % LEVELS_DIR] = dump(
         {"Objects": "%s/SplashScreen/Entity/Units.json" % LEVELS_DIR, "Background": "BG_Splash"})
     out["%s/SplashScreen/Entity/Units.json" % LEVELS_DIR] = dump(splash())
-    out["Resources/CollisionInfo.json"] = dump(collision_info())
+    out["Resources/CollisionInfo.json"] = dump(collision_info()).rstrip("\n")
     out["Resources/Archetypes/GameObjects/tilecollider.json"] = dump(tilecollider())
     return out
 
