@@ -188,7 +188,11 @@ TEST_F(ParticleSystemTest, PoolsStopAtTheInstanceStore) {
 
 TEST_F(ParticleSystemTest, EmittersTakeTheirTurnInNormalAndPausedLogicPasses) {
     m_core.m_systems.push_back(std::make_unique<LogicSystem>());
+    // Without the game's states: the splash screen would load its scene.
+    const auto states = GameStateRegistration::All();
+    GameStateRegistration::All().clear();
     g_logic_system->Initialize();
+    GameStateRegistration::All() = states;
     ParticleSystemC* emitter = MakeEmitter(R"({"m_num_of_particles": 3, "m_emitter_num_particles": [0, 0]})");
     g_logic_system->Update(kDt);
     EXPECT_EQ(emitter->m_particles.size(), 3u);
