@@ -496,3 +496,17 @@ TEST_F(ParticleSystemTest, WrittenConfigurationReadsBack) {
 }
 
 }  // namespace
+
+// An emitter whose object has no Transform has nothing to follow: it is
+// reported once and emits nothing, instead of ending the program.
+TEST_F(ParticleSystemTest, EmitterWithoutTransformIsReportedOnceAndIdle) {
+    rapidjson::Document record;
+    record.Parse(R"({"name": "loose", "components": ["ParticleSystemC"], "ParticleSystemC": {"m_num_of_particles": 3}})");
+    GameObject* object = ReadGameObject(record);
+    auto* emitter = object->GetComponent<ParticleSystemC>();
+    testing::internal::CaptureStdout();
+    Step(emitter, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Object \"loose\" has a ParticleSystemC but no Transform: it emits nothing\n");
+    EXPECT_TRUE(emitter->m_particles.empty());
+}

@@ -123,12 +123,12 @@ void GameController::Destroy() {
 }
 
 bool GameController::AnswerQuery(Message* message) {
-    if (message->m_id == MSG_CURR_GC) {
-        static_cast<CurrGC*>(message)->m_object = m_owner->m_index;
+    if (CurrGC* query = MessageAs<CurrGC>(message)) {
+        query->m_object = m_owner->m_index;
         return true;
     }
-    if (message->m_id == MSG_SELECTED_UNIT) {
-        if (m_selected_unit) static_cast<SelectedUnit*>(message)->m_object = m_selected_unit->m_index;
+    if (SelectedUnit* query = MessageAs<SelectedUnit>(message)) {
+        if (m_selected_unit) query->m_object = m_selected_unit->m_index;
         return true;
     }
     return false;

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The level generator is deterministic and its committed output is current:
+# writing every scene again into a fresh folder gives the same bytes as the
+# files under data/.
+# Arguments: path of velkgame (unused), data folder.
+set -u
+data=$(cd "$2" && pwd)
+root=$(cd "$data/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+/usr/bin/python3 "$root/tools/levels/generate.py" --out "$work" >/dev/null || { echo "FAIL: generator failed"; exit 1; }
+count=0
+while IFS= read -r -d '' file; do
+    rel=${file#"$work/"}
+    cmp -s "$file" "$data/$rel" || { echo "FAIL: $rel differs from the generated file"; exit 1; }
+    count=$((count + 1))
+done < <(find "$work" -type f -print0)
+[[ $count -gt 20 ]] || { echo "FAIL: only $count files generated"; exit 1; }
+# A second run writes the same bytes again.
+second=$(mktemp -d)
+trap 'rm -rf "$work" "$second"' EXIT
+/usr/bin/python3 "$root/tools/levels/generate.py" --out "$second" >/dev/null
+diff -r "$work" "$second" >/dev/null || { echo "FAIL: two runs differ"; exit 1; }
+echo "PASS: $count generated files match"

@@ -1,0 +1,528 @@
+// The shipped game data: the splash screen, the main menu and the four
+// levels as the loaders read them. Checks the authoring rules the gameplay
+// and menu code rely on (controller first, unit children by name, screens
+// reachable, texture and sound names resolving to files) and that every
+// scene loads through the real component readers without a console
+// complaint. Runs in data/ (the tests' working directory) and writes nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/factory.h"
+#include "core/jsonunserializer.h"
+#include "core/logicsystem.h"
+#include "core/objectsfile.h"
+#include "graphics/rendercomponents.h"
+#include "graphics/rendersystem.h"
+#include "physics/colliderholder.h"
+#include "physics/rigidbody.h"
+#include "physics/transform.h"
+
+using namespace VelkEngine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLevels = "Level Editor/Levels/";
+const std::vector<std::string> kLevelNames = {"Level01", "Level02", "Level03", "Level04"};
+
+// A parsed JSON file kept alive with its document.
+struct Doc {
+    explicit Doc(const std::string& path) {
+        ok = fs::exists(path);
+        if (!ok) return;
+        file.Open(path);
+        file.Parse();
+        ok = file.Root().IsObject();
+    }
+    const JsonValue& Root() const { return file.Root(); }
+    JsonUnserializer file;
+    bool ok = false;
+};
+
+std::string Str(const JsonValue& v, const std::string& key) {
+    const JsonValue* m = FindMember(v, key);
+    return m && m->IsString() ? m->GetString() : "";
+}
+
+bool Has(const JsonValue& object, const std::string& component) {
+    const JsonValue* list = FindMember(object, "components");
+    if (!list || !list->IsArray()) return false;
+    for (const JsonValue& c : list->GetArray())
+        if (c.IsString() && component == c.GetString()) return true;
+    return false;
+}
+
+const JsonValue* Comp(const JsonValue& object, const std::string& component) {
+    return Has(object, component) ? FindMember(object, component) : nullptr;
+}
+
+std::vector<const JsonValue*> Children(const JsonValue& object) {
+    std::vector<const JsonValue*> out;
+    const JsonValue* childs = FindMember(object, "Childs");
+    if (childs && childs->IsArray())
+        for (const JsonValue& c : childs->GetArray()) out.push_back(&c);
+    return out;
+}
+
+std::vector<const JsonValue*> Roots(const Doc& doc) {
+    std::vector<const JsonValue*> out;
+    const JsonValue* list = FindMember(doc.Root(), "GameObjFactory");
+    if (list && list->IsArray())
+        for (const JsonValue& o : list->GetArray()) out.push_back(&o);
+    return out;
+}
+
+// Every object of the tree below (and including) each root, in pre-order.
+void Walk(const JsonValue& object, const std::function<void(const JsonValue&, const JsonValue*)>& visit,
+          const JsonValue* parent = nullptr) {
+    visit(object, parent);
+    for (const JsonValue* child : Children(object)) Walk(*child, visit, &object);
+}
+
+void WalkAll(const Doc& doc, const std::function<void(const JsonValue&, const JsonValue*)>& visit) {
+    for (const JsonValue* root : Roots(doc)) Walk(*root, visit);
+}
+
+std::vector<float> Floats(const JsonValue& v, const std::string& key) {
+    std::vector<float> out;
+    const JsonValue* m = FindMember(v, key);
+    if (m && m->IsArray())
+        for (const JsonValue& x : m->GetArray())
+            if (x.IsNumber()) out.push_back(x.GetFloat());
+    return out;
+}
+
+float Num(const JsonValue& v, const std::string& key, float fallback = 0.0f) {
+    const JsonValue* m = FindMember(v, key);
+    return m && m->IsNumber() ? m->GetFloat() : fallback;
+}
+
+const JsonValue* Child(const JsonValue& object, const std::string& name) {
+    for (const JsonValue* c : Children(object))
+        if (Str(*c, "name") == name) return c;
+    return nullptr;
+}
+
+std::vector<float> Scale(const JsonValue& object) {
+    const JsonValue* t = Comp(object, "Transform");
+    return t ? Floats(*t, "m_scale") : std::vector<float>{};
+}
+
+// The texture keys graphics.json lists, named as the render system names them.
+std::set<std::string> TextureKeys() {
+    std::set<std::string> keys;
+    Doc settings("Resources/Textures/graphics.json");
+    const JsonValue* paths = FindMember(settings.Root(), "texPath");
+    if (!paths || !paths->IsArray()) return keys;
+    for (const JsonValue& p : paths->GetArray()) keys.insert(TextureKey(p.GetString()));
+    return keys;
+}
+
+const std::vector<std::string> kScreens = {"SplashScreen/SplashScreen.json", "MainMenu/MainMenu.json"};
+
+std::string ObjectsFileOf(const std::string& scene_file) {
+    Doc doc(kLevels + scene_file);
+    return Str(doc.Root(), "Objects");
+}
+
+std::vector<std::string> AllObjectsFiles() {
+    std::vector<std::string> out;
+    for (const std::string& s : kScreens) out.push_back(ObjectsFileOf(s));
+    for (const std::string& l : kLevelNames) out.push_back(ObjectsFileOf(l + "/" + l + ".json"));
+    return out;
+}
+
+// Every texture key that an objects file names: sprites, highlight pictures,
+// sheets, button pictures and particles.
+void CollectTextures(const JsonValue& object, std::set<std::string>& out) {
+    if (const JsonValue* r = Comp(object, "Render")) {
+        out.insert(Str(*r, "m_tex"));
+        out.insert(Str(*r, "m_hl_tex"));
+    }
+    if (const JsonValue* a = Comp(object, "Animation"))
+        for (const char* key : {"m_spawn", "m_death", "m_once", "m_loop"})
+            if (!Str(*a, key).empty()) out.insert(Str(*a, key));
+    if (const JsonValue* b = Comp(object, "Button"))
+        for (const char* key : {"m_default_tex", "m_highlight_tex", "m_click_tex"}) out.insert(Str(*b, key));
+    if (const JsonValue* p = Comp(object, "ParticleSystemC")) out.insert(Str(*p, "particle_tex"));
+}
+
+const std::vector<std::string> kProjectileKinds = {"ProjectileDefault",   "ProjectilePierce",  "ProjectilePush",
+                                                   "ProjectileSwap",      "ProjectileBounce", "ProjectileExplosion",
+                                                   "ProjectileVacuum"};
+
+int ProjectileComponents(const JsonValue& object) {
+    int n = 0;
+    for (const std::string& kind : kProjectileKinds) n += Has(object, kind) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(ContentData, EveryTextureFileLiesInTheTextureFolderAndLoadsByItsKey) {
+    Doc settings("Resources/Textures/graphics.json");
+    ASSERT_TRUE(settings.ok);
+    const JsonValue* paths = FindMember(settings.Root(), "texPath");
+    ASSERT_TRUE(paths && paths->IsArray());
+    std::set<std::string> keys;
+    for (const JsonValue& p : paths->GetArray()) {
+        const std::string path = p.GetString();
+        EXPECT_EQ(path.rfind("Resources/Textures/", 0), 0u) << path;
+        EXPECT_EQ(path.find('/', 19), std::string::npos) << path << " is not directly in the texture folder";
+        ASSERT_GE(path.size(), 23u);
+        EXPECT_EQ(path[path.size() - 4], '.') << path << " needs a three-letter extension";
+        EXPECT_TRUE(fs::exists(path)) << path;
+        EXPECT_TRUE(keys.insert(TextureKey(path)).second) << "two files give the key " << TextureKey(path);
+    }
+    // Every image in the folder is listed, so nothing is shipped unused by mistake.
+    for (const auto& entry : fs::directory_iterator("Resources/Textures"))
+        if (entry.path().extension() == ".png")
+            EXPECT_TRUE(keys.count(entry.path().stem().string())) << entry.path() << " is not in graphics.json";
+}
+
+TEST(ContentData, EveryTextureTheCodeAndTheScenesNameIsListed) {
+    const std::set<std::string> keys = TextureKeys();
+    // Names the gameplay and menu code asks for by itself.
+    std::vector<std::string> named = {"Sheet_Env_DestructibleA", "Sheet_Env_DestructibleB", "Sheet_Env_Damaging",
+                                      "Env_MovableBarrier", "UI_CircleGreen", "UI_CirclePurple", "UI_CircleRed",
+                                      "UnitBeetle_SelectedOutline", "Gun_Boss", "Menu_Options_On",
+                                      "Menu_Options_Off", "Glossary_Pg1Weapons", "Glossary_Pg2Environment_B",
+                                      "Glossary_WeaponsDefault", "Glossary_WeaponsHover", "Glossary_WeaponsSelected",
+                                      "Glossary_EnviroDefault", "Glossary_EnviroHover", "Glossary_EnviroSelected",
+                                      "Crosshair"};
+    for (const char* kind : {"Basic", "Push", "Swap", "Bounce", "Explode", "Vacuum", "Pierce"}) {
+        named.push_back(std::string("Gun_") + kind + "_Green");
+        named.push_back(std::string("Gun_") + kind + "_Red");
+    }
+    for (const char* word : {"Bounce", "Basic", "Explosion", "Pierce", "Push", "Swap", "Vacuum"})
+        named.push_back(std::string("WeaponFloat_") + word);
+    for (int n = 1; n <= 4; ++n) named.push_back("Menu_Preview_Level0" + std::to_string(n));
+    for (const std::string& key : named) EXPECT_TRUE(keys.count(key)) << key;
+
+    // Names the scenes give.
+    for (const std::string& s : kScreens) {
+        Doc screen(kLevels + s);
+        EXPECT_TRUE(keys.count(Str(screen.Root(), "Background"))) << s;
+    }
+    for (const std::string& path : AllObjectsFiles()) {
+        Doc doc(path);
+        ASSERT_TRUE(doc.ok) << path;
+        std::set<std::string> used;
+        WalkAll(doc, [&](const JsonValue& o, const JsonValue*) { CollectTextures(o, used); });
+        for (const std::string& key : used) EXPECT_TRUE(keys.count(key)) << path << ": texture " << key;
+    }
+}
+
+TEST(ContentData, EverySoundNameResolvesToAFileOfItsType) {
+    std::set<std::string> files;
+    for (const std::string& path : AllObjectsFiles()) {
+        Doc doc(path);
+        WalkAll(doc, [&](const JsonValue& o, const JsonValue*) {
+            const JsonValue* a = Comp(o, "AudioSource");
+            if (!a) return;
+            std::vector<std::string> names, types;
+            ReadStringArray(*a, "sounds", names);
+            ReadStringArray(*a, "sound_type", types);
+            ASSERT_EQ(names.size(), types.size()) << Str(o, "name");
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                ASSERT_TRUE(types[i] == "SFX" || types[i] == "BGM") << names[i];
+                files.insert("Resources/Sound/" + types[i] + "/" + names[i]);
+            }
+        });
+    }
+    // Sounds the code requests by name; each must be listed with a file.
+    for (const char* sfx : {"button_click.ogg", "unit_spawn.ogg", "unit_fire.ogg", "unit_death.ogg",
+                            "default_hit.ogg", "push_hit.ogg", "bullet_bounce.ogg", "bullet_bounce1.ogg",
+                            "bullet_bounce2.ogg", "bullet_bounce3.ogg"})
+        EXPECT_TRUE(files.count(std::string("Resources/Sound/SFX/") + sfx)) << sfx;
+    for (const char* bgm : {"maintheme01.ogg", "victory.ogg", "defeat.ogg", "tank_move.ogg"})
+        EXPECT_TRUE(files.count(std::string("Resources/Sound/BGM/") + bgm)) << bgm;
+    for (const std::string& f : files) EXPECT_TRUE(fs::exists(f)) << f;
+}
+
+TEST(ContentData, LevelsHoldOneControllerFirstWithCameraHudAndUnits) {
+    for (const std::string& name : kLevelNames) {
+        SCOPED_TRACE(name);
+        Doc level(kLevels + name + "/" + name + ".json");
+        ASSERT_TRUE(level.ok);
+        for (const char* key : {"TileMap", "Objects"}) EXPECT_TRUE(fs::exists(Str(level.Root(), key))) << key;
+        Doc doc(Str(level.Root(), "Objects"));
+        ASSERT_TRUE(doc.ok);
+        const std::vector<const JsonValue*> roots = Roots(doc);
+        ASSERT_FALSE(roots.empty());
+        const JsonValue& controller = *roots[0];
+        ASSERT_TRUE(Has(controller, "GameController"));
+        EXPECT_TRUE(Has(controller, "AudioSource"));
+        const JsonValue* t = Comp(controller, "Transform");
+        ASSERT_TRUE(t);
+        const std::vector<float> pos = Floats(*t, "m_pos"), scale = Floats(*t, "m_scale");
+        EXPECT_EQ(pos[0], 0.0f);
+        EXPECT_EQ(pos[1], 0.0f);
+        EXPECT_EQ(scale, (std::vector<float>{1.0f, 1.0f, 1.0f}));
+        int controllers = 0;
+        WalkAll(doc, [&](const JsonValue& o, const JsonValue*) { controllers += Has(o, "GameController"); });
+        EXPECT_EQ(controllers, 1);
+
+        // The map file, its tiles and its 32 x 18 grid of 60.
+        Doc map(Str(*Comp(controller, "GameController"), "m_level_map"));
+        ASSERT_TRUE(map.ok);
+        EXPECT_TRUE(fs::exists(Str(map.Root(), "Tiles")));
+        Doc grid(Str(map.Root(), "TileMap"));
+        ASSERT_TRUE(grid.ok);
+        EXPECT_EQ(Num(grid.Root(), "Width"), 32);
+        EXPECT_EQ(Num(grid.Root(), "Height"), 18);
+        EXPECT_EQ(Num(grid.Root(), "TileSize"), 60);
+        EXPECT_TRUE(FindMember(grid.Root(), "Width")->IsInt());
+
+        int cameras = 0, players = 0, enemies = 0;
+        for (const JsonValue* child : Children(controller)) {
+            if (Has(*child, "Camera")) {
+                ++cameras;
+                EXPECT_GT(Children(*child).size(), 10u) << "the HUD lies below the camera";
+            }
+            players += Has(*child, "Player");
+            enemies += Has(*child, "Enemy");
+        }
+        EXPECT_EQ(cameras, 1);
+        EXPECT_GE(players, 1);
+        EXPECT_GE(enemies, 1);
+        // Units live nowhere but directly below the controller.
+        int all_units = 0;
+        WalkAll(doc, [&](const JsonValue& o, const JsonValue*) { all_units += Has(o, "Player") || Has(o, "Enemy"); });
+        EXPECT_EQ(all_units, players + enemies);
+    }
+}
+
+TEST(ContentData, UnitsCarryTheChildrenTheirCodeLooksUp) {
+    const std::vector<std::string> every_unit = {"Weapon0Barrel", "Weapon1Barrel", "Weapon0Projectile",
+                                                 "Weapon1Projectile", "ui_hp_frame_filled", "ui_hp_frame",
+                                                 "ui_hp_frame_empty", "hp_font", "turn_font", "electricvfx",
+                                                 "ui_selected", "WeaponText", "unit_fire", "unit_damaged"};
+    std::vector<std::string> boss_only = {"MiddleProj",      "LeftProjPhase1", "RightProjPhase1", "LeftProjPhase2",
+                                          "RightProjPhase2", "ShieldPhase1",   "ShieldPhase2"};
+    for (int n = 0; n <= 10; ++n) boss_only.push_back((n < 10 ? "DeathExplosion0" : "DeathExplosion") + std::to_string(n));
+    int bosses = 0;
+    for (const std::string& name : kLevelNames) {
+        Doc doc(ObjectsFileOf(name + "/" + name + ".json"));
+        const JsonValue& controller = *Roots(doc)[0];
+        bool boss_level = false;
+        for (const JsonValue* u : Children(controller)) {
+            const bool player = Has(*u, "Player");
+            const JsonValue* data = player ? Comp(*u, "Player") : Comp(*u, "Enemy");
+            if (!data) continue;
+            const std::string unit = name + "/" + Str(*u, "name");
+            SCOPED_TRACE(unit);
+            for (const char* c : {"Transform", "RigidBody", "ColliderHolder", "Render", "StateC", "Animation"})
+                EXPECT_TRUE(Has(*u, c)) << c;
+            for (const std::string& c : every_unit) EXPECT_TRUE(Child(*u, c)) << c;
+            if (player) EXPECT_TRUE(Child(*u, "pierce_fire"));
+            // Health: whole numbers, a maximum of at least 1.
+            EXPECT_TRUE(FindMember(*data, "m_health")->IsInt());
+            EXPECT_TRUE(FindMember(*data, "m_max_health")->IsInt());
+            EXPECT_GE(FindMember(*data, "m_max_health")->GetInt(), 1);
+            // Spawn and death sheets.
+            const JsonValue& anim = *Comp(*u, "Animation");
+            EXPECT_FALSE(Str(anim, "m_spawn").empty());
+            EXPECT_FALSE(Str(anim, "m_death").empty());
+            // The selection circle, authored switched off and at rest.
+            int circles = 0;
+            for (const JsonValue* c : Children(*u)) {
+                const JsonValue* e = Comp(*c, "UIElement");
+                if (!e) continue;
+                EXPECT_NE(Str(*e, "m_ui_element_name"), "ui_selection_circle");
+                if (Str(*e, "m_ui_element_name") != "ui_selection_circle_off") continue;
+                ++circles;
+                EXPECT_LE(Scale(*c)[0], 2.0f);
+            }
+            EXPECT_EQ(circles, 1);
+            const bool boss = !player && FindMember(*data, "m_boss")->GetBool();
+            if (boss) {
+                ++bosses;
+                boss_level = true;
+                EXPECT_EQ(Str(*u, "name"), "Boss");
+                for (const std::string& c : boss_only) EXPECT_TRUE(Child(*u, c)) << c;
+            }
+            // Patrols: two or more points farther apart than the snap range, at the unit's z.
+            if (!player && Has(*u, "AIComp")) {
+                std::vector<Vector3D> points;
+                ReadVector3DArray(*data, "m_waypoints", points);
+                ASSERT_GE(points.size(), 2u);
+                const float snap = Num(*data, "m_snap_range");
+                const float z = Floats(*Comp(*u, "Transform"), "m_pos")[2];
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    EXPECT_EQ(points[i].z, z);
+                    if (i == 0) continue;
+                    const float d = std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+                    EXPECT_GT(d, snap);
+                }
+            }
+        }
+        // Death fields: below the controller, inactive and transparent until the boss's second phase.
+        for (const JsonValue* c : Children(controller)) {
+            if (Str(*c, "name") != "DeathField") continue;
+            EXPECT_TRUE(boss_level);
+            EXPECT_FALSE(FindMember(*c, "active")->GetBool());
+            EXPECT_EQ(Floats(*Comp(*c, "Render"), "m_colour")[3], 0.0f);
+            EXPECT_TRUE(Has(*c, "DeathField"));
+        }
+    }
+    EXPECT_EQ(bosses, 1);
+}
+
+TEST(ContentData, ProjectilesFireFromOutsideTheShooterAndReachTheirRange) {
+    std::set<std::string> kinds_in_levels;
+    for (const std::string& name : kLevelNames) {
+        Doc doc(ObjectsFileOf(name + "/" + name + ".json"));
+        for (const JsonValue* u : Children(*Roots(doc)[0])) {
+            if (!Has(*u, "Player") && !Has(*u, "Enemy")) continue;
+            const float unit_scale = Scale(*u)[0];
+            const std::vector<float> box = Floats(*Comp(*u, "ColliderHolder"), "m_local_scale");
+            const float half_diagonal = unit_scale * std::hypot(box[0], box[1]) * 0.5f;
+            for (const JsonValue* c : Children(*u)) {
+                if (ProjectileComponents(*c) == 0 && Str(*c, "name").find("Proj") == std::string::npos) continue;
+                const std::string shot = name + "/" + Str(*u, "name") + "/" + Str(*c, "name");
+                SCOPED_TRACE(shot);
+                ASSERT_EQ(ProjectileComponents(*c), 1);
+                for (const std::string& kind : kProjectileKinds)
+                    if (Has(*c, kind)) kinds_in_levels.insert(kind);
+                // Kinds that line their trail up with the flight need a trail.
+                if (Has(*c, "ProjectilePush") || Has(*c, "ProjectileSwap") || Has(*c, "ProjectileExplosion")) {
+                    const JsonValue* trail = Child(*c, "bullet_trail");
+                    ASSERT_TRUE(trail);
+                    EXPECT_TRUE(Has(*trail, "ParticleSystemC"));
+                }
+                // The muzzle (barrel world height / 1.2 from the centre) clears the shooter's box.
+                const JsonValue* barrel = Child(*u, "Weapon0Barrel");
+                const float muzzle = Scale(*barrel)[1] * unit_scale / 1.2f;
+                const float shot_half = Scale(*c)[0] * unit_scale * 0.75f;
+                EXPECT_GT(muzzle, half_diagonal + shot_half);
+                // Launch: 10 x speed for 0.1 s; with drag d the shot coasts about v / d.
+                const JsonValue* body = Comp(*c, "RigidBody");
+                ASSERT_TRUE(body);
+                std::string kind;
+                for (const std::string& k : kProjectileKinds)
+                    if (Has(*c, k)) kind = k;
+                const JsonValue& data = *Comp(*c, kind);
+                const float v = Num(data, "m_speed") / std::max(Num(*body, "m_mass", 1.0f), 1e-3f);
+                const float drag = Num(*body, "m_drag");
+                if (drag > 0.0f) EXPECT_GE(v / drag, Num(data, "m_max_range"));
+                EXPECT_GT(v, 0.0f);
+            }
+        }
+    }
+    EXPECT_EQ(kinds_in_levels.size(), kProjectileKinds.size()) << "every projectile kind appears in a level";
+}
+
+TEST(ContentData, ScreensUseTheirOwnFamilyAndEveryActionAndHandler) {
+    const std::set<std::string> actions = {
+        "ui_pause_resume", "ui_pause_options", "ui_options_back", "ui_options_music", "ui_options_sfx",
+        "ui_pause_quittomenu", "ui_pause_quittomenu_yes", "ui_pause_quittomenu_no", "ui_pause_quit", "ui_quit_yes",
+        "ui_quit_no", "ui_pause_howtoplay", "ui_pause_howtoplay_back", "ui_pause_glossary", "ui_pause_glossary_back",
+        "ui_pause_glossary_weapons", "ui_pause_glossary_enviro", "ui_pause_credits", "ui_pause_credits_back",
+        "ui_end_mainmenu", "ui_end_restart", "ui_end_gotonext", "menu_play", "menu_howtoplay", "menu_glossary",
+        "menu_back", "menu_quit", "menu_level_01", "menu_level_02", "menu_level_03", "menu_level_04",
+        "menu_level_back", "menu_glossary_back", "menu_glossary_weapons", "menu_glossary_enviro", "menu_credits",
+        "menu_credits_back", "menu_quit_yes", "menu_quit_no"};
+    const std::set<std::string> handlers = {
+        "ui_turn", "ui_font", "ui_energy", "ui_weapon0_font", "ui_weapon1_font", "ui_weapon0_tex", "ui_weapon1_tex",
+        "ui_pause_fade", "ui_victory", "ui_defeat", "ui_selection_circle_off", "aoe_indicator", "ui_pause",
+        "ui_options_options", "ui_options_music", "ui_options_sfx", "ui_howtoplay", "ui_splash", "ui_quit",
+        "ui_quit_menu", "ui_pause_glossary", "ui_pause_glossary_anim", "ui_pause_credits", "menu_title",
+        "menu_quit_fade", "menu_splash", "menu_howtoplay", "menu_glossary", "menu_glossary_anim", "menu_credits",
+        "menu_levelselect_preview"};
+    const std::set<std::string> main_buttons = {"menu_play", "menu_howtoplay", "menu_glossary", "menu_quit",
+                                                "menu_credits"};
+    std::set<std::string> used_actions, used_handlers;
+    for (const std::string& path : AllObjectsFiles()) {
+        const bool menu = path.find("MainMenu") != std::string::npos;
+        const bool level = path.find("/Level0") != std::string::npos;
+        Doc doc(path);
+        WalkAll(doc, [&](const JsonValue& o, const JsonValue* parent) {
+            const std::string name = Str(o, "name");
+            const JsonValue* b = Comp(o, "Button");
+            const JsonValue* e = Comp(o, "UIElement");
+            // Option pictures and buttons are separate objects.
+            EXPECT_FALSE(b && e) << path << ": " << name;
+            if (b) {
+                const std::string click = Str(*b, "m_click_name");
+                EXPECT_TRUE(actions.count(click)) << path << ": " << click;
+                used_actions.insert(click);
+                if (menu) EXPECT_EQ(click.rfind("ui_", 0), std::string::npos) << click;
+                if (level) EXPECT_EQ(click.rfind("menu_", 0), std::string::npos) << click;
+                if (click.rfind("ui_end_", 0) == 0) {
+                    EXPECT_EQ(name, click);
+                    EXPECT_EQ(Floats(*Comp(o, "Render"), "m_colour")[3], 0.0f) << click;
+                }
+                if (click.find("glossary") != std::string::npos) EXPECT_TRUE(parent) << click;
+            }
+            if (e) {
+                const std::string handler = Str(*e, "m_ui_element_name");
+                EXPECT_TRUE(handlers.count(handler)) << path << ": " << handler;
+                used_handlers.insert(handler);
+                if (menu) EXPECT_EQ(handler.rfind("ui_", 0), std::string::npos) << handler;
+                if (level) EXPECT_EQ(handler.rfind("menu_", 0), std::string::npos) << handler;
+                if (handler.find("_anim") != std::string::npos) EXPECT_TRUE(parent) << name;
+            }
+            if (menu && main_buttons.count(name)) EXPECT_TRUE(b) << name << " is a main button's name";
+        });
+    }
+    for (const std::string& a : actions) EXPECT_TRUE(used_actions.count(a)) << "no button clicks " << a;
+    for (const std::string& h : handlers) EXPECT_TRUE(used_handlers.count(h)) << "no element runs " << h;
+}
+
+TEST(ContentData, SplashAndMenuCarryTheirControllersAndNamedChildren) {
+    Doc splash(ObjectsFileOf("SplashScreen/SplashScreen.json"));
+    ASSERT_TRUE(splash.ok);
+    const JsonValue& s = *Roots(splash)[0];
+    EXPECT_TRUE(Has(s, "SplashController"));
+    for (const char* c : {"mirel_logo", "team_logo", "game_logo", "start"}) {
+        const JsonValue* child = Child(s, c);
+        ASSERT_TRUE(child) << c;
+        EXPECT_EQ(Floats(*Comp(*child, "Render"), "m_colour")[3], 0.0f) << c;
+    }
+    Doc menu(ObjectsFileOf("MainMenu/MainMenu.json"));
+    ASSERT_TRUE(menu.ok);
+    const JsonValue& m = *Roots(menu)[0];
+    EXPECT_TRUE(Has(m, "MainMenuController"));
+    EXPECT_TRUE(Has(m, "AudioSource"));
+    for (const char* c : {"game_logo", "menu_play", "menu_howtoplay", "menu_glossary", "menu_quit", "menu_credits",
+                          "EnvDestructible", "EnvDamage", "EnvBlackhole", "menu_glossary_img"})
+        EXPECT_TRUE(Child(m, c)) << c;
+}
+
+TEST(ContentData, EveryShippedSceneLoadsWithoutAConsoleComplaint) {
+    // A factory with every component type the program registers.
+    GameObjFactory factory;
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    GameObjFactory::RegisterComponent<ColliderHolder>("ColliderHolder");
+    GameObjFactory::RegisterComponent<Render>("Render");
+    GameObjFactory::RegisterComponent<Animation>("Animation");
+    GameObjFactory::RegisterComponent<Font>("Font");
+    for (const LogicTypeHooks& hooks : LogicTypeRegistration::All())
+        if (hooks.register_component) hooks.register_component(hooks.name);
+    testing::internal::CaptureStdout();
+    LoadArchetypeFolder("Resources/Archetypes/GameObjects");
+    std::vector<std::string> files = AllObjectsFiles();
+    for (const std::string& name : kLevelNames) {
+        Doc level(kLevels + name + "/" + name + ".json");
+        Doc map(Str(*Comp(*Roots(Doc(Str(level.Root(), "Objects")))[0], "GameController"), "m_level_map"));
+        files.push_back(Str(map.Root(), "Tiles"));
+    }
+    std::size_t objects = 0;
+    for (const std::string& path : files) {
+        LoadLevelObjects(path);
+        objects = factory.m_objects.size();
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Cant find Key"), std::string::npos) << printed.substr(0, 2000);
+    EXPECT_EQ(printed.find("Not Object"), std::string::npos) << printed.substr(0, 2000);
+    EXPECT_GT(objects, 1000u);
+}
