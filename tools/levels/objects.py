@@ -241,7 +241,7 @@ def projectile(name, kind, parent_scale, boss=False):
                                                      size=((10, 10, 1), (14, 14, 1)),
                                                      end_size=((2, 2, 1), (3, 3, 1)))]))
     comps = [transform((0, 0, 1), (size, size, 1)), body(mass=1.0, drag=0.0, rest=0.9),
-             collider("Projectile"), render(tex), model(), audio(sounds), comp]
+             collider("Projectile"), render(tex, visible=False), model(), audio(sounds), comp]
     return obj(name, comps, children, active=False)
 
 
@@ -290,7 +290,8 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
                                         render("Sheet_Electric", visible=False), model(), state("loop"),
                                         animation(loop="Sheet_Electric", frames=(0, 0, 0, 4), time_per_frame=0.07)]))
     children.append(obj("WeaponText", [transform((120, 0, 1), (0.0, 0.0, 1.0)),
-                                       render("WeaponFloat_Basic", colour=(1, 1, 1, 0)), model()], active=False))
+                                       render("WeaponFloat_Basic", colour=(1, 1, 1, 0), visible=False), model()],
+                           active=False))
     children.append(obj("unit_fire", [transform((0, size * 1.1, 1), rel(size * 0.9)),
                                       render("Sheet_MuzzleFlash", visible=False, colour=(1, 1, 1, 0)), model(),
                                       state(), animation(once="Sheet_MuzzleFlash", frames=(0, 0, 5, 0),
@@ -311,7 +312,8 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
         children.append(obj("ShieldPhase1", [transform((0, 0, 1), (1.5, 1.5, 1)), render("Shield_Phase1"),
                                              model()]))
         children.append(obj("ShieldPhase2", [transform((0, 0, 1), (1.7, 1.7, 1)),
-                                             render("Shield_Phase2", colour=(1, 1, 1, 0)), model()], active=False))
+                                             render("Shield_Phase2", colour=(1, 1, 1, 0), visible=False), model()],
+                                 active=False))
         for n in range(11):
             ox = [0, -50, 40, -20, 60, -60, 10, 50, -40, 30, 0][n]
             oy = [0, 30, -40, 60, 20, -30, -60, 50, -10, 10, 40][n]
@@ -349,7 +351,7 @@ def death_field(pos):
     """The boss's field: a sibling of the boss, switched on in its second phase."""
     return obj("DeathField", [transform((pos[0], pos[1], 1), (360, 360, 1)),
                               collider("Piece", scale=(0.8, 0.8, 1.0)),
-                              render("Sheet_DeathField", colour=(1, 1, 1, 0)), model(), state("loop"),
+                              render("Sheet_DeathField", colour=(1, 1, 1, 0), visible=False), model(), state("loop"),
                               animation(loop="Sheet_DeathField", frames=(0, 0, 0, 4), time_per_frame=0.08),
                               ("DeathField", {"m_damage": 2})], active=False)
 
