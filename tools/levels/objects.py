@@ -227,7 +227,7 @@ def projectile(name, kind, parent_scale, boss=False):
         obj("bullet_feedback", [transform((0, 0, 1), (1, 1, 1)),
                                 emitter("Particle_Spark", rate=(20, 30), duration=0.25, looping=False,
                                         lifetime=(0.2, 0.4), force=(150.0, 300.0), arc=360.0,
-                                        size=((8, 8, 1), (12, 12, 1)), end_size=((2, 2, 1), (4, 4, 1)))]),
+                                        size=((8, 8, 1), (12, 12, 1)), end_size=((2, 2, 1), (4, 4, 1)), pool=12)]),
         # The impact animation; its scale makes up for the shot's small size.
         obj("bullet_hit", [transform((0, 0, 1), (3.0, 3.0, 1)), render("Sheet_Impact", visible=False,
                                                                         colour=(1, 1, 1, 0)), model(),
@@ -239,7 +239,7 @@ def projectile(name, kind, parent_scale, boss=False):
                                              emitter("Particle_Trail", rate=(30, 40), duration=1.0,
                                                      lifetime=(0.2, 0.35), force=(5.0, 10.0), arc=20.0,
                                                      size=((10, 10, 1), (14, 14, 1)),
-                                                     end_size=((2, 2, 1), (3, 3, 1)))]))
+                                                     end_size=((2, 2, 1), (3, 3, 1)), pool=16)]))
     comps = [transform((0, 0, 1), (size, size, 1)), body(mass=1.0, drag=0.0, rest=0.9),
              collider("Projectile"), render(tex, visible=False), model(), audio(sounds), comp]
     return obj(name, comps, children, active=False)
@@ -303,7 +303,7 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
                                                                         frames=(0, 0, 6, 0), time_per_frame=0.05)]))
     children.append(obj("unit_damaged", [transform((0, 0, 1), (1, 1, 1)),
                                          emitter("Particle_Smoke", rate=(3, 6), duration=2.0, looping=True,
-                                                 lifetime=(0.8, 1.4), force=(20.0, 50.0), arc=70.0)]))
+                                                 lifetime=(0.8, 1.4), force=(20.0, 50.0), arc=70.0, pool=10)]))
     # The selection circle, authored switched off (the controller renames it).
     children.append(obj("selection_circle", [transform((0, 0, 1), (1.0, 1.0, 1.0)),
                                              render(colour_circle, visible=False), model(),
@@ -393,7 +393,7 @@ def env_blackhole(name, pos, category="Piece", sample=None, force=40.0, reach=22
         comps.append(ui(sample))
     children = [obj("blackhole_swirl", [transform((0, 0, 1), (1, 1, 1)),
                                         emitter("Particle_Dust", rate=(4, 8), duration=1.0, looping=True,
-                                                lifetime=(0.6, 1.0), force=(10.0, 30.0), arc=360.0)])]
+                                                lifetime=(0.6, 1.0), force=(10.0, 30.0), arc=360.0, pool=12)])]
     return obj(name, comps, children)
 
 
