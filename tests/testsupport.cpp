@@ -1,9 +1,25 @@
 #include "testsupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <unistd.h>
+#include <unordered_map>
+
+#include "core/factory.h"
+#include "core/gamestatemachine.h"
+#include "core/logicsystem.h"
+#include "core/random.h"
+#include "core/stats.h"
+#include "graphics/rendersystem.h"
+#include "physics/collidersystem.h"
+#include "physics/physicssystem.h"
+#include "platform/inputsystem.h"
+#include "platform/windowsystem.h"
 
 namespace VelkTest {
 
@@ -19,6 +35,21 @@ void WriteFile(const std::string& path, const std::string& text) {
     out << text;
 }
 
+SavedWindowGlobals::SavedWindowGlobals()
+    : m_monitor{VelkEngine::g_monitor_width, VelkEngine::g_monitor_height},
+      m_windowed{VelkEngine::g_windowed_width, VelkEngine::g_windowed_height},
+      m_is_fullscreen(VelkEngine::g_is_fullscreen),
+      m_toggle(VelkEngine::g_fullscreen_toggle) {}
+
+SavedWindowGlobals::~SavedWindowGlobals() {
+    VelkEngine::g_monitor_width = m_monitor[0];
+    VelkEngine::g_monitor_height = m_monitor[1];
+    VelkEngine::g_windowed_width = m_windowed[0];
+    VelkEngine::g_windowed_height = m_windowed[1];
+    VelkEngine::g_is_fullscreen = m_is_fullscreen;
+    VelkEngine::g_fullscreen_toggle = m_toggle;
+}
+
 std::string MakeTempDir(const std::string& tag) {
     namespace fs = std::filesystem;
     static int counter = 0;
@@ -30,3 +61,107 @@ std::string MakeTempDir(const std::string& tag) {
 }
 
 }  // namespace VelkTest
+
+// ---------------------------------------------------------------------------
+// Every test must leave the engine's process-wide state as it found it, so
+// that the tests pass in one process, in any order. A listener takes the
+// state before each test and compares it after: a difference fails the test
+// that made it (naming the global) and is undone, so that later tests run
+// as if alone. Accumulated results (the statistics table, the random
+// generator) are put back without a failure.
+// ---------------------------------------------------------------------------
+namespace {
+
+using namespace VelkEngine;
+
+struct EngineGlobals {
+    Core* core = g_core;
+    GameObjFactory* factory = g_factory;
+    ComponentManagerMap* managers = g_component_managers;
+    LogicSystem* logic = g_logic_system;
+    GameStateMachine* state_machine = g_state_machine;
+    PhysicsSystem* physics = g_physics_system;
+    ColliderSystem* collider = g_collider_system;
+    RenderSystem* render = g_render_system;
+    WindowSystem* window = g_window_system;
+    InputSystem* input = g_input_system;
+    std::string level_path = g_current_level_path;
+    bool fullscreen_toggle = g_fullscreen_toggle;
+    bool is_fullscreen = g_is_fullscreen;
+    int monitor[2] = {g_monitor_width, g_monitor_height};
+    int windowed[2] = {g_windowed_width, g_windowed_height};
+    GameObjectHooks hooks = g_object_hooks;
+    std::vector<std::string> logic_types = LogicTypeNames();
+    std::vector<LogicTypeHooks> logic_hooks = LogicTypeRegistration::All();
+    std::vector<std::pair<std::int32_t, GameStateRegistration::Create>> states = GameStateRegistration::All();
+    std::vector<void (*)()> factory_registrations = FactoryRegistration::All();
+    std::unordered_map<std::string, StatEntry> stats = g_performance_stats;
+    unsigned random_state = RandomState();
+
+    static std::vector<std::string> LogicTypeNames() {
+        std::vector<std::string> names;
+        for (const LogicTypeHooks& hooks : LogicTypeRegistration::All())
+            names.push_back(hooks.name + "@" + std::to_string(reinterpret_cast<std::uintptr_t>(hooks.register_component)));
+        return names;
+    }
+
+    // The names of the globals that differ from now; puts every one back.
+    std::vector<std::string> Restore() const {
+        std::vector<std::string> changed;
+        const auto check = [&changed](const char* name, auto& global, const auto& saved) {
+            if (global == saved) return;
+            changed.push_back(name);
+            global = saved;
+        };
+        check("g_core", g_core, core);
+        check("g_factory", g_factory, factory);
+        check("g_component_managers", g_component_managers, managers);
+        check("g_logic_system", g_logic_system, logic);
+        check("g_state_machine", g_state_machine, state_machine);
+        check("g_physics_system", g_physics_system, physics);
+        check("g_collider_system", g_collider_system, collider);
+        check("g_render_system", g_render_system, render);
+        check("g_window_system", g_window_system, window);
+        check("g_input_system", g_input_system, input);
+        check("g_current_level_path", g_current_level_path, level_path);
+        check("g_fullscreen_toggle", g_fullscreen_toggle, fullscreen_toggle);
+        check("g_is_fullscreen", g_is_fullscreen, is_fullscreen);
+        check("g_monitor_width", g_monitor_width, monitor[0]);
+        check("g_monitor_height", g_monitor_height, monitor[1]);
+        check("g_windowed_width", g_windowed_width, windowed[0]);
+        check("g_windowed_height", g_windowed_height, windowed[1]);
+        if (g_object_hooks.set_position != hooks.set_position || g_object_hooks.set_visible != hooks.set_visible ||
+            g_object_hooks.is_tile != hooks.is_tile) {
+            changed.push_back("g_object_hooks");
+            g_object_hooks = hooks;
+        }
+        if (LogicTypeNames() != logic_types) {
+            changed.push_back("LogicTypeRegistration::All()");
+            LogicTypeRegistration::All() = logic_hooks;
+        }
+        check("GameStateRegistration::All()", GameStateRegistration::All(), states);
+        check("FactoryRegistration::All()", FactoryRegistration::All(), factory_registrations);
+        g_performance_stats = stats;
+        VelkEngine::srand(random_state);
+        return changed;
+    }
+};
+
+class GlobalsGuard : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { m_saved = std::make_unique<EngineGlobals>(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (!m_saved) return;
+        const std::vector<std::string> changed = m_saved->Restore();
+        m_saved.reset();
+        for (const std::string& name : changed)
+            ADD_FAILURE() << "the test changed " << name << " and did not put it back";
+    }
+    std::unique_ptr<EngineGlobals> m_saved;
+};
+
+const bool s_guard_installed = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalsGuard);
+    return true;
+}();
+
+}  // namespace

@@ -47,6 +47,35 @@ private:
     std::vector<std::string>* m_log;
 };
 
+// The window system's process-wide state (monitor and windowed sizes, mode,
+// F6 toggle), put back when the saver goes: fixtures that run the window
+// system hold one.
+class SavedWindowGlobals {
+public:
+    SavedWindowGlobals();
+    ~SavedWindowGlobals();
+    SavedWindowGlobals(const SavedWindowGlobals&) = delete;
+    SavedWindowGlobals& operator=(const SavedWindowGlobals&) = delete;
+
+private:
+    int m_monitor[2], m_windowed[2];
+    bool m_is_fullscreen, m_toggle;
+};
+
+// Sets a global for one scope and puts the old value back when it ends.
+template <typename T>
+class ScopedValue {
+public:
+    ScopedValue(T& global, T value) : m_global(global), m_saved(global) { global = value; }
+    ~ScopedValue() { m_global = m_saved; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& m_global;
+    T m_saved;
+};
+
 // Reads a whole file into a string ("" when missing).
 std::string ReadFile(const std::string& path);
 // Writes text to a file, replacing it.

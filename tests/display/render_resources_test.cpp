@@ -99,7 +99,9 @@ TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndStillGiveAProgram) {
     VelkTest::WriteFile(broken, "#version 330 core\nvoid main() { this is not glsl }\n");
 
     // A missing file: one read line, then both stages compile empty texts.
-    for (const auto& [vertex, fragment] : {std::pair{missing, good_fragment}, std::pair{good_vertex, missing}}) {
+    for (const auto& paths : {std::pair{missing, good_fragment}, std::pair{good_vertex, missing}}) {
+        const std::string& vertex = paths.first;  // named references: lambdas may capture these
+        const std::string& fragment = paths.second;
         std::uint32_t program = 0;
         const std::string output =
             CaptureOutput([&] { program = Shader(vertex.c_str(), fragment.c_str()).m_program; });

@@ -13,6 +13,7 @@
 #include "platform/inputsystem.h"
 #include "platform/sdlwindow.h"
 #include "platform/windowsystem.h"
+#include "testsupport.h"
 
 using namespace VelkEngine;
 
@@ -39,6 +40,7 @@ void ExpectViewport(int w, int h) {
 }  // namespace
 
 TEST(WindowDisplay, OpensTheWindowAndContextFromTheSettings) {
+    VelkTest::SavedWindowGlobals saved_window_globals;  // put back after the systems go
     Core core;
     g_core = &core;
     g_fullscreen_toggle = true;

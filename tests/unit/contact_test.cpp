@@ -32,11 +32,13 @@ public:
     void OnCollisionExit(CollisionManifold* m) override {
         ++exit;
         exit_names.push_back(m->m_object_a);
+        if (on_exit) on_exit(m);
     }
 
     int enter = 0, stay = 0, exit = 0;
     std::vector<std::uint32_t> exit_names;
     std::function<void(CollisionManifold*)> on_stay;
+    std::function<void(CollisionManifold*)> on_exit;
 };
 
 class ContactTest : public VelkTest::PhysicsTest {
@@ -262,6 +264,68 @@ TEST_F(ContactTest, LaterRecordsFollowAnObjectDestroyedByACallback) {
     EXPECT_EQ(Counter(c).enter, 2) << "contacts with b and d, none with the destroyed object";
     ASSERT_EQ(physics->m_current_pairs.size(), 2u) << "b's and d's pairs; none for the destroyed object";
     EXPECT_EQ(physics->m_current_pairs[1].m_object_a, 0u) << "d's pair names its new index";
+}
+
+// A stay callback destroys its own object, or every object: the other object
+// of the pair gets no call (under AddressSanitizer a call would read freed
+// memory), and the later records are resolved or dropped accordingly.
+TEST_F(ContactTest, CallbackThatDestroysItsPairEndsTheRecord) {
+    struct Case { const char* name; bool one_sided; bool everything; };
+    for (const Case& c : {Case{"two bodies, own object", false, false}, Case{"two bodies, every object", false, true},
+                          Case{"one body, own object", true, false}, Case{"one body, every object", true, true}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* a = Unit(MakeVector3D(0, 0, 1));
+        GameObject* b = Unit(MakeVector3D(0, 0, 1), !c.one_sided);
+        GameObject* d = Unit(MakeVector3D(0, 0, 1));
+        ContactCounter& counter_b = Counter(b);
+        ContactCounter& counter_d = Counter(d);
+        Counter(a).on_stay = [&](CollisionManifold*) {
+            if (c.everything) factory->DestroyAll(); else factory->DestroyGameObject(a->m_index);
+        };
+        Report({Record(a, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1), MakeVector3D(1, 0, 1)}),
+                Record(d, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)})});
+        if (c.everything) {
+            EXPECT_TRUE(factory->m_objects.empty());
+            continue;
+        }
+        EXPECT_EQ(counter_b.stay, 1) << "only the contact with d reached b";
+        EXPECT_EQ(counter_d.stay, 1);
+        EXPECT_EQ(physics->m_current_pairs.size(), 1u) << "d's pair only";
+        factory->DestroyAll();
+    }
+}
+
+// An exit callback destroys a bystander: every later ended pair still gets
+// its exit callbacks, under its objects' new ids; a pair naming the
+// destroyed object gets none.
+TEST_F(ContactTest, ExitCallbackThatDestroysABystanderLeavesLaterExitsIntact) {
+    GameObject* a = Unit(MakeVector3D(0, 0, 1));  // 0
+    GameObject* b = Unit(MakeVector3D(0, 0, 1));  // 1
+    GameObject* c = Unit(MakeVector3D(0, 0, 1));  // 2, destroyed by a's exit
+    GameObject* d = Unit(MakeVector3D(0, 0, 1));  // 3
+    GameObject* e = Unit(MakeVector3D(0, 0, 1));  // 4, moves to 2
+    Steps(1);
+    Report({Record(a, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)}),
+            Record(d, c, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)}),
+            Record(e, d, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)})});
+    bool done = false;
+    Counter(a).on_exit = [&](CollisionManifold*) {
+        if (!done) { done = true; factory->DestroyGameObject(c->m_index); }
+    };
+    Steps(2);  // every contact ends
+    EXPECT_EQ(Counter(a).exit, 1);
+    EXPECT_EQ(Counter(b).exit, 1);
+    EXPECT_EQ(Counter(d).exit, 1) << "only the contact with e; the one with the destroyed c is dropped";
+    EXPECT_EQ(Counter(e).exit, 1);
+    EXPECT_EQ(Counter(e).exit_names, std::vector<std::uint32_t>{2u}) << "the record names e's new id";
+
+    // An exit callback that destroys every object ends the turnover.
+    Report({Record(a, b, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)}),
+            Record(e, d, MakeVector3D(0, 1, 0), 0, {MakeVector3D(0, 0, 1)})});
+    Counter(a).on_exit = [&](CollisionManifold*) { factory->DestroyAll(); };
+    Steps(2);
+    EXPECT_TRUE(factory->m_objects.empty());
+    EXPECT_TRUE(physics->m_previous_pairs.empty());
 }
 
 TEST_F(ContactTest, NanNormalIsFatal) {

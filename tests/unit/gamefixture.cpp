@@ -1,5 +1,6 @@
 #include "gamefixture.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -187,8 +188,11 @@ void GameFixture::TearDown() {
     VelkEngine::srand(1);
     std::srand(1);
     std::filesystem::current_path(m_old_cwd);
-    if (m_capturing) testing::internal::GetCapturedStdout();
+    // The test's failures were printed into the capture: show them, with
+    // what the game printed around them.
+    if (m_capturing) m_all_output += testing::internal::GetCapturedStdout();
     m_capturing = false;
+    if (HasFailure()) std::fputs(m_all_output.c_str(), stdout);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
@@ -224,7 +228,9 @@ void GameFixture::SetMouseWorld(const Vector3D& position) { SetMouseWorldOverrid
 
 std::string GameFixture::Output() {
     if (m_capturing) {
-        m_output += testing::internal::GetCapturedStdout();
+        const std::string fresh = testing::internal::GetCapturedStdout();
+        m_output += fresh;
+        m_all_output += fresh;
         testing::internal::CaptureStdout();
     }
     return m_output;

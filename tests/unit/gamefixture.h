@@ -114,7 +114,8 @@ protected:
     // What GetMouseWorldPosition answers from now on.
     void SetMouseWorld(const VelkEngine::Vector3D& position);
 
-    // Everything printed on standard output since SetUp (or the last ClearOutput).
+    // Everything printed on standard output since SetUp (or the last
+    // ClearOutput). A failed test's output is printed when it ends.
     std::string Output();
     void ClearOutput();
 
@@ -164,7 +165,8 @@ private:
     std::string m_old_level_path;
     bool m_old_log_player_move = true;
     bool m_old_menu_click = false;
-    std::string m_output;
+    std::string m_output;      // since the last ClearOutput
+    std::string m_all_output;  // since SetUp; printed at TearDown when the test failed
     bool m_capturing = false;
 };
 

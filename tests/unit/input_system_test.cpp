@@ -59,6 +59,7 @@ protected:
         return log;
     }
 
+    VelkTest::SavedWindowGlobals saved_window_globals;  // put back after the systems go
     Core core;
     std::vector<std::string> raw, log;
     FakeWindow* fake = nullptr;

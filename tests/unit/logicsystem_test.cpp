@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,17 @@ using namespace VelkEngine;
 namespace {
 
 std::vector<std::string> g_log;
+
+// The logic pass's 24 turns in the order they must run, written out here so
+// that a change to the engine's order fails the tests.
+constexpr const char* kTurns[24] = {
+    "ParticleSystemC",      "Waypoint",          "GameController",    "SplashController",
+    "MainMenuController",   "UIElement",         "Button",            "Camera",
+    "Pathfinding",          "EnvironmentBlackhole", "EnvironmentRough", "EnvironmentDamage",
+    "EnvironmentDestructible", "DeathField",     "ProjectileDefault", "ProjectilePush",
+    "ProjectileSwap",       "ProjectileBounce",  "ProjectileExplosion", "ProjectileVacuum",
+    "ProjectilePierce",     "Enemy",             "Player",            "AIComp",
+};
 
 // A logic component of turn N that logs its calls under the turn's type name.
 template <std::size_t N>
@@ -47,13 +59,13 @@ public:
         g_log.push_back(Name() + ".Handle");
         if (on_message) on_message(this);
     }
-    static std::string Name() { return LogicSystem::kTurnOrder[N]; }
+    static std::string Name() { return kTurns[N]; }
 
     static inline std::function<void(LogicComponent*)> on_update;
     static inline std::function<void(LogicComponent*)> on_message;
 };
 
-constexpr std::size_t kParticles = 0, kWaypoint = 1, kController = 2, kSplashController = 3, kUIElement = 5,
+constexpr std::size_t kParticles = 0, kWaypoint = 1, kController = 2, kSplashController = 3,
                       kButton = 6;
 
 template <std::size_t... N>
@@ -141,8 +153,8 @@ protected:
 TEST_F(LogicTest, PassUpdatesEveryTypeInTurnOrderActiveOrNot) {
     StartWithStates({0});
     // Created in reverse turn order, every other one inactive: neither matters.
-    for (std::size_t i = LogicSystem::kTurnOrder.size(); i-- > 0;) {
-        GameObject* object = Spawn(LogicSystem::kTurnOrder[i]);
+    for (std::size_t i = std::size(kTurns); i-- > 0;) {
+        GameObject* object = Spawn(kTurns[i]);
         if (i % 2) object->SetActive(false);
     }
     g_performance_stats.clear();
@@ -150,7 +162,7 @@ TEST_F(LogicTest, PassUpdatesEveryTypeInTurnOrderActiveOrNot) {
     logic->Update(kFixedStep);
 
     std::vector<std::string> expected = {"S0.Update"};
-    for (const char* name : LogicSystem::kTurnOrder) expected.push_back(std::string(name) + ".Update");
+    for (const char* name : kTurns) expected.push_back(std::string(name) + ".Update");
     EXPECT_EQ(g_log, expected);
     ASSERT_EQ(g_performance_stats.count("Logic"), 1u);
     EXPECT_TRUE(g_performance_stats["Logic"].is_time);
@@ -170,7 +182,7 @@ TEST_F(LogicTest, ComponentsCreatedDuringATurnWaitForTheirTypesNextTurn) {
 
 TEST_F(LogicTest, PausedPassInitialisesControllersAndUpdatesOnlyParticlesUIAndButtons) {
     StartWithStates({0});
-    for (const char* name : LogicSystem::kTurnOrder) Spawn(name);
+    for (const char* name : kTurns) Spawn(name);
     GameObject* ready = Spawn("GameController");
     static_cast<LogicComponent*>(ready->ComponentOfType(typeid(TurnComp<kController>)))->m_initialized = true;
     g_performance_stats.clear();

@@ -142,14 +142,20 @@ TEST_F(ObjectsFileTest, ArchetypeFolderLoadsItsOwnFilesByFileName) {
     LoadArchetypeFolder(dir + "/missing");  // nothing, silently
 }
 
-TEST_F(ObjectsFileTest, FolderNamedLikeAnArchetypeFileIsFatal) {
+TEST_F(ObjectsFileTest, FolderNamedLikeAnArchetypeFileIsSkippedWithALine) {
     File("{}", "a.json");
     std::filesystem::create_directories(dir + "/dir.json");
-    EXPECT_DEATH(LoadArchetypeFolder(dir), "dir.jsonfile not found");
+    testing::internal::CaptureStdout();
+    LoadArchetypeFolder(dir);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("dir.json skipped: not a file"), std::string::npos) << out;
+    EXPECT_EQ(g_factory->m_archetypes.count("a"), 1u);
+    EXPECT_EQ(g_factory->m_archetypes.count("dir"), 0u);
 }
 
 TEST_F(ObjectsFileTest, WriteFactoryLeavesOutEditorObjectsChildrenAndTiles) {
-    g_object_hooks.is_tile = [](const GameObject& o) { return o.m_name == "painted"; };
+    VelkTest::ScopedValue<bool (*)(const GameObject&)> hook(
+        g_object_hooks.is_tile, [](const GameObject& o) { return o.m_name == "painted"; });
     ReadLive(R"({"name":"LECamera"})");
     ReadLive(R"({"name":"tile"})");
     ReadLive(R"({"name":"tile_collider"})");
@@ -163,7 +169,6 @@ TEST_F(ObjectsFileTest, WriteFactoryLeavesOutEditorObjectsChildrenAndTiles) {
     ASSERT_EQ(roots.Size(), 1u);
     EXPECT_STREQ(roots[0]["name"].GetString(), "player");
     EXPECT_STREQ(roots[0]["Childs"][0]["name"].GetString(), "tile");
-    g_object_hooks.is_tile = nullptr;
 }
 
 TEST_F(ObjectsFileTest, SavedFileLoadsBackUnchanged) {

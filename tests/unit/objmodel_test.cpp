@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/stats.h"
 #include "objtest.h"
+#include "testsupport.h"
 
 using namespace VelkEngine;
 using namespace VelkTest;
@@ -121,7 +122,8 @@ TEST_F(ManagerTest, NullObjectForAddComponentIsFatal) {
 
 TEST_F(FactoryTest, SetActiveReachesComponentsChildrenAndVisibility) {
     static std::vector<std::pair<std::string, bool>> shown;
-    g_object_hooks.set_visible = [](GameObject& o, bool v) { shown.emplace_back(o.m_name, v); };
+    VelkTest::ScopedValue<void (*)(GameObject&, bool)> hook(
+        g_object_hooks.set_visible, [](GameObject& o, bool v) { shown.emplace_back(o.m_name, v); });
     GameObject* root = ReadLive(kTree);
     Live(3)->SetActive(true);
     shown.clear();
@@ -134,7 +136,6 @@ TEST_F(FactoryTest, SetActiveReachesComponentsChildrenAndVisibility) {
     EXPECT_EQ(shown.size(), 4u);
     root->SetActive(true);
     for (GameObject* o : factory->m_objects) EXPECT_TRUE(o->m_active) << o->m_name;
-    g_object_hooks.set_visible = nullptr;
 }
 
 TEST_F(FactoryTest, MessagesReachLogicComponentsInPreOrder) {

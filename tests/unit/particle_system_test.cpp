@@ -188,7 +188,11 @@ TEST_F(ParticleSystemTest, PoolsStopAtTheInstanceStore) {
 
 TEST_F(ParticleSystemTest, EmittersTakeTheirTurnInNormalAndPausedLogicPasses) {
     m_core.m_systems.push_back(std::make_unique<LogicSystem>());
+    // Without the game's states: the splash screen would load its scene.
+    const auto states = GameStateRegistration::All();
+    GameStateRegistration::All().clear();
     g_logic_system->Initialize();
+    GameStateRegistration::All() = states;
     ParticleSystemC* emitter = MakeEmitter(R"({"m_num_of_particles": 3, "m_emitter_num_particles": [0, 0]})");
     g_logic_system->Update(kDt);
     EXPECT_EQ(emitter->m_particles.size(), 3u);
@@ -492,3 +496,17 @@ TEST_F(ParticleSystemTest, WrittenConfigurationReadsBack) {
 }
 
 }  // namespace
+
+// An emitter whose object has no Transform has nothing to follow: it is
+// reported once and emits nothing, instead of ending the program.
+TEST_F(ParticleSystemTest, EmitterWithoutTransformIsReportedOnceAndIdle) {
+    rapidjson::Document record;
+    record.Parse(R"({"name": "loose", "components": ["ParticleSystemC"], "ParticleSystemC": {"m_num_of_particles": 3}})");
+    GameObject* object = ReadGameObject(record);
+    auto* emitter = object->GetComponent<ParticleSystemC>();
+    testing::internal::CaptureStdout();
+    Step(emitter, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Object \"loose\" has a ParticleSystemC but no Transform: it emits nothing\n");
+    EXPECT_TRUE(emitter->m_particles.empty());
+}

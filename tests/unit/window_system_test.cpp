@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/core.h"
@@ -97,6 +98,7 @@ protected:
         EXPECT_EQ(window->m_window_size.z, 1.0f);
     }
 
+    VelkTest::SavedWindowGlobals saved_window_globals;  // put back after the systems go
     Core core;
     std::vector<std::string> log;
     RecordingSystem* recorder = nullptr;
@@ -128,16 +130,37 @@ TEST_F(WindowSystemTest, StartsWindowedFromTheSettings) {
     ExpectSize(1280, 720);
 }
 
-TEST_F(WindowSystemTest, MissingHeightIsReportedAndTheViewportUsesOne) {
-    testing::internal::CaptureStdout();
-    Start(R"({"name": "W", "title": "T", "Activate_Console": false, "Activate_ImGui": false,)"
-          R"( "fullscreen": false, "winwidth": 1280})");
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Cant find Key: winheight\n"), std::string::npos) << out;
-    EXPECT_EQ(window->m_winheight, 0);
-    window->ResizeViewport(1280, 0);
-    FlushCalls();
-    EXPECT_EQ(log.back(), "win.Viewport 1280x1 aspect 1280");
+// Sizes no window can have are reported and replaced by the default size's,
+// and the viewport never divides by a side below 1.
+TEST_F(WindowSystemTest, SizesNoWindowCanHaveAreReportedAndReplaced) {
+    struct Case { const char* sizes; int width, height; const char* line; };
+    const Case cases[] = {
+        {R"("winwidth": 1280)", 1280, 720, "winheight 0 is no window size, using 720"},
+        {R"("winwidth": -2147483648, "winheight": -1)", 1280, 720, "winwidth -2147483648 is no window size, using 1280"},
+        {R"("winwidth": 800, "winheight": 0)", 800, 720, "winheight 0 is no window size, using 720"},
+        {R"("winwidth": 100000, "winheight": 600)", 1280, 600, "winwidth 100000 is no window size, using 1280"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizes);
+        const std::string path = VelkTest::MakeTempDir("winsettings") + "/WinInit.json";
+        VelkTest::WriteFile(path, std::string(R"({"name": "W", "title": "T", "fullscreen": false, )") + c.sizes + "}");
+        testing::internal::CaptureStdout();
+        window->LoadSettings(path);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(window->m_winwidth, c.width);
+        EXPECT_EQ(window->m_winheight, c.height);
+        EXPECT_EQ(g_windowed_width, c.width);
+        EXPECT_EQ(g_windowed_height, c.height);
+    }
+    Start(kWindowedSettings);
+    for (auto [w, h, line] : {std::make_tuple(1280, 0, "win.Viewport 1280x1 aspect 1280"),
+                              std::make_tuple(-2147483647 - 1, -1, "win.Viewport 1x1 aspect 1")}) {
+        window->ResizeViewport(w, h);
+        FlushCalls();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), line);
+    }
 }
 
 TEST_F(WindowSystemTest, SettingsWithoutAnObjectReportEveryKey) {
@@ -148,9 +171,10 @@ TEST_F(WindowSystemTest, SettingsWithoutAnObjectReportEveryKey) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Cant find Key: name\nCant find Key: title\nCant find Key: Activate_Console\n"
               "Cant find Key: Activate_ImGui\nCant find Key: fullscreen\nCant find Key: winwidth\n"
-              "Cant find Key: winheight\n");
-    EXPECT_EQ(window->m_winwidth, 0);
-    EXPECT_EQ(g_windowed_height, 0);
+              "Cant find Key: winheight\n" + path + ": winwidth 0 is no window size, using 1280\n" + path +
+                  ": winheight 0 is no window size, using 720\n");
+    EXPECT_EQ(window->m_winwidth, 1280);
+    EXPECT_EQ(g_windowed_height, 720);
 }
 
 TEST_F(WindowSystemTest, FocusLossMutesAfterPausingThenMinimises) {

@@ -56,6 +56,7 @@
 
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
+#include "core/lifetime.h"
 
 namespace VelkEngine {
 
@@ -68,21 +69,37 @@ constexpr std::uint32_t kUnfiledIndex = 0xFFFFFFFFu;
 
 class GameComponentBase {
 public:
-    // A new component of owner: unfiled, active.
-    explicit GameComponentBase(GameObject* owner) : m_owner(owner) {}
-    GameComponentBase(const GameComponentBase&) = default;
-    GameComponentBase& operator=(const GameComponentBase&) = default;
+    // A new component of owner: unfiled, active, filed as a live instance.
+    explicit GameComponentBase(GameObject* owner) : m_owner(owner), m_serial(RegisterLiveInstance(this)) {}
+    // A copy of every field; the copy is a new live instance with its own serial.
+    GameComponentBase(const GameComponentBase& other)
+        : m_index(other.m_index), m_owner(other.m_owner), m_active(other.m_active),
+          m_serial(RegisterLiveInstance(this)) {}
+    // Copies the fields; the serial stays this instance's own.
+    GameComponentBase& operator=(const GameComponentBase& other) {
+        m_index = other.m_index;
+        m_owner = other.m_owner;
+        m_active = other.m_active;
+        return *this;
+    }
 
     // Reads the component's fields from its own JSON object (JSON null when
     // the object record has no member for the component).
     virtual void Deserialize(const JsonValue& value) = 0;
     // Writes the component's fields inside the object the writer has opened.
     virtual void Serialize(JsonSerializer& serializer) = 0;
-    virtual ~GameComponentBase() = default;
+    virtual ~GameComponentBase() { UnregisterLiveInstance(this); }
+
+    // True when the component that component pointed to while it had serial
+    // still exists (component itself is never read).
+    static bool StillAlive(const GameComponentBase* component, std::uint64_t serial) {
+        return VelkEngine::StillAlive(component, serial);
+    }
 
     std::uint32_t m_index = kUnfiledIndex;  // position in its manager's dense list
     GameObject* m_owner = nullptr;
     bool m_active = true;
+    std::uint64_t m_serial;  // this instance's serial among the live instances (core/lifetime.h)
 
     RTTR_ENABLE()
 };

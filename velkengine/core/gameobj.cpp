@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/factory.h"
+#include "core/lifetime.h"
 #include "core/velkassert.h"
 
 namespace VelkEngine {
@@ -31,22 +32,45 @@ bool IsLogicType(const std::type_info& type) {
 }
 
 // Calls call on each live logic component of object, in type order; plain
-// components are skipped (without a look-up of the component).
+// components are skipped (without a look-up of the component). A call may
+// destroy anything: the walk goes over a copy of the type list taken at the
+// start and stops as soon as object is gone; the component of each later
+// type is looked up afresh under the object's current id.
 template <typename Call>
 void ForEachLogic(GameObject& object, Call call) {
-    for (const std::type_info* type : object.m_component_types) {
+    GameObject* const self = &object;
+    const std::uint64_t serial = object.m_serial;
+    const std::vector<const std::type_info*> types = object.m_component_types;
+    for (const std::type_info* type : types) {
         if (!IsLogicType(*type)) continue;
-        if (auto* logic = dynamic_cast<LogicComponent*>(ManagerOf(*type).Get(object.m_index))) call(*logic);
+        auto* logic = dynamic_cast<LogicComponent*>(ManagerOf(*type).Get(self->m_index));
+        if (logic) call(*logic);
+        if (!GameObject::StillAlive(self, serial)) return;
     }
 }
 
 }  // namespace
 
 GameObject::GameObject(std::uint32_t index, std::string name, bool archetype)
-    : m_archetype(archetype), m_index(index), m_name(std::move(name)) {}
+    : m_archetype(archetype), m_index(index), m_name(std::move(name)), m_serial(RegisterLiveInstance(this)) {}
+
+GameObject::GameObject(const GameObject& other)
+    : m_parent(other.m_parent),
+      m_children(other.m_children),
+      m_archetype(other.m_archetype),
+      m_index(other.m_index),
+      m_name(other.m_name),
+      m_active(other.m_active),
+      m_component_types(other.m_component_types),
+      m_serial(RegisterLiveInstance(this)) {}
 
 GameObject::~GameObject() {
+    UnregisterLiveInstance(this);
     for (const std::type_info* type : m_component_types) ManagerOf(*type).Remove(this);
+}
+
+bool GameObject::StillAlive(const GameObject* object, std::uint64_t serial) {
+    return VelkEngine::StillAlive(object, serial);
 }
 
 void GameObject::SetActive(bool value) {
@@ -65,8 +89,14 @@ void GameObject::SendMessage(Message* message) {
 }
 
 void GameObject::SendMessageRecursive(Message* message) {
+    // The children as they are now, with their serials: a handler may destroy
+    // this object, a child, or relink children while the walk goes on.
+    std::vector<std::pair<GameObject*, std::uint64_t>> children;
+    children.reserve(m_children.size());
+    for (GameObject* child : m_children) children.emplace_back(child, child->m_serial);
     SendMessage(message);
-    for (GameObject* child : m_children) child->SendMessageRecursive(message);
+    for (const auto& [child, serial] : children)
+        if (GameObject::StillAlive(child, serial)) child->SendMessageRecursive(message);
 }
 
 void GameObject::OnCollisionEnter(CollisionManifold* manifold) {

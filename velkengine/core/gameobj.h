@@ -24,13 +24,19 @@ public:
     // A new root object without components: active.
     GameObject(std::uint32_t index, std::string name, bool archetype);
     // Copies every field, parent, child pointers and type list included (the
-    // factory's cloning replaces what must differ).
-    GameObject(const GameObject&) = default;
+    // factory's cloning replaces what must differ); the copy is a new live
+    // instance with its own serial.
+    GameObject(const GameObject& other);
     GameObject& operator=(const GameObject&) = delete;
     // Removes this object's components from their managers (archetype stores
     // for an archetype). Unlinks nothing: parent and children are the
     // factory's business.
     ~GameObject();
+
+    // True when the object that object pointed to while it had serial still
+    // exists (object itself is never read). Walks that call out to components
+    // check this after each call, since a callee may destroy any object.
+    static bool StillAlive(const GameObject* object, std::uint64_t serial);
 
     // A copy of the name.
     std::string GetName() const { return m_name; }
@@ -43,11 +49,16 @@ public:
     void SetPosition(const Vector3D& position);
 
     // Hands message to each logic component of this object, in type order.
+    // A handler may destroy any object: the walk stops once this object is
+    // gone and skips components added during it.
     void SendMessage(Message* message);
-    // SendMessage on this object, then on each descendant in pre-order.
+    // SendMessage on this object, then on each descendant in pre-order; a
+    // descendant destroyed by an earlier handler is passed over, and
+    // descendants linked during the walk wait for the next message.
     void SendMessageRecursive(Message* message);
 
-    // Contact callbacks of each logic component, in type order.
+    // Contact callbacks of each logic component, in type order (the same
+    // safety as SendMessage).
     void OnCollisionEnter(CollisionManifold* manifold);
     void OnCollisionStay(CollisionManifold* manifold);
     void OnCollisionExit(CollisionManifold* manifold);
@@ -85,6 +96,7 @@ public:
     std::string m_name;
     bool m_active = true;
     std::vector<const std::type_info*> m_component_types;  // in the order added
+    std::uint64_t m_serial;  // this instance's serial among the live instances (core/lifetime.h)
 };
 
 // What the object layer does with component types defined above it (the

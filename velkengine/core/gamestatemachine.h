@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/factory.h"
+#include "core/lifetime.h"
 #include "core/state.h"
 
 namespace VelkEngine {
@@ -70,13 +71,17 @@ extern bool g_menu_click_on_enter;
 // refused with a console line and destroys nothing.
 void ChangeState(std::int32_t id, std::string path);
 
-// Calls visit on each entry of a copied component list in order, and stops
-// when a call destroyed every object (a state change does): the rest of the
-// list was destroyed under the walk.
+// Calls visit on each entry of a copied component list in order. A visit may
+// destroy anything: an entry destroyed by an earlier visit (or created at the
+// same address after the walk began) is passed over, and the walk stops when a
+// call destroyed every object (a state change does).
 template <class T, class Visit>
 void VisitUntilObjectsCleared(const std::vector<T*>& components, Visit visit) {
     const GameObjFactory* factory = g_factory;
+    const std::uint64_t newest = NewestLiveSerial();
     for (T* component : components) {
+        const std::uint64_t serial = LiveSerialAt(static_cast<const GameComponentBase*>(component));
+        if (serial == 0 || serial > newest) continue;
         const std::uint64_t before = factory ? factory->m_destroy_all_count : 0;
         visit(component);
         if (factory && factory->m_destroy_all_count != before) return;

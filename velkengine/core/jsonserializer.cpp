@@ -1,9 +1,13 @@
 #include "core/jsonserializer.h"
 
+#include <rapidjson/document.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+
+#include "core/jsonunserializer.h"
 
 namespace VelkEngine {
 
@@ -17,6 +21,13 @@ void JsonSerializer::Open(const std::string& path) {
 bool JsonSerializer::Save() {
     if (!m_writer || !m_writer->IsComplete()) {
         std::cout << "Cannot save " << m_path << ": the JSON text is incomplete" << std::endl;
+        return false;
+    }
+    // A text that would not load again must not replace a good file.
+    rapidjson::Document check;
+    std::string error;
+    if (!ParseJsonText(Text(), check, error)) {
+        std::cout << "Cannot save " << m_path << ": the JSON text would not load again: " << error << std::endl;
         return false;
     }
     // The target is replaced only by a completely written file.
@@ -40,15 +51,7 @@ bool JsonSerializer::Save() {
 
 namespace {
 
-// Writes one float widened to double; a NaN or an infinity, which JSON
-// cannot hold, is written as 0.0 with a warning.
-void FloatValue(JsonSerializer& s, float value) {
-    if (!std::isfinite(value)) {
-        std::cout << "Warning: non-finite number written as 0.0 in " << s.m_path << std::endl;
-        value = 0.0f;
-    }
-    s.Writer().Double(static_cast<double>(value));
-}
+void FloatValue(JsonSerializer& s, float value) { WriteFloatValue(s, value); }
 
 void FloatsValue(JsonSerializer& s, const float* values, int count) {
     s.Writer().StartArray();
@@ -70,6 +73,14 @@ void ArrayMember(JsonSerializer& s, const std::string& key, const Vector& values
 }
 
 }  // namespace
+
+void WriteFloatValue(JsonSerializer& s, float value) {
+    if (!std::isfinite(value)) {
+        std::cout << "Warning: non-finite number written as 0.0 in " << s.m_path << std::endl;
+        value = 0.0f;
+    }
+    s.Writer().Double(static_cast<double>(value));
+}
 
 void WriteString(JsonSerializer& s, const std::string& key, const std::string& value) {
     Key(s, key);

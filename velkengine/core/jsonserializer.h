@@ -27,7 +27,8 @@ public:
     // Remembers the target path and creates the writer over the buffer.
     void Open(const std::string& path);
     // Writes the whole text to a temporary file beside the target and renames
-    // it over the target; returns false (after a console line) on failure.
+    // it over the target; returns false (after a console line) on failure,
+    // and refuses a text that is incomplete or would not parse back.
     bool Save();
     // The text written so far.
     std::string Text() const { return m_buffer.GetString(); }
@@ -38,6 +39,11 @@ public:
     rapidjson::StringBuffer m_buffer;
     std::string m_path;
 };
+
+// Writes one float as an array element or a value after a key (widened to
+// double); a NaN or an infinity, which JSON cannot hold, is written as 0.0
+// with a console line. Every float goes out through this.
+void WriteFloatValue(JsonSerializer& s, float value);
 
 // Field writers: (serializer, key, value).
 void WriteString(JsonSerializer& s, const std::string& key, const std::string& value);

@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 
 #include <cstdint>
+#include <string>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -20,15 +21,59 @@ bool JsonUnserializer::Open(const std::string& path) {
     return m_file.is_open();
 }
 
+namespace {
+
+// The offset at which text nests arrays and objects deeper than max_depth, or
+// npos. Brackets inside strings do not count; the text ends at its first NUL,
+// as the parser reads it.
+std::size_t TooDeepAt(const std::string& text, int max_depth) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+bool ParseJsonText(const std::string& text, rapidjson::Document& document, std::string& error) {
+    const std::size_t deep = TooDeepAt(text, kMaxJsonDepth);
+    if (deep != std::string::npos) {
+        error = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels (offset " + std::to_string(deep) + ")";
+        document.SetNull();
+        return false;
+    }
+    // The text as a C string: a byte-order mark is not accepted.
+    document.Parse(text.c_str());
+    if (document.HasParseError()) {
+        error = std::string(rapidjson::GetParseError_En(document.GetParseError())) + " (offset " +
+                std::to_string(document.GetErrorOffset()) + ")";
+        document.SetNull();
+        return false;
+    }
+    return true;
+}
+
 void JsonUnserializer::Parse() {
     const std::string text((std::istreambuf_iterator<char>(m_file)), std::istreambuf_iterator<char>());
-    // The text as a C string: a byte-order mark is not accepted.
-    m_document.Parse(text.c_str());
-    if (m_document.HasParseError()) {
-        std::cout << m_path << ": JSON parse error: " << rapidjson::GetParseError_En(m_document.GetParseError())
-                  << " (offset " << m_document.GetErrorOffset() << ")" << std::endl;
-        m_document.SetNull();
-    }
+    std::string error;
+    if (!ParseJsonText(text, m_document, error))
+        std::cout << m_path << ": JSON parse error: " << error << std::endl;
 }
 
 const JsonValue* FindMember(const JsonValue& value, const std::string& key) {

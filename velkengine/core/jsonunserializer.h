@@ -26,8 +26,9 @@ public:
     // Opens path for reading; a file that cannot be opened raises VelkAssert
     // with path + "file not found".
     bool Open(const std::string& path);
-    // Parses the whole file into the document; on a parse error the document
-    // stays null (and the error is reported on the console).
+    // Parses the whole file into the document; on a parse error (nesting
+    // deeper than kMaxJsonDepth included) the document stays null and the
+    // error is reported on the console.
     void Parse();
 
     // The parsed root value (null before Parse or after a failed one).
@@ -37,6 +38,16 @@ public:
     std::ifstream m_file;
     std::string m_path;
 };
+
+// The deepest nesting of arrays and objects a data file may have. Deeper text
+// is a parse error: the parser and every reader descend recursively, and a
+// few hundred thousand levels would exhaust the stack.
+constexpr int kMaxJsonDepth = 256;
+
+// Parses text into document (NUL ends the text), refusing nesting deeper than
+// kMaxJsonDepth. On an error returns false, leaves document null and sets
+// error to a one-line description with the offset.
+bool ParseJsonText(const std::string& text, rapidjson::Document& document, std::string& error);
 
 // The member key of value, or null when value is not an object or has no such
 // member.

@@ -2,8 +2,9 @@
 // A message is built on the sender's stack, broadcast to every system through
 // Core::BroadcastMessage (or sent to one object's logic components through
 // GameObject::SendMessage), and destroyed by the sender after delivery.
-// Receivers test m_id and then down-cast; they may write into the payload of
-// the query messages (CurrGC, CurrMC, SelectedUnit) but never keep a pointer.
+// Receivers read a payload through MessageAs (the checked cast at the end);
+// they may write into the payload of the query messages (CurrGC, CurrMC,
+// SelectedUnit) but never keep a pointer.
 #pragma once
 
 #include <cstdint>
@@ -243,5 +244,45 @@ public:
     explicit GameLoseFocus(bool lost) : Message(MSG_GAME_LOSE_FOCUS), m_lost(lost) {}
     bool m_lost;
 };
+
+// The id of each message class, for the checked cast below.
+template <typename M>
+struct MessageIdOf;
+#define VELK_MESSAGE_ID(Class, Id)                  \
+    template <>                                     \
+    struct MessageIdOf<Class> {                     \
+        static constexpr std::uint32_t value = Id;  \
+    };
+VELK_MESSAGE_ID(ObjectOrder, MSG_OBJECT_ORDER)
+VELK_MESSAGE_ID(MouseButton, MSG_MOUSE_BUTTON)
+VELK_MESSAGE_ID(MouseMoving, MSG_MOUSE_MOVING)
+VELK_MESSAGE_ID(PlayerDirectionKey, MSG_PLAYER_DIRECTION_KEY)
+VELK_MESSAGE_ID(KeyDown, MSG_KEY_DOWN)
+VELK_MESSAGE_ID(KeyUp, MSG_KEY_UP)
+VELK_MESSAGE_ID(MouseScroll, MSG_MOUSE_SCROLL)
+VELK_MESSAGE_ID(AddForceToObject, MSG_ADD_FORCE_TO_OBJECT)
+VELK_MESSAGE_ID(AddTorqueToObject, MSG_ADD_TORQUE_TO_OBJECT)
+VELK_MESSAGE_ID(RotateObject, MSG_ROTATE_OBJECT)
+VELK_MESSAGE_ID(ScaleObject, MSG_SCALE_OBJECT)
+VELK_MESSAGE_ID(CollidedObjects, MSG_COLLIDED_OBJECTS)
+VELK_MESSAGE_ID(SelectedUnit, MSG_SELECTED_UNIT)
+VELK_MESSAGE_ID(Mute, MSG_MUTE)
+VELK_MESSAGE_ID(Volume, MSG_VOLUME)
+VELK_MESSAGE_ID(LevelBG, MSG_LEVEL_BG)
+VELK_MESSAGE_ID(DrawLine, MSG_DRAW_LINE)
+VELK_MESSAGE_ID(DroppedFile, MSG_DROPPED_FILE)
+VELK_MESSAGE_ID(CurrGC, MSG_CURR_GC)
+VELK_MESSAGE_ID(CurrMC, MSG_CURR_MC)
+VELK_MESSAGE_ID(SetCamera, MSG_SET_CAMERA)
+VELK_MESSAGE_ID(GameLoseFocus, MSG_GAME_LOSE_FOCUS)
+#undef VELK_MESSAGE_ID
+
+// The checked cast through which receivers read a payload: message as class
+// M when its id is M's, otherwise null.
+//   if (auto* key = MessageAs<KeyUp>(message)) ... key->m_key ...
+template <typename M>
+M* MessageAs(Message* message) {
+    return message && message->m_id == MessageIdOf<M>::value ? static_cast<M*>(message) : nullptr;
+}
 
 }  // namespace VelkEngine

@@ -12,7 +12,9 @@ namespace {
 
 // Reads one record into a new object of the live list (archetype false) or
 // of the archetype list (archetype true), then its children, in pre-order.
-GameObject* ReadRecord(const JsonValue& record, bool archetype) {
+// depth counts the record's ancestors; children deeper than kMaxObjectDepth
+// are reported and left out.
+GameObject* ReadRecord(const JsonValue& record, bool archetype, int depth = 0) {
     GameObjFactory& factory = *g_factory;
 
     std::string name;
@@ -42,9 +44,14 @@ GameObject* ReadRecord(const JsonValue& record, bool archetype) {
     }
 
     const JsonValue* childs = FindMember(record, "Childs");
+    if (childs && childs->IsArray() && !childs->Empty() && depth + 1 > kMaxObjectDepth) {
+        std::cout << "Children of \"" << name << "\" skipped: objects nest deeper than " << kMaxObjectDepth
+                  << " levels" << std::endl;
+        return object;
+    }
     if (childs && childs->IsArray()) {
         for (const JsonValue& child_record : childs->GetArray()) {
-            GameObject* child = ReadRecord(child_record, archetype);
+            GameObject* child = ReadRecord(child_record, archetype, depth + 1);
             object->m_children.push_back(child);
             child->m_parent = object;
         }
@@ -94,8 +101,12 @@ void LoadArchetypeFolder(const std::string& folder) {
     if (error) return;
     for (const fs::directory_entry& entry : entries) {
         std::string name;
-        if (ArchetypeNameOf(entry.path().filename().string(), name))
-            g_factory->LoadArchetype(name, entry.path().string());
+        if (!ArchetypeNameOf(entry.path().filename().string(), name)) continue;
+        if (!entry.is_regular_file(error)) {
+            std::cout << "Archetype " << entry.path().string() << " skipped: not a file" << std::endl;
+            continue;
+        }
+        g_factory->LoadArchetype(name, entry.path().string());
     }
 }
 

@@ -17,6 +17,10 @@
 
 namespace VelkEngine {
 
+// The deepest chain of children a record may nest: the readers, writers and
+// destroyers descend recursively. Deeper children are reported and left out.
+constexpr int kMaxObjectDepth = 64;
+
 // Creates every object of the objects file at path as live objects, in
 // pre-order. A root that is not a JSON object prints path + " Not Object".
 void LoadLevelObjects(const std::string& path);
@@ -26,7 +30,9 @@ GameObject* ReadGameObject(const JsonValue& record);
 GameObject* ReadArchetype(const JsonValue& record);
 
 // Loads every archetype file directly inside folder (see ArchetypeNameOf)
-// through GameObjFactory::LoadArchetype. A missing folder loads nothing.
+// through GameObjFactory::LoadArchetype. A missing folder loads nothing; an
+// entry named like an archetype file that is no file (a folder "x.json") is
+// skipped with a console line.
 void LoadArchetypeFolder(const std::string& folder);
 // The archetype name of a file name: the text before its last "." when the
 // text after it is exactly "json" ("json" alone gives "json"); false when

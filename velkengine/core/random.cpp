@@ -14,4 +14,6 @@ int rand() {
 
 void srand(unsigned seed) { g_rand_state = seed; }
 
+unsigned RandomState() { return g_rand_state; }
+
 }  // namespace VelkEngine

@@ -11,5 +11,7 @@ constexpr int VELK_RAND_MAX = 32767;
 int rand();
 // Restarts the sequence from seed (the initial state is 1).
 void srand(unsigned seed);
+// The generator's state: srand(RandomState()) later resumes the sequence here.
+unsigned RandomState();
 
 }  // namespace VelkEngine

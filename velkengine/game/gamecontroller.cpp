@@ -20,6 +20,7 @@
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
+#include "ui/audiooptions.h"
 
 namespace VelkEngine {
 
@@ -72,8 +73,9 @@ void GameController::Init() {
     m_camera = nullptr;
     m_round = 0;
     m_ui_screen = "ui_default";
-    m_music_on = true;
-    m_sfx_on = true;
+    // The options show the audio groups' state, which outlives the level.
+    m_music_on = g_audio_options.music_on;
+    m_sfx_on = g_audio_options.sfx_on;
     m_phase = 0;
     m_end_fade_done = false;
     m_end_banner_done = false;
@@ -121,12 +123,12 @@ void GameController::Destroy() {
 }
 
 bool GameController::AnswerQuery(Message* message) {
-    if (message->m_id == MSG_CURR_GC) {
-        static_cast<CurrGC*>(message)->m_object = m_owner->m_index;
+    if (CurrGC* query = MessageAs<CurrGC>(message)) {
+        query->m_object = m_owner->m_index;
         return true;
     }
-    if (message->m_id == MSG_SELECTED_UNIT) {
-        if (m_selected_unit) static_cast<SelectedUnit*>(message)->m_object = m_selected_unit->m_index;
+    if (SelectedUnit* query = MessageAs<SelectedUnit>(message)) {
+        if (m_selected_unit) query->m_object = m_selected_unit->m_index;
         return true;
     }
     return false;

@@ -201,9 +201,17 @@ void ParticleSystemC::CorrectConfiguration() {
 }
 
 void ParticleSystemC::Init() {
-    // 1. The template: an inactive live clone of the particle archetype.
+    // 1. The template: an inactive live clone of the particle archetype. A
+    //    template that lacks a part every particle needs builds no pool.
     m_template = g_factory->CreateFromArchetype("particle_test", false);
     m_particle_manager = g_factory->GetManager<Particle>();
+    if (!(m_template->HasComponent<Particle>() && m_template->HasComponent<Transform>() &&
+          m_template->HasComponent<Render>() && m_template->HasComponent<RigidBody>())) {
+        std::cout << "particle_test lacks a Particle, Transform, Render or RigidBody: no particles for \""
+                  << m_owner->m_name << "\"" << std::endl;
+        m_pool_built = true;
+        return;
+    }
 
     // 2. The pool, cut to what is left of the instance store.
     std::size_t count = m_num_of_particles > 0 ? static_cast<std::size_t>(m_num_of_particles) : 0;
@@ -232,6 +240,15 @@ int ParticleSystemC::DrawEmissionRate() const {
 }
 
 void ParticleSystemC::Update(float dt) {
+    // 0. The emitter follows its object's Transform: without one it stays idle.
+    if (!m_owner->HasComponent<Transform>()) {
+        if (!m_reported_without_transform)
+            std::cout << "Object \"" << m_owner->m_name << "\" has a ParticleSystemC but no Transform: it emits nothing"
+                      << std::endl;
+        m_reported_without_transform = true;
+        return;
+    }
+
     // 1. The pool is built in the first update.
     if (!m_pool_built) Init();
 

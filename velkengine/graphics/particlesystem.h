@@ -98,6 +98,7 @@ public:
     int m_num_of_particles = 100;                    // pool size
     std::vector<Particle*> m_particles;              // the pool, in creation order
     GameObject* m_template = nullptr;                // inactive clone of "particle_test"
+    bool m_reported_without_transform = false;       // the missing Transform was reported
     Shape m_emitter_offset{MakeVector3D(0.0f, 0.0f, 1.0f), MakeVector3D(1.0f, 1.0f, 1.0f)};
     Shape m_emitter{MakeVector3D(0.0f, 0.0f, 1.0f), MakeVector3D(1.0f, 1.0f, 1.0f)};
     float m_arc = 60.0f;                             // emission arc width, degrees

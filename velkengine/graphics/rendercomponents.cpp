@@ -195,7 +195,7 @@ void WriteVertexArray(JsonSerializer& s, const std::string& key, const std::vect
     writer.StartArray();
     for (const ModelVertex& vertex : vertices) {
         writer.StartArray();
-        for (float f : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v}) writer.Double(static_cast<double>(f));
+        for (float f : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v}) WriteFloatValue(s, f);
         for (std::uint8_t b : {vertex.r, vertex.g, vertex.b, vertex.a}) writer.Int(b);
         writer.EndArray();
     }

@@ -32,14 +32,28 @@ float Cross(const Vector3D& r, const Vector3D& u) { return r.x * u.y - r.y * u.x
 float Dot(const Vector3D& a, const Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The callbacks of one contact point: stay on both objects, and enter on both
-// when they were not in contact the step before.
-void ContactCallbacks(GameObject& first, GameObject& second, bool known, CollisionManifold* m) {
-    first.OnCollisionStay(m);
-    second.OnCollisionStay(m);
-    if (known) return;
-    first.OnCollisionEnter(m);
-    second.OnCollisionEnter(m);
+// when they were not in contact the step before. A callback may destroy any
+// object: once either object of the pair is gone the record no longer names
+// two objects, and the pair gets no further call. True when both still exist.
+bool ContactCallbacks(GameObject& first, GameObject& second, bool known, CollisionManifold* m) {
+    GameObject* const a = &first;
+    GameObject* const b = &second;
+    const std::uint64_t a_serial = first.m_serial;
+    const std::uint64_t b_serial = second.m_serial;
+    const auto both_alive = [&] { return GameObject::StillAlive(a, a_serial) && GameObject::StillAlive(b, b_serial); };
+    a->OnCollisionStay(m);
+    if (!both_alive()) return false;
+    b->OnCollisionStay(m);
+    if (!both_alive()) return false;
+    if (known) return true;
+    a->OnCollisionEnter(m);
+    if (!both_alive()) return false;
+    b->OnCollisionEnter(m);
+    return both_alive();
 }
+
+// Marks an ended pair that named a destroyed object.
+constexpr std::uint32_t kGoneObject = 0xFFFFFFFFu;
 
 }  // namespace
 
@@ -104,8 +118,6 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
     const Vector3D n = m->m_normal;
     const float inv_mass_sum = a.m_inv_mass + b.m_inv_mass;
     const bool movable = inv_mass_sum != 0.0f;
-    const std::uint64_t generation = m_contact_generation;
-
     for (std::size_t i = 0; i < m->m_contacts.size(); ++i) {
         const Vector3D p = m->m_contacts[i];
         const Vector3D ra = LeverArm(p, ca);
@@ -116,8 +128,9 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
         m->m_normal_velocity = Dot(m->m_relative_velocity, n);
 
         RecordPair(oa.m_index, ob.m_index, *m);
-        ContactCallbacks(oa, ob, WasInContact(oa.m_index, ob.m_index), m);
-        if (generation != m_contact_generation) return;  // a callback destroyed every object
+        // A callback that destroyed either object ends the record; one that
+        // destroyed bystanders leaves both objects and their components in place.
+        if (!ContactCallbacks(oa, ob, WasInContact(oa.m_index, ob.m_index), m)) return;
 
         if (m->m_ignore_response || !movable || !(m->m_normal_velocity < 0.0f)) continue;
 
@@ -173,14 +186,13 @@ void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionM
         return;
     }
 
-    const std::uint64_t generation = m_contact_generation;
     for (std::size_t i = 0; i < m->m_contacts.size(); ++i) {
         const Vector3D r = LeverArm(m->m_contacts[i], holder);
         const float vn = Dot(PointVelocity(body, r), n);
 
-        RecordPair(body_index, other_index, *m);
-        ContactCallbacks(body_object, other_object, WasInContact(body_index, other_index), m);
-        if (generation != m_contact_generation) return;  // a callback destroyed every object
+        RecordPair(body_object.m_index, other_object.m_index, *m);
+        if (!ContactCallbacks(body_object, other_object, WasInContact(body_object.m_index, other_object.m_index), m))
+            return;  // a callback destroyed one of the two objects
 
         if (m->m_ignore_response || !(vn < 0.0f)) continue;
         // A body that can take no impulse (no inverse mass, and no turn at
@@ -207,18 +219,30 @@ void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionM
 // - the previous step's pairs are set aside and this step's become the previous ones;
 // - each set-aside pair that was not reported again gets its exit callbacks,
 //   on both objects, with the record it stored.
+// An exit callback may destroy objects: ForgetObject renames the set-aside
+// pairs as it renames the listed ones and marks those naming a destroyed
+// object, which get no further call; the walk goes on. Only the destruction
+// of every object ends it.
 void PhysicsSystem::TurnOverContacts() {
     m_ended_pairs.swap(m_previous_pairs);
     m_previous_pairs.swap(m_current_pairs);
     m_current_pairs.clear();
     IndexPreviousPairs();
 
-    const std::uint64_t generation = m_contact_generation;
-    for (CollisionPair& pair : m_ended_pairs) {
-        if (WasInContact(pair.m_object_a, pair.m_object_b)) continue;
-        for (std::uint32_t index : {pair.m_object_a, pair.m_object_b}) {
+    const std::uint64_t cleared = m_clear_count;
+    // By index: callbacks change the pairs in place but never the list's length.
+    for (std::size_t i = 0; i < m_ended_pairs.size(); ++i) {
+        const CollisionPair& ended = m_ended_pairs[i];
+        if (ended.m_object_a == kGoneObject || WasInContact(ended.m_object_a, ended.m_object_b)) continue;
+        for (int side = 0; side < 2; ++side) {
+            CollisionPair& pair = m_ended_pairs[i];
+            if (pair.m_object_a == kGoneObject) break;  // a callback destroyed one of the two
+            const std::uint32_t index = side == 0 ? pair.m_object_a : pair.m_object_b;
             if (index < g_factory->m_objects.size()) g_factory->m_objects[index]->OnCollisionExit(&pair.m_manifold);
-            if (generation != m_contact_generation) return;  // a callback destroyed every object
+            if (cleared != m_clear_count) {  // a callback destroyed every object
+                m_ended_pairs.clear();
+                return;
+            }
         }
     }
     // The ended pairs become spares: their records keep their room.
@@ -245,6 +269,17 @@ void PhysicsSystem::ForgetObject(std::uint32_t index, std::uint32_t moved_from) 
             for (std::uint32_t* id : {&pair.m_object_a, &pair.m_object_b, &pair.m_manifold.m_object_a,
                                       &pair.m_manifold.m_object_b})
                 if (*id == moved_from) *id = index;
+    }
+    // The pairs of a turnover under way keep their places.
+    for (CollisionPair& pair : m_ended_pairs) {
+        if (pair.m_object_a == index || pair.m_object_b == index) {
+            pair.m_object_a = pair.m_object_b = kGoneObject;
+            continue;
+        }
+        if (moved_from == index) continue;
+        for (std::uint32_t* id :
+             {&pair.m_object_a, &pair.m_object_b, &pair.m_manifold.m_object_a, &pair.m_manifold.m_object_b})
+            if (*id == moved_from) *id = index;
     }
     IndexPreviousPairs();
     ++m_contact_generation;

@@ -49,8 +49,14 @@ void PhysicsSystem::Update(float dt) {
 
     // Integration calls out to nothing, so no body can be added or removed
     // while the dense list is walked.
-    for (RigidBody* body : m_rigidbody_manager->m_components)
-        if (body->m_active) Integrate(*body, dt);
+    for (RigidBody* body : m_rigidbody_manager->m_components) {
+        if (!body->m_active) continue;
+        if (!body->m_owner->HasComponent<Transform>()) {
+            ReportOnce(*body->m_owner, "has a RigidBody but no Transform: it does not move");
+            continue;
+        }
+        Integrate(*body, dt);
+    }
 
     UpdateWorldTransforms();
     RecordStat("Physics", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
@@ -115,14 +121,60 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
     for (int i = 0; i < 3; ++i) t.m_local_pos.v[i] += body.m_vel.v[i] * dt;
 }
 
+// The world pass, parents before children, each Transform composed once:
+// - a Transform not yet composed this pass climbs to its nearest ancestor
+//   that is composed (or to its root), noting the chain on the way;
+// - the chain is composed from the top down, each level from its parent's
+//   fresh world pose, exactly as ComposeWorldPose would compose it;
+// - a parent without a Transform ends the climb: the object is placed as a
+//   root, and reported once.
 void PhysicsSystem::UpdateWorldTransforms() {
     if (!m_transform_manager) return;
-    for (Transform* t : m_transform_manager->m_components) {
-        const WorldPose world = ComposeWorldPose(*t);
-        t->m_world_pos = world.pos;
-        t->m_world_rotate = world.rotate;
-        t->m_world_scale = world.scale;
+    const std::vector<Transform*>& transforms = m_transform_manager->m_components;
+    m_world_done.assign(transforms.size(), 0);
+    if (m_world_poses.size() < transforms.size()) m_world_poses.resize(transforms.size());
+    std::vector<Transform*>& chain = m_world_chain;
+    for (Transform* start : transforms) {
+        if (m_world_done[start->m_index]) continue;
+        chain.clear();
+        const WorldPose* top = nullptr;  // the composed pose above the chain, if any
+        for (Transform* t = start;;) {
+            chain.push_back(t);
+            const GameObject* owner = t->m_owner;
+            const GameObject* parent = owner ? owner->m_parent : nullptr;
+            if (!parent) break;
+            if (!parent->HasComponent<Transform>()) {
+                ReportOnce(*owner, "has a parent without a Transform: placed as a root");
+                break;
+            }
+            Transform* above = parent->GetComponent<Transform>();
+            if (m_world_done[above->m_index]) {
+                top = &m_world_poses[above->m_index];
+                break;
+            }
+            t = above;
+        }
+        // Compose from the top of the chain down.
+        WorldPose parent_pose{};
+        if (top) parent_pose = *top;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            Transform* t = *it;
+            const WorldPose world = (it == chain.rbegin() && !top)
+                                        ? WorldPose{t->m_local_pos, t->m_local_rotate, t->m_local_scale}
+                                        : ComposeChild(parent_pose, *t);
+            t->m_world_pos = world.pos;
+            t->m_world_rotate = world.rotate;
+            t->m_world_scale = world.scale;
+            m_world_poses[t->m_index] = world;
+            m_world_done[t->m_index] = 1;
+            parent_pose = world;
+        }
     }
+}
+
+void PhysicsSystem::ReportOnce(const GameObject& object, const char* problem) {
+    if (!m_reported.insert(object.m_serial).second) return;
+    std::cout << "Object \"" << object.m_name << "\" " << problem << std::endl;
 }
 
 RigidBody* PhysicsSystem::BodyOf(std::uint32_t index) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,10 @@ public:
     // CollidedObjects (each record resolved in order).
     void HandleMessage(Message* message) override;
 
-    // Recomputes the world pose of every live Transform from the local poses.
+    // Recomputes the world pose of every live Transform from the local poses,
+    // composing each parent once before its children (time linear in the
+    // number of Transforms). An object whose parent has no Transform is
+    // placed as a root and reported once.
     void UpdateWorldTransforms();
 
     // Resolves one contact record in place: callbacks per contact point,
@@ -87,9 +91,19 @@ private:
     void IndexPreviousPairs();
     // Appends a pair with a copy of m to this step's pairs, reusing a spare pair's room.
     void RecordPair(std::uint32_t a, std::uint32_t b, const CollisionManifold& m);
+    // Prints "Object "<name>" <problem>" the first time object shows the problem.
+    void ReportOnce(const GameObject& object, const char* problem);
+
+    // The serials of the objects reported for bad data, each reported once.
+    std::unordered_set<std::uint64_t> m_reported;
+    // The world pass's scratch: per Transform (by dense position) whether it
+    // is composed this pass and its pose; the chain being composed.
+    std::vector<unsigned char> m_world_done;
+    std::vector<WorldPose> m_world_poses;
+    std::vector<Transform*> m_world_chain;
 
     // Counts the destructions of objects under the pair lists: when a
-    // callback destroys objects, the resolution or turnover under way stops.
+    // callback destroys objects, the later records of the message are re-keyed.
     std::uint64_t m_contact_generation = 0;
     // Counts ClearContacts calls (every object destroyed at once).
     std::uint64_t m_clear_count = 0;

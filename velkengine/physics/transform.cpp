@@ -35,6 +35,8 @@ Matrix4x4 Inverse(const Matrix4x4& m) {
 // The angle of a rotation matrix in degrees, in -180..180.
 float AngleOf(const Matrix4x4& m) { return std::atan2(m.rc[1][0], m.rc[0][0]) * 180.0f / 3.1415927f; }
 
+}  // namespace
+
 // The world pose of a child with the given local pose under a parent whose
 // world pose is parent: the scales multiply; a child that rotates with its
 // parent has its offset turned by the parent's rotation and its rotation
@@ -55,8 +57,13 @@ WorldPose ComposeChild(const WorldPose& parent, const Transform& child) {
     return world;
 }
 
-// The Transform of object's parent.
-const Transform& ParentTransform(const GameObject& object) { return *object.m_parent->GetComponent<Transform>(); }
+namespace {
+
+// The Transform of object's parent, or null when there is no parent or it has none.
+const Transform* ParentTransform(const GameObject& object) {
+    const GameObject* parent = object.m_parent;
+    return parent && parent->HasComponent<Transform>() ? parent->GetComponent<Transform>() : nullptr;
+}
 
 // Lets GameObject::SetPosition reach the Transform.
 void SetObjectPosition(GameObject& object, const Vector3D& position) {
@@ -81,8 +88,9 @@ Matrix4x4 RotationMatrix(float degrees) {
 
 WorldPose ComposeWorldPose(const Transform& t) {
     const GameObject* owner = t.m_owner;
-    if (!owner || !owner->m_parent) return WorldPose{t.m_local_pos, t.m_local_rotate, t.m_local_scale};
-    return ComposeChild(ComposeWorldPose(ParentTransform(*owner)), t);
+    const Transform* parent = owner ? ParentTransform(*owner) : nullptr;
+    if (!parent) return WorldPose{t.m_local_pos, t.m_local_rotate, t.m_local_scale};
+    return ComposeChild(ComposeWorldPose(*parent), t);
 }
 
 void Transform::Deserialize(const JsonValue& value) {
@@ -117,12 +125,13 @@ Matrix4x4 Transform::GetRotate(Transform* t) { return RotationMatrix(t->m_local_
 void Transform::SetWorldPosition(Vector3D p) {
     m_world_pos = p;
     m_local_pos = p;
-    if (!m_owner || !m_owner->m_parent) return;
+    const Transform* parent_transform = m_owner ? ParentTransform(*m_owner) : nullptr;
+    if (!parent_transform) return;
 
     // Undo the parent's world pose, itself composed from the root down: first
     // its translation, then (for an object that turns with it) its rotation.
     // The parent's scale does not scale offsets, so it is not undone.
-    const WorldPose parent = ComposeWorldPose(ParentTransform(*m_owner));
+    const WorldPose parent = ComposeWorldPose(*parent_transform);
     Matrix4x4 undo = Inverse(TranslationMatrix(parent.pos.x, parent.pos.y));
     if (m_rotate_with_parent) undo = MatrixMultiply(Inverse(RotationMatrix(parent.rotate)), undo);
     m_local_pos = Apply(undo, p);

@@ -62,8 +62,11 @@ struct WorldPose {
 
 // The world pose of t, composed from its own local pose and those of its
 // ancestors, level by level from the root down; each level follows its own
-// object's rotate-with-parent flag. Every ancestor must carry a Transform.
+// object's rotate-with-parent flag. The climb ends at the first ancestor
+// without a Transform: the object below it counts as a root.
 WorldPose ComposeWorldPose(const Transform& t);
+// The world pose of child under a parent whose world pose is parent.
+WorldPose ComposeChild(const WorldPose& parent, const Transform& child);
 
 // The rotation about Z by degrees, row-major: rows (c, -s, 0, 0), (s, c, 0, 0).
 Matrix4x4 RotationMatrix(float degrees);

@@ -83,6 +83,15 @@ void WindowSystem::LoadSettings(const std::string& path) {
     ReadBool(root, "fullscreen", m_fullscreen);
     ReadInt(root, "winwidth", m_winwidth);
     ReadInt(root, "winheight", m_winheight);
+    // A size no window can have (missing, below 1 or absurdly large) is
+    // reported and replaced by the default.
+    const auto check = [&path](const char* key, int& side, int fallback) {
+        if (side >= 1 && side <= kMaxWindowSide) return;
+        std::printf("%s: %s %d is no window size, using %d\n", path.c_str(), key, side, fallback);
+        side = fallback;
+    };
+    check("winwidth", m_winwidth, kDefaultWindowWidth);
+    check("winheight", m_winheight, kDefaultWindowHeight);
     g_windowed_width = m_winwidth;
     g_windowed_height = m_winheight;
     g_is_fullscreen = m_fullscreen;
@@ -110,7 +119,9 @@ void WindowSystem::SetFullscreen(bool fullscreen, int width, int height) {
 }
 
 void WindowSystem::ResizeViewport(int width, int height) {
-    const int h = height == 0 ? 1 : height;
+    // Sizes below 1 count as 1: the quotient below must never divide by 0 or overflow.
+    const int h = height < 1 ? 1 : height;
+    width = width < 1 ? 1 : width;
     // The aspect is the integer quotient (1 for 1920 x 1080); the shader
     // programs use their own projection, so only the viewport matters.
     m_platform->ResetViewport(width, h, static_cast<float>(width / h));

@@ -17,6 +17,11 @@ namespace VelkEngine {
 
 // Path of the window settings, relative to the data folder.
 constexpr const char* kWindowSettingsPath = "Resources/Archetypes/WinInit.json";
+// The windowed client size used when the settings give none that a window can have.
+constexpr int kDefaultWindowWidth = 1280;
+constexpr int kDefaultWindowHeight = 720;
+// The largest side the settings may ask for.
+constexpr int kMaxWindowSide = 16384;
 
 class WindowSystem : public System, public Platform::WindowEventSink {
 public:
@@ -35,7 +40,9 @@ public:
     // flips the toggle.
     void HandleMessage(Message* message) override;
 
-    // Reads the settings file into the fields and the windowed-mode globals.
+    // Reads the settings file into the fields and the windowed-mode globals; a
+    // width or height outside 1..kMaxWindowSide is reported and replaced by
+    // the default size's.
     void LoadSettings(const std::string& path);
     // Opens the window and its context from the settings read, shows it and
     // applies fullscreen when the settings ask for it. Ends the program
@@ -44,7 +51,7 @@ public:
     // Fullscreen covers the monitor (width and height unused); windowed
     // restores the client size width x height at (0, 0).
     void SetFullscreen(bool fullscreen, int width, int height);
-    // Resets the GL viewport to width x height (a height of 0 counts as 1) and
+    // Resets the GL viewport to width x height (a side below 1 counts as 1) and
     // the fixed-function projection.
     void ResizeViewport(int width, int height);
     // The window procedure: one event of the window.

@@ -1,0 +1,41 @@
+#include "game/selectioncircle.h"
+
+#include "core/gameobj.h"
+#include "physics/transform.h"
+
+#if __has_include("ui/uielement.h")  // TEMPORARY until the UI elements land
+#include "ui/uielement.h"
+#define VELK_HAS_UIELEMENT 1
+#endif
+
+namespace VelkEngine {
+
+#ifdef VELK_HAS_UIELEMENT
+bool IsUIElementNamed(GameObject* object, const std::string& name) {
+    return object->HasComponent<UIElement>() && object->GetComponent<UIElement>()->m_ui_element_name == name;
+}
+
+void SetUIElementName(GameObject* object, const std::string& name) {
+    object->GetComponent<UIElement>()->m_ui_element_name = name;
+}
+
+#else
+bool IsUIElementNamed(GameObject*, const std::string&) { return false; }
+void SetUIElementName(GameObject*, const std::string&) {}
+#endif
+
+GameObject* FindSelectionCircle(GameObject* unit, const std::string& name) {
+    for (GameObject* child : unit->m_children)
+        if (IsUIElementNamed(child, name)) return child;
+    return nullptr;
+}
+
+bool SelectionCircleGrowing(GameObject* unit) {
+    for (GameObject* child : unit->m_children)
+        if (IsUIElementNamed(child, kSelectionCircle) && child->HasComponent<Transform>() &&
+            child->GetComponent<Transform>()->m_local_scale.x > kCircleSettledScale)
+            return true;
+    return false;
+}
+
+}  // namespace VelkEngine

@@ -1,0 +1,50 @@
+// Unit weapons: what player units and enemies share when they fire and when
+// they show the name of their weapon. A weapon is a projectile child of the
+// unit whose projectile component decides the kind; the label is the unit's
+// "WeaponText" child, which rises and fades for three seconds.
+#pragma once
+
+#include <string>
+
+#include "core/mathlib.h"
+
+namespace VelkEngine {
+
+class GameObject;
+
+// The first child of unit named name, or null.
+GameObject* FirstChildNamed(GameObject* unit, const std::string& name);
+
+// The projectile child name of weapon 0 (first) or weapon 1.
+const char* ProjectileChildName(bool first_weapon);
+
+// The muzzle of a shot from unit along direction: the unit's world position
+// moved along direction by the world height of its first barrel child (either
+// weapon's) divided by divisor; the unit's world position itself when it has
+// no barrel child.
+Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor);
+
+// Calls the Fire of every projectile kind that projectile carries, in the
+// kinds' fixed order, from muzzle along direction. Returns true when one of
+// them was a pierce shot. A null object or one without a projectile component
+// fires nothing.
+bool FireProjectileKinds(GameObject* projectile, const Vector3D& muzzle, const Vector3D& direction);
+
+// Starts the "unit_fire" muzzle flash of unit (every such child that carries
+// an Animation) and requests "unit_fire.ogg" from its AudioSource, if any.
+void PlayFireEffects(GameObject* unit);
+
+// The label of a projectile child: each kind it carries, in the label table's
+// order, overwrites texture and scale; without a kind both stay as they are.
+void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale)[2]);
+
+// Shows the label on every "WeaponText" child of unit: switched on, full
+// alpha, texture and scale set, placed at (120, 0, 0) in the unit's space.
+void ShowWeaponLabel(GameObject* unit, const std::string& texture, const float (&scale)[2]);
+
+// Advances the label of unit by dt on timer: it fades at half an alpha per
+// second and rises one unit per step; once the timer reaches three seconds it
+// is hidden and the timer reset. Returns false when the label has ended.
+bool AdvanceWeaponLabel(GameObject* unit, float& timer, float dt);
+
+}  // namespace VelkEngine

@@ -1,0 +1,7 @@
+#include "ui/audiooptions.h"
+
+namespace VelkEngine {
+
+AudioOptions g_audio_options;
+
+}  // namespace VelkEngine
