@@ -227,7 +227,7 @@ def projectile(name, kind, parent_scale, boss=False):
         obj("bullet_feedback", [transform((0, 0, 1), (1, 1, 1)),
                                 emitter("Particle_Spark", rate=(20, 30), duration=0.25, looping=False,
                                         lifetime=(0.2, 0.4), force=(150.0, 300.0), arc=360.0,
-                                        size=((8, 8, 1), (12, 12, 1)), end_size=((2, 2, 1), (4, 4, 1)))]),
+                                        size=((8, 8, 1), (12, 12, 1)), end_size=((2, 2, 1), (4, 4, 1)), pool=12)]),
         # The impact animation; its scale makes up for the shot's small size.
         obj("bullet_hit", [transform((0, 0, 1), (3.0, 3.0, 1)), render("Sheet_Impact", visible=False,
                                                                         colour=(1, 1, 1, 0)), model(),
@@ -239,9 +239,9 @@ def projectile(name, kind, parent_scale, boss=False):
                                              emitter("Particle_Trail", rate=(30, 40), duration=1.0,
                                                      lifetime=(0.2, 0.35), force=(5.0, 10.0), arc=20.0,
                                                      size=((10, 10, 1), (14, 14, 1)),
-                                                     end_size=((2, 2, 1), (3, 3, 1)))]))
+                                                     end_size=((2, 2, 1), (3, 3, 1)), pool=16)]))
     comps = [transform((0, 0, 1), (size, size, 1)), body(mass=1.0, drag=0.0, rest=0.9),
-             collider("Projectile"), render(tex), model(), audio(sounds), comp]
+             collider("Projectile"), render(tex, visible=False), model(), audio(sounds), comp]
     return obj(name, comps, children, active=False)
 
 
@@ -290,7 +290,8 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
                                         render("Sheet_Electric", visible=False), model(), state("loop"),
                                         animation(loop="Sheet_Electric", frames=(0, 0, 0, 4), time_per_frame=0.07)]))
     children.append(obj("WeaponText", [transform((120, 0, 1), (0.0, 0.0, 1.0)),
-                                       render("WeaponFloat_Basic", colour=(1, 1, 1, 0)), model()], active=False))
+                                       render("WeaponFloat_Basic", colour=(1, 1, 1, 0), visible=False), model()],
+                           active=False))
     children.append(obj("unit_fire", [transform((0, size * 1.1, 1), rel(size * 0.9)),
                                       render("Sheet_MuzzleFlash", visible=False, colour=(1, 1, 1, 0)), model(),
                                       state(), animation(once="Sheet_MuzzleFlash", frames=(0, 0, 5, 0),
@@ -302,7 +303,7 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
                                                                         frames=(0, 0, 6, 0), time_per_frame=0.05)]))
     children.append(obj("unit_damaged", [transform((0, 0, 1), (1, 1, 1)),
                                          emitter("Particle_Smoke", rate=(3, 6), duration=2.0, looping=True,
-                                                 lifetime=(0.8, 1.4), force=(20.0, 50.0), arc=70.0)]))
+                                                 lifetime=(0.8, 1.4), force=(20.0, 50.0), arc=70.0, pool=10)]))
     # The selection circle, authored switched off (the controller renames it).
     children.append(obj("selection_circle", [transform((0, 0, 1), (1.0, 1.0, 1.0)),
                                              render(colour_circle, visible=False), model(),
@@ -311,7 +312,8 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
         children.append(obj("ShieldPhase1", [transform((0, 0, 1), (1.5, 1.5, 1)), render("Shield_Phase1"),
                                              model()]))
         children.append(obj("ShieldPhase2", [transform((0, 0, 1), (1.7, 1.7, 1)),
-                                             render("Shield_Phase2", colour=(1, 1, 1, 0)), model()], active=False))
+                                             render("Shield_Phase2", colour=(1, 1, 1, 0), visible=False), model()],
+                                 active=False))
         for n in range(11):
             ox = [0, -50, 40, -20, 60, -60, 10, 50, -40, 30, 0][n]
             oy = [0, 30, -40, 60, 20, -30, -60, 50, -10, 10, 40][n]
@@ -349,7 +351,7 @@ def death_field(pos):
     """The boss's field: a sibling of the boss, switched on in its second phase."""
     return obj("DeathField", [transform((pos[0], pos[1], 1), (360, 360, 1)),
                               collider("Piece", scale=(0.8, 0.8, 1.0)),
-                              render("Sheet_DeathField", colour=(1, 1, 1, 0)), model(), state("loop"),
+                              render("Sheet_DeathField", colour=(1, 1, 1, 0), visible=False), model(), state("loop"),
                               animation(loop="Sheet_DeathField", frames=(0, 0, 0, 4), time_per_frame=0.08),
                               ("DeathField", {"m_damage": 2})], active=False)
 
@@ -391,7 +393,7 @@ def env_blackhole(name, pos, category="Piece", sample=None, force=40.0, reach=22
         comps.append(ui(sample))
     children = [obj("blackhole_swirl", [transform((0, 0, 1), (1, 1, 1)),
                                         emitter("Particle_Dust", rate=(4, 8), duration=1.0, looping=True,
-                                                lifetime=(0.6, 1.0), force=(10.0, 30.0), arc=360.0)])]
+                                                lifetime=(0.6, 1.0), force=(10.0, 30.0), arc=360.0, pool=12)])]
     return obj(name, comps, children)
 
 
