@@ -27,9 +27,9 @@ public:
     void PausedUpdate(float) override {}
     void Initialize() override {}
     void HandleMessage(Message* message) override {
-        if (message->m_id != MSG_MUTE) return;
-        const Mute& mute = *static_cast<const Mute*>(message);
-        m_log->push_back(std::string(mute.m_muted ? "mute " : "unmute ") + std::to_string(mute.m_group));
+        const Mute* mute = MessageAs<Mute>(message);
+        if (!mute) return;
+        m_log->push_back(std::string(mute->m_muted ? "mute " : "unmute ") + std::to_string(mute->m_group));
     }
 
 private:
