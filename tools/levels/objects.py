@@ -212,9 +212,9 @@ def projectile(name, kind, parent_scale, boss=False):
     """A pooled shot below its unit: body, collider, sounds, feedback, impact and trail children."""
     shot = SHOT["boss" if boss else kind]
     size = shot["size"] / parent_scale
-    comp = projectile_component(kind if kind != "boss" else "explode")
+    comp = projectile_component(kind)
     if boss:
-        comp = ("ProjectileExplosion", dict(comp[1], m_speed=shot["speed"], m_damage=2))
+        comp = (comp[0], dict(comp[1], m_speed=shot["speed"]))
     sounds = [("default_hit.ogg", "SFX", False), ("bullet_bounce.ogg", "SFX", False),
               ("push_hit.ogg", "SFX", False)]
     if kind == "bounce":
