@@ -144,7 +144,36 @@ TEST(MouseWorldPosition, MapsClientPixelsToWorldUnits) {
     EXPECT_EQ(none.y, 0.0f);
 }
 
+// The projection keeps the settings' aspect (16:9 here) in every mode: on a
+// 16:10 monitor in fullscreen the client width shows the view's 16:9 width
+// and the client height its height, so each axis has its own scale.
+TEST(MouseWorldPosition, EachAxisMapsTheViewSpanOverTheClientSpan) {
+    const float view = ViewWorldHeight(0.0f);  // about 1079.85
+    const float width16x9 = view * 16.0f / 9.0f;  // about 1919.73
+    struct Case { const char* where; float w, h, cx, cy, x, y; };
+    const Case cases[] = {
+        {"windowed 16:9 centre", 1280, 720, 640, 360, 0, 0},
+        {"windowed 16:9 left", 1280, 720, 0, 360, -width16x9 / 2, 0},
+        {"windowed 16:9 right", 1280, 720, 1280, 360, width16x9 / 2, 0},
+        {"windowed 16:9 top", 1280, 720, 640, 0, 0, view / 2},
+        {"windowed 16:9 bottom", 1280, 720, 640, 720, 0, -view / 2},
+        {"fullscreen 16:10 centre", 1920, 1200, 960, 600, 0, 0},
+        {"fullscreen 16:10 left", 1920, 1200, 0, 600, -width16x9 / 2, 0},
+        {"fullscreen 16:10 right", 1920, 1200, 1920, 600, width16x9 / 2, 0},
+        {"fullscreen 16:10 top", 1920, 1200, 960, 0, 0, view / 2},
+        {"fullscreen 16:10 bottom", 1920, 1200, 960, 1200, 0, -view / 2},
+    };
+    for (const Case& c : cases) {
+        const Vector3D p = MouseToWorld(c.cx, c.cy, MakeVector3D(c.w, c.h, 1), view, 16.0f / 9.0f);
+        EXPECT_NEAR(p.x, c.x, 1e-2f) << c.where;
+        EXPECT_NEAR(p.y, c.y, 1e-2f) << c.where;
+        EXPECT_EQ(p.z, 1.0f);
+    }
+}
+
 TEST_F(InputSystemTest, GetMouseWorldPositionReadsCursorSizeAndView) {
+    window->m_winwidth = 1280;  // the settings' 16:9, which the view keeps
+    window->m_winheight = 720;
     window->m_window_size = MakeVector3D(1280, 720, 1);
     fake->cursor_x = 1280;
     fake->cursor_y = 720;
@@ -156,4 +185,12 @@ TEST_F(InputSystemTest, GetMouseWorldPositionReadsCursorSizeAndView) {
     p = GetMouseWorldPosition();
     EXPECT_NEAR(p.y, -360.0f * (2000.0f * 0.41421356f) / 720.0f, 0.01f);
     SetViewTranslationZ(0.0f);
+
+    // Fullscreen on a 16:10 monitor: the right edge is still the view's right edge.
+    window->m_window_size = MakeVector3D(1920, 1200, 1);
+    fake->cursor_x = 1920;
+    fake->cursor_y = 1200;
+    p = GetMouseWorldPosition();
+    EXPECT_NEAR(p.x, 959.87f, 0.01f);
+    EXPECT_NEAR(p.y, -539.93f, 0.01f);
 }

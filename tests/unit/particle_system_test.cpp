@@ -333,6 +333,34 @@ TEST_F(ParticleSystemTest, SizeAndColourReachTheirEndValuesOverTheLifetime) {
     EXPECT_NEAR(r->m_colour[3], 0.5f, 1e-3f);
 }
 
+// A lifetime of 0 is no limit: the particle lives on, with its looks
+// unchanged (no rate divides by the lifetime), until another rule ends it.
+TEST_F(ParticleSystemTest, LifetimeZeroMeansNoLimit) {
+    struct Case { const char* lifetime; float age_after; bool active; };
+    const Case cases[] = {
+        {"[0, 0]", 10.0f, true},  // ten seconds and still alive
+        {"[1, 1]", 0.0f, false},  // gone after its second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lifetime);
+        ParticleSystemC* emitter = MakeEmitter(
+            std::string(R"({"m_num_of_particles": 1, "m_emitter_num_particles": [60, 60], "m_lifetime_max": )") +
+            c.lifetime + R"(, "m_particle_size": [[0, 0, 0], [4, 6, 8]], "m_particle_color_max": [0, 0, 0, 0]})");
+        Step(emitter, 2);
+        Particle* p = emitter->m_particles[0];
+        ASSERT_TRUE(p->m_active);
+        emitter->m_owner->SetActive(false);  // no reuse at the end of life
+        const Vector3D scale = p->m_owner->GetComponent<Transform>()->m_local_scale;
+        Step(emitter, 600);
+        EXPECT_EQ(p->m_active, c.active);
+        if (!c.active) continue;
+        EXPECT_GE(p->m_age, 10.0f - 1e-3f);
+        EXPECT_EQ(p->m_size_rate.x, 0.0f);
+        EXPECT_EQ(p->m_owner->GetComponent<Transform>()->m_local_scale.x, scale.x);
+        for (float rate : p->m_colour_rate) EXPECT_EQ(rate, 0.0f);
+    }
+}
+
 TEST_F(ParticleSystemTest, NonLoopingPlayStopsAtItsEndAndPlayStartsAFullOne) {
     ParticleSystemC* emitter = MakeEmitter(R"({"m_num_of_particles": 0, "m_duration": 0.5, "m_looping": false})");
     Step(emitter, 29);
@@ -424,8 +452,8 @@ TEST_F(ParticleSystemTest, LoadCorrectsConfigurationThatCannotBeEmitted) {
     const Case cases[] = {
         {R"({"m_emitter_num_particles": [5, 2]})", "m_emitter_num_particles", 5, 5, 1.0f, 3.0f, 100},
         {R"({"m_emitter_num_particles": [-3, -3]})", "", -3, -3, 1.0f, 3.0f, 100},
-        {R"({"m_lifetime_max": [0, 2]})", "m_lifetime_max", 0, 5, kDt, 2.0f, 100},
-        {R"({"m_lifetime_max": [-1, 0]})", "m_lifetime_max", 0, 5, kDt, kDt, 100},
+        {R"({"m_lifetime_max": [0, 2]})", "", 0, 5, 0.0f, 2.0f, 100},  // 0: no limit
+        {R"({"m_lifetime_max": [-1, 0]})", "m_lifetime_max", 0, 5, 0.0f, 0.0f, 100},
         {R"({"m_num_of_particles": 200000})", "m_num_of_particles", 0, 5, 1.0f, 3.0f, 150000},
         {R"({"m_num_of_particles": -4})", "", 0, 5, 1.0f, 3.0f, -4},
     };

@@ -91,7 +91,65 @@ TEST(PlatformEvents, KeysBecomeVirtualKeyNumbers) {
         EXPECT_EQ(KeyCodeFromSdl(SdlKeyFromKeyCode(c.code)), c.code);
     }
     Translator t;
-    EXPECT_TRUE(t.Run({Key(SDL_KEYDOWN, SDLK_KP_5)}).empty()) << "unknown keys send nothing";
+    EXPECT_TRUE(t.Run({Key(SDL_KEYDOWN, SDLK_KP_EQUALSAS400)}).empty()) << "keys Windows has no number for send nothing";
+}
+
+// Every key Windows reports with a virtual-key code is sent with that code:
+// "press any key" must hear the keypad, the editing keys and punctuation.
+TEST(PlatformEvents, KeypadEditingAndPunctuationKeysSendTheirWindowsNumbers) {
+    struct Case { SDL_Keycode key; std::uint32_t code; };
+    const Case cases[] = {
+        {SDLK_KP_ENTER, 13}, {SDLK_KP_0, 0x60}, {SDLK_KP_5, 0x65}, {SDLK_KP_9, 0x69}, {SDLK_KP_MULTIPLY, 0x6A},
+        {SDLK_KP_PLUS, 0x6B}, {SDLK_KP_MINUS, 0x6D}, {SDLK_KP_PERIOD, 0x6E}, {SDLK_KP_DIVIDE, 0x6F},
+        {SDLK_DELETE, 0x2E}, {SDLK_INSERT, 0x2D}, {SDLK_HOME, 0x24}, {SDLK_END, 0x23}, {SDLK_PAGEUP, 0x21},
+        {SDLK_PAGEDOWN, 0x22}, {SDLK_CAPSLOCK, 0x14}, {SDLK_NUMLOCKCLEAR, 0x90}, {SDLK_SCROLLLOCK, 0x91},
+        {SDLK_PAUSE, 0x13}, {SDLK_PRINTSCREEN, 0x2C}, {SDLK_LGUI, 0x5B}, {SDLK_APPLICATION, 0x5D},
+        {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB}, {SDLK_COMMA, 0xBC}, {SDLK_MINUS, 0xBD}, {SDLK_PERIOD, 0xBE},
+        {SDLK_SLASH, 0xBF}, {SDLK_BACKQUOTE, 0xC0}, {SDLK_LEFTBRACKET, 0xDB}, {SDLK_BACKSLASH, 0xDC},
+        {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE}, {SDLK_F13, 0x7C}, {SDLK_F24, 0x87},
+    };
+    for (const Case& c : cases) {
+        Translator t;
+        auto out = t.Run({Key(SDL_KEYDOWN, c.key), Key(SDL_KEYUP, c.key)});
+        ASSERT_EQ(out.size(), 2u) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(out[0].code, c.code) << SDL_GetKeyName(c.key);
+        EXPECT_EQ(out[1].code, c.code) << SDL_GetKeyName(c.key);
+        EXPECT_NE(SdlKeyFromKeyCode(c.code), SDLK_UNKNOWN) << "polled by the same number";
+    }
+    // A punctuation key whose character in this layout has no number is numbered by its place.
+    SDL_Event umlaut = Key(SDL_KEYDOWN, 0xFC);  // u with diaeresis, on the US "[" key
+    umlaut.key.keysym.scancode = SDL_SCANCODE_LEFTBRACKET;
+    Translator t;
+    auto out = t.Run({umlaut});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].code, 0xDBu);
+}
+
+// Shift and Ctrl in a mouse word are those held at the click, even when the
+// whole burst (Shift down, click, Shift up) is read in one pump, after which
+// the live state says nothing is held.
+TEST(PlatformEvents, MouseWordModifiersAreThoseOfTheirMoment) {
+    struct Case { const char* name; std::vector<SDL_Event> events; std::vector<std::uint64_t> words; };
+    const Case cases[] = {
+        {"shift down, click, shift up",
+         {Key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Key(SDL_KEYUP, SDLK_LSHIFT, 0)},
+         {0x1 | 0x4, 0x4}},
+        {"ctrl down, right click, ctrl up, right click",
+         {Key(SDL_KEYDOWN, SDLK_RCTRL, KMOD_RCTRL), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
+          Key(SDL_KEYUP, SDLK_RCTRL, 0), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)},
+         {0x2 | 0x8, 0x0}},
+        {"a plain key with shift held",
+         {Key(SDL_KEYDOWN, SDLK_a, KMOD_RSHIFT), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT)},
+         {0x1 | 0x4}},
+    };
+    for (const Case& c : cases) {
+        Translator t;
+        std::vector<std::uint64_t> words;
+        for (const WindowEvent& e : t.Run(c.events, 0))
+            if (e.type == WindowEvent::MOUSE_DOWN || e.type == WindowEvent::MOUSE_UP) words.push_back(e.code);
+        EXPECT_EQ(words, c.words) << c.name;
+    }
 }
 
 TEST(PlatformEvents, SystemKeysSendNothing) {

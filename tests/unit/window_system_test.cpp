@@ -163,6 +163,24 @@ TEST_F(WindowSystemTest, SizesNoWindowCanHaveAreReportedAndReplaced) {
     }
 }
 
+// Without a window manager a fullscreen request leaves the window at its
+// windowed size: the viewport and drawable size are the window's real ones.
+TEST_F(WindowSystemTest, FullscreenWithoutAWindowManagerDrawsAtTheRealSize) {
+    struct Case { bool window_manager; int w, h; };
+    for (const Case& c : {Case{true, 1920, 1080}, Case{false, 1280, 720}}) {
+        SCOPED_TRACE(c.window_manager ? "window manager" : "none");
+        fake->window_manager = c.window_manager;
+        Start(kWindowedSettings);
+        log.clear();
+        window->SetFullscreen(true, 0, 0);
+        FlushCalls();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "win.Viewport " + std::to_string(c.w) + "x" + std::to_string(c.h) + " aspect 1");
+        ExpectSize(static_cast<float>(c.w), static_cast<float>(c.h));
+        window->SetFullscreen(false, 1280, 720);
+    }
+}
+
 TEST_F(WindowSystemTest, SettingsWithoutAnObjectReportEveryKey) {
     const std::string path = VelkTest::MakeTempDir("winsettings") + "/WinInit.json";
     VelkTest::WriteFile(path, "[1280, 720]");

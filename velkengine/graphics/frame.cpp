@@ -104,6 +104,8 @@ void RenderSystem::Update(float dt) {
         m_view_translation =
             MakeVector3D(-(position.x + offset.x), -(position.y + offset.y), position.z + offset.z);
     }
+    // The cursor mapping sees the world through the same view.
+    SetViewTranslationZ(m_view_translation.z);
     const Vector3D eye = ViewPos();
     m_view = glm::translate(glm::mat4(1.0f), glm::vec3(eye.x, eye.y, eye.z));
     for (const ShaderEntry* entry : {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader}) {

@@ -37,9 +37,6 @@ std::size_t g_pooled_particles = 0;
 // The most particles all pools may hold: one instanced draw's matrix store.
 constexpr std::size_t kMaxPooledParticles = RenderSystem::kInstanceCapacity;
 
-// The shortest lifetime a particle may be given: one fixed step.
-constexpr float kMinLifetime = kFixedStep;
-
 // x truncated toward zero as an int, held within the int range (NaN gives 0).
 int TruncateToInt(float x) {
     if (!(x == x)) return 0;
@@ -72,12 +69,12 @@ void WriteRatePair(JsonSerializer& serializer, const std::string& key, const int
     WriteUIntArray(serializer, key, {static_cast<unsigned>(pair[0]), static_cast<unsigned>(pair[1])});
 }
 
-// Raises a lifetime bound that is not above zero to the shortest lifetime.
+// A lifetime bound of 0 means no limit; one below 0 (or not a number)
+// cannot be a lifetime and becomes 0 too, with a line.
 void CorrectLifetimeBound(float& bound) {
-    if (bound > 0.0f) return;
-    std::cout << "m_lifetime_max: lifetime " << bound << " is not above 0, set to " << kMinLifetime
-              << std::endl;
-    bound = kMinLifetime;
+    if (bound >= 0.0f) return;
+    std::cout << "m_lifetime_max: lifetime " << bound << " is below 0, set to 0 (no limit)" << std::endl;
+    bound = 0.0f;
 }
 
 }  // namespace
@@ -189,7 +186,7 @@ void ParticleSystemC::CorrectConfiguration() {
                   << ", set to " << rate[0] << std::endl;
         rate[1] = rate[0];
     }
-    // Lifetimes divide the size and colour rates of every spawn.
+    // A lifetime of 0 is no limit (the spawn's rate divisions skip it).
     CorrectLifetimeBound(m_lifetime_max[0]);
     CorrectLifetimeBound(m_lifetime_max[1]);
     // No pool may be larger than one instanced draw can hold.

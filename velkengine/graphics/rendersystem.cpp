@@ -38,15 +38,8 @@ constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 3000.0f;
 constexpr float kFieldOfView = 3.14159265358979323846f / 4.0f;
 
-// The aspect ratio of the window settings' size, taken once at start-up.
-// Without a window system (tools, tests) the aspect of 1920 x 1080; a height
-// of 0 counts as a square window.
-float WindowAspectRatio() {
-    if (g_window_system == nullptr) return 1920.0f / 1080.0f;
-    const float width = static_cast<float>(g_window_system->m_winwidth);
-    const float height = static_cast<float>(g_window_system->m_winheight);
-    return height > 0.0f ? width / height : 1.0f;
-}
+// The aspect ratio of the window settings' size (the projection's in every mode).
+float WindowAspectRatio() { return SettingsAspectRatio(); }
 
 // The factory's manager of T. A type that no system of this build registers
 // gets an empty manager of its own, so that the passes find no component of it.

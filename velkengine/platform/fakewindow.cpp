@@ -18,6 +18,8 @@ bool FakeWindow::CreateWindow(const WindowSettings& settings, WindowEventSink* e
         return false;
     }
     sink = event_sink;
+    client_width = settings.width;
+    client_height = settings.height;
     return true;
 }
 
@@ -48,11 +50,22 @@ void FakeWindow::GetMonitorSize(int& width, int& height) {
 void FakeWindow::EnterFullscreen() {
     Record("EnterFullscreen");
     fullscreen = true;
+    if (!window_manager) return;
+    client_width = monitor_width;
+    client_height = monitor_height;
 }
 
 void FakeWindow::EnterWindowed(int width, int height) {
     Record("EnterWindowed " + std::to_string(width) + "x" + std::to_string(height));
     fullscreen = false;
+    client_width = width;
+    client_height = height;
+}
+
+bool FakeWindow::GetClientSize(int& width, int& height) {
+    width = client_width;
+    height = client_height;
+    return true;
 }
 
 void FakeWindow::Minimise() { Record("Minimise"); }

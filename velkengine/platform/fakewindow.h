@@ -33,6 +33,7 @@ public:
     bool IsKeyDown(std::uint32_t key) override;
     void GetCursorClientPosition(int& x, int& y) override;
     void HideCursor() override;
+    bool GetClientSize(int& width, int& height) override;
 
     // Queues an event as if the windowing system had just reported it.
     void Inject(const WindowEvent& event) { m_incoming.push_back({false, event}); }
@@ -46,6 +47,10 @@ public:
     bool focused = true;
     std::set<std::uint32_t> held_keys;
     int cursor_x = 0, cursor_y = 0;
+    // With a window manager a fullscreen request covers the monitor; without
+    // one the window keeps its size.
+    bool window_manager = true;
+    int client_width = 0, client_height = 0;  // the size the window has
 
     // What happened; on_call also sees each call line (it outlives the fake).
     std::vector<std::string> calls;

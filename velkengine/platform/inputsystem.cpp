@@ -95,13 +95,21 @@ float ViewWorldHeight(float view_translation_z) {
 }
 
 Vector3D MouseToWorld(float cursor_x, float cursor_y, const Vector3D& window_size, float view_world_height) {
+    const float h = window_size.y;
+    return MouseToWorld(cursor_x, cursor_y, window_size, view_world_height, h > 0.0f ? window_size.x / h : 1.0f);
+}
+
+Vector3D MouseToWorld(float cursor_x, float cursor_y, const Vector3D& window_size, float view_world_height,
+                      float view_aspect) {
     const float w = window_size.x;
     const float h = window_size.y;
     // A window without a size yet has no pixels to map.
-    if (!(h > 0.0f)) return MakeVector3D(0.0f, 0.0f, 1.0f);
-    // World units per client pixel: the whole client height shows the view's height.
-    const float s = view_world_height / h;
-    return MakeVector3D((cursor_x - 0.5f * w) * s, -((cursor_y - 0.5f * h) * s), 1.0f);
+    if (!(h > 0.0f) || !(w > 0.0f)) return MakeVector3D(0.0f, 0.0f, 1.0f);
+    // World units per client pixel, per axis: the client width shows the
+    // view's width, the client height its height.
+    const float sx = view_world_height * view_aspect / w;
+    const float sy = view_world_height / h;
+    return MakeVector3D((cursor_x - 0.5f * w) * sx, -((cursor_y - 0.5f * h) * sy), 1.0f);
 }
 
 namespace {
@@ -120,7 +128,8 @@ Vector3D GetMouseWorldPosition() {
     if (s_mouse_override_set) return s_mouse_override;
     if (!g_window_system) return MakeVector3D(0.0f, 0.0f, 1.0f);
     const Vector3D cursor = CursorPosition(g_window_system->Window());
-    return MouseToWorld(cursor.x, cursor.y, g_window_system->m_window_size, ViewWorldHeight(g_view_translation_z));
+    return MouseToWorld(cursor.x, cursor.y, g_window_system->m_window_size, ViewWorldHeight(g_view_translation_z),
+                        SettingsAspectRatio());
 }
 
 }  // namespace VelkEngine

@@ -61,11 +61,19 @@ void SetViewTranslationZ(float z);
 float ViewWorldHeight(float view_translation_z);
 
 // The cursor at client pixel (cursor_x, cursor_y) (y down) of a window of
-// the given size, in world units relative to the window centre, y up, z 1.
+// the given size, in world units relative to the window centre, y up, z 1,
+// through a view whose aspect is the window's own.
 Vector3D MouseToWorld(float cursor_x, float cursor_y, const Vector3D& window_size, float view_world_height);
+// The same through a view of aspect view_aspect: the client width shows
+// view_world_height x view_aspect world units, the client height
+// view_world_height (the projection keeps the settings' aspect, which a
+// fullscreen monitor need not have).
+Vector3D MouseToWorld(float cursor_x, float cursor_y, const Vector3D& window_size, float view_world_height,
+                      float view_aspect);
 
 // The cursor now, in world units relative to the window centre (the camera
-// position is not included), from the window system's drawable size; the
+// position is not included), from the window system's drawable size, the
+// view's z and the settings' aspect; the
 // override's answer while one is set; (0, 0, 1) without a window system.
 Vector3D GetMouseWorldPosition();
 

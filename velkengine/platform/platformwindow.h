@@ -91,15 +91,16 @@ class PlatformWindow {
 public:
     virtual ~PlatformWindow() = default;
 
-    // Creates the hidden window at (0, 0) with the given client size; its
-    // events go to sink from now on. Returns false with the reason in error.
+    // Creates the hidden, resizable window with the given client size; its
+    // events go to sink from now on. Returns false with the reason in error
+    // ("no display available" when nothing could show it).
     virtual bool CreateWindow(const WindowSettings& settings, WindowEventSink* sink, std::string& error) = 0;
     // Creates the OpenGL context of the window, makes it current and loads the
     // GL entry points. Returns false with the reason in error.
     virtual bool CreateContext(std::string& error) = 0;
     // Deletes the GL context (nothing without one).
     virtual void DeleteContext() = 0;
-    // Shows the window.
+    // Shows the window with its outer frame at the screen's top-left corner.
     virtual void Show() = 0;
     // Lets files be dropped on the window.
     virtual void AcceptDroppedFiles() = 0;
@@ -108,7 +109,8 @@ public:
     virtual void GetMonitorSize(int& width, int& height) = 0;
     // Covers the monitor (borderless desktop fullscreen).
     virtual void EnterFullscreen() = 0;
-    // Leaves fullscreen: bordered, client size width x height at (0, 0), restored.
+    // Leaves fullscreen: bordered, resizable, client size width x height,
+    // restored, outer frame at (0, 0).
     virtual void EnterWindowed(int width, int height) = 0;
     virtual void Minimise() = 0;
 
@@ -133,6 +135,13 @@ public:
     virtual void GetCursorClientPosition(int& x, int& y) = 0;
     // Hides the system cursor over the window (the game draws its own).
     virtual void HideCursor() = 0;
+    // The client area's size in pixels as the window really has it now;
+    // false when the window cannot tell (the caller keeps its own idea).
+    virtual bool GetClientSize(int& width, int& height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
 };
 
 }  // namespace VelkEngine::Platform

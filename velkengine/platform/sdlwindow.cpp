@@ -3,7 +3,11 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/eventqueue.h"
@@ -34,8 +38,13 @@ public:
     bool IsKeyDown(std::uint32_t key) override;
     void GetCursorClientPosition(int& x, int& y) override;
     void HideCursor() override;
+    bool GetClientSize(int& width, int& height) override;
 
 private:
+    // Moves the window so that its outer frame (title bar and borders, when a
+    // window manager draws them) starts at the screen's top-left corner.
+    void PlaceFrameAtOrigin();
+
     bool m_video_started = false;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
@@ -58,6 +67,15 @@ bool SdlWindow::CreateWindow(const WindowSettings& settings, WindowEventSink* si
         return false;
     }
     m_video_started = true;
+    // Without a display SDL falls back to drivers that show nothing: a window
+    // no one can see is no window, unless a test chose such a driver.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !(chosen && *chosen)) {
+        error = "no display available";
+        return false;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -68,8 +86,9 @@ bool SdlWindow::CreateWindow(const WindowSettings& settings, WindowEventSink* si
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 
+    // Resizable and maximisable like an ordinary overlapped window.
     m_window = SDL_CreateWindow(settings.title.c_str(), 0, 0, settings.width, settings.height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!m_window) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         return false;
@@ -113,7 +132,38 @@ void SdlWindow::DeleteContext() {
     m_context = nullptr;
 }
 
-void SdlWindow::Show() { SDL_ShowWindow(m_window); }
+void SdlWindow::Show() {
+    SDL_ShowWindow(m_window);
+    PlaceFrameAtOrigin();
+}
+
+void SdlWindow::PlaceFrameAtOrigin() {
+    // The frame's size is known once a window manager has framed the window;
+    // without one there is no frame and the client area starts at (0, 0).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) top = left = 0;
+    SDL_SetWindowPosition(m_window, left, top);
+}
+
+bool SdlWindow::GetClientSize(int& width, int& height) {
+    if (!m_window) return false;
+    // SDL reports the size it asked for; on X the server knows the size the
+    // window really got (without a window manager a fullscreen request may
+    // leave it unchanged).
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XSync(info.info.x11.display, False);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+            width = attributes.width;
+            height = attributes.height;
+            return true;
+        }
+    }
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    return true;
+}
 
 void SdlWindow::AcceptDroppedFiles() {
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
@@ -135,9 +185,10 @@ void SdlWindow::EnterFullscreen() { SDL_SetWindowFullscreen(m_window, SDL_WINDOW
 void SdlWindow::EnterWindowed(int width, int height) {
     SDL_SetWindowFullscreen(m_window, 0);
     SDL_SetWindowBordered(m_window, SDL_TRUE);
+    SDL_SetWindowResizable(m_window, SDL_TRUE);
     SDL_SetWindowSize(m_window, width, height);
-    SDL_SetWindowPosition(m_window, 0, 0);
     SDL_RestoreWindow(m_window);
+    PlaceFrameAtOrigin();
 }
 
 void SdlWindow::Minimise() { SDL_MinimizeWindow(m_window); }
@@ -196,6 +247,13 @@ bool SdlWindow::IsKeyDown(std::uint32_t key) {
 }
 
 void SdlWindow::GetCursorClientPosition(int& x, int& y) {
+    // Over the window, the position its own motion events left, which also
+    // follow pointer warps (the global position may be a cached one that a
+    // warp does not update); elsewhere the global position.
+    if (m_window && SDL_GetMouseFocus() == m_window) {
+        SDL_GetMouseState(&x, &y);
+        return;
+    }
     int global_x = 0, global_y = 0, window_x = 0, window_y = 0;
     SDL_GetGlobalMouseState(&global_x, &global_y);
     if (m_window) SDL_GetWindowPosition(m_window, &window_x, &window_y);

@@ -18,6 +18,13 @@ int g_windowed_width = 0, g_windowed_height = 0;
 bool g_is_fullscreen = false;
 bool g_fullscreen_toggle = true;
 
+float SettingsAspectRatio() {
+    if (g_window_system == nullptr) return 1920.0f / 1080.0f;
+    const float width = static_cast<float>(g_window_system->m_winwidth);
+    const float height = static_cast<float>(g_window_system->m_winheight);
+    return height > 0.0f ? width / height : 1.0f;
+}
+
 WindowSystem::WindowSystem(std::unique_ptr<Platform::PlatformWindow> platform)
     : m_platform(platform ? std::move(platform) : Platform::MakeSdlWindow()) {
     g_window_system = this;
@@ -104,10 +111,10 @@ void WindowSystem::SetFullscreen(bool fullscreen, int width, int height) {
         m_platform->EnterFullscreen();
         Platform::WindowEvent maximised;
         maximised.type = Platform::WindowEvent::SIZE_MAXIMISED;
-        OnWindowEvent(maximised);
-        size_width = g_monitor_width;
-        size_height = g_monitor_height;
         g_is_fullscreen = true;
+        OnWindowEvent(maximised);
+        size_width = static_cast<int>(m_window_size.x);
+        size_height = static_cast<int>(m_window_size.y);
     } else {
         g_windowed_width = width;
         g_windowed_height = height;
@@ -176,11 +183,21 @@ void WindowSystem::OnWindowEvent(const Platform::WindowEvent& event) {
             m_window_size = MakeVector3D(static_cast<float>(g_windowed_width),
                                          static_cast<float>(g_windowed_height), 1.0f);
             return;
-        case WindowEvent::SIZE_MAXIMISED:
-            ResizeViewport(g_monitor_width, g_monitor_height);
-            m_window_size = MakeVector3D(static_cast<float>(g_monitor_width),
-                                         static_cast<float>(g_monitor_height), 1.0f);
+        case WindowEvent::SIZE_MAXIMISED: {
+            // The monitor's size; but without a window manager a fullscreen
+            // window may keep its windowed size: then draw to the size it
+            // really has, never to a larger one.
+            int width = g_monitor_width, height = g_monitor_height;
+            int real_width = 0, real_height = 0;
+            if (g_is_fullscreen && m_platform->GetClientSize(real_width, real_height) && real_width > 0 &&
+                real_height > 0 && (real_width < width || real_height < height)) {
+                width = real_width;
+                height = real_height;
+            }
+            ResizeViewport(width, height);
+            m_window_size = MakeVector3D(static_cast<float>(width), static_cast<float>(height), 1.0f);
             return;
+        }
         case WindowEvent::CLOSE:
             // The main loop ends after the steps already due.
             if (g_core) g_core->m_running = false;

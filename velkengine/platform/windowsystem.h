@@ -48,8 +48,9 @@ public:
     // applies fullscreen when the settings ask for it. Ends the program
     // through VelkAssert when the window or its context cannot be made.
     void OpenWindow();
-    // Fullscreen covers the monitor (width and height unused); windowed
-    // restores the client size width x height at (0, 0).
+    // Fullscreen covers the monitor (width and height unused); a window that
+    // did not get the monitor's size (no window manager) draws at the size it
+    // has. Windowed restores the client size width x height, frame at (0, 0).
     void SetFullscreen(bool fullscreen, int width, int height);
     // Resets the GL viewport to width x height (a side below 1 counts as 1) and
     // the fixed-function projection.
@@ -83,5 +84,9 @@ extern int g_windowed_width, g_windowed_height;
 extern bool g_is_fullscreen;
 // The mode the next F6 release asks for; true at start.
 extern bool g_fullscreen_toggle;
+
+// The aspect ratio of the settings' windowed size, which the projection keeps
+// in every mode: 1920 / 1080 without a window system, 1 while the height is 0.
+float SettingsAspectRatio();
 
 }  // namespace VelkEngine
