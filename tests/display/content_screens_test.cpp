@@ -12,9 +12,14 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+// The image writer is a third-party single header: its own warnings are not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image.h>
 #include <stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include <cmath>
 #include <cstdlib>
@@ -124,7 +129,7 @@ const std::map<std::string, std::set<std::string>>& ShownOn() {
         {"ui_quit_menu", {"ui_quit_mainmenu_confirm"}},
         {"menu_title", {"menu_default"}},
         {"menu_quit_fade", {"menu_quit"}},
-        {"menu_splash", {"menu_howtoplay", "menu_credits"}},
+        {"menu_splash", {"menu_howtoplay", "menu_credits", "", false, ""}},
         {"menu_howtoplay", {"menu_howtoplay"}},
         {"menu_glossary", {"menu_glossary"}},
         {"menu_credits", {"menu_credits"}},
@@ -321,28 +326,28 @@ TEST_P(ContentScreensTest, MatchesItsReferencePicture) {
 std::vector<Shot> Shots() {
     const std::string level = "Level01/Level01.json";
     std::vector<Shot> shots = {
-        {"splash", "SplashScreen/SplashScreen.json", ""},
-        {"menu_default", "MainMenu/MainMenu.json", "menu_default"},
-        {"menu_level_select", "MainMenu/MainMenu.json", "menu_level_select"},
-        {"menu_howtoplay", "MainMenu/MainMenu.json", "menu_howtoplay"},
-        {"menu_glossary_weapons", "MainMenu/MainMenu.json", "menu_glossary"},
-        {"menu_glossary_environment", "MainMenu/MainMenu.json", "menu_glossary", true},
-        {"menu_credits", "MainMenu/MainMenu.json", "menu_credits"},
-        {"menu_quit", "MainMenu/MainMenu.json", "menu_quit"},
-        {"level01_play", level, "ui_default"},
-        {"level01_pause", level, "ui_pause"},
-        {"level01_options", level, "ui_options"},
-        {"level01_howtoplay", level, "ui_how_to_play"},
-        {"level01_glossary_weapons", level, "ui_pause_glossary"},
-        {"level01_glossary_environment", level, "ui_pause_glossary", true},
-        {"level01_credits", level, "ui_pause_credits"},
-        {"level01_quit", level, "ui_quit_confirm"},
-        {"level01_quit_to_menu", level, "ui_quit_mainmenu_confirm"},
+        {"splash", "SplashScreen/SplashScreen.json", "", false, ""},
+        {"menu_default", "MainMenu/MainMenu.json", "menu_default", false, ""},
+        {"menu_level_select", "MainMenu/MainMenu.json", "menu_level_select", false, ""},
+        {"menu_howtoplay", "MainMenu/MainMenu.json", "menu_howtoplay", false, ""},
+        {"menu_glossary_weapons", "MainMenu/MainMenu.json", "menu_glossary", false, ""},
+        {"menu_glossary_environment", "MainMenu/MainMenu.json", "menu_glossary", true, ""},
+        {"menu_credits", "MainMenu/MainMenu.json", "menu_credits", false, ""},
+        {"menu_quit", "MainMenu/MainMenu.json", "menu_quit", false, ""},
+        {"level01_play", level, "ui_default", false, ""},
+        {"level01_pause", level, "ui_pause", false, ""},
+        {"level01_options", level, "ui_options", false, ""},
+        {"level01_howtoplay", level, "ui_how_to_play", false, ""},
+        {"level01_glossary_weapons", level, "ui_pause_glossary", false, ""},
+        {"level01_glossary_environment", level, "ui_pause_glossary", true, ""},
+        {"level01_credits", level, "ui_pause_credits", false, ""},
+        {"level01_quit", level, "ui_quit_confirm", false, ""},
+        {"level01_quit_to_menu", level, "ui_quit_mainmenu_confirm", false, ""},
         {"level01_victory", level, "ui_level_end", false, "victory"},
         {"level01_defeat", level, "ui_level_end", false, "defeat"},
-        {"level02_play", "Level02/Level02.json", "ui_default"},
-        {"level03_play", "Level03/Level03.json", "ui_default"},
-        {"level04_play", "Level04/Level04.json", "ui_default"},
+        {"level02_play", "Level02/Level02.json", "ui_default", false, ""},
+        {"level03_play", "Level03/Level03.json", "ui_default", false, ""},
+        {"level04_play", "Level04/Level04.json", "ui_default", false, ""},
     };
     return shots;
 }
