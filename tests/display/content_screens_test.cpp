@@ -106,34 +106,36 @@ std::vector<Record> Records(const std::string& path) {
 
 // Which screens show an element of the given name (the elements' own rules
 // in one table); "*" shows it on every screen.
-const std::map<std::string, std::set<std::string>>& ShownOn() {
-    static const std::map<std::string, std::set<std::string>> table = {
-        {"ui_energy", {"*"}},
-        {"ui_weapon0_tex", {"*"}},
-        {"ui_weapon1_tex", {"*"}},
-        {"ui_turn", {"ui_default"}},
-        {"ui_font", {"ui_default"}},
-        {"ui_weapon0_font", {"ui_default"}},
-        {"ui_weapon1_font", {"ui_default"}},
-        {"ui_pause_fade", {"ui_pause", "ui_options", "ui_how_to_play", "ui_pause_glossary", "ui_pause_credits",
+using Screens = std::set<std::string>;
+
+const std::map<std::string, Screens>& ShownOn() {
+    static const std::map<std::string, Screens> table = {
+        {"ui_energy", Screens{"*"}},
+        {"ui_weapon0_tex", Screens{"*"}},
+        {"ui_weapon1_tex", Screens{"*"}},
+        {"ui_turn", Screens{"ui_default"}},
+        {"ui_font", Screens{"ui_default"}},
+        {"ui_weapon0_font", Screens{"ui_default"}},
+        {"ui_weapon1_font", Screens{"ui_default"}},
+        {"ui_pause_fade", Screens{"ui_pause", "ui_options", "ui_how_to_play", "ui_pause_glossary", "ui_pause_credits",
                            "ui_quit_confirm", "ui_quit_mainmenu_confirm", "ui_level_end"}},
-        {"ui_splash", {"ui_pause", "ui_options", "ui_how_to_play", "ui_pause_credits"}},
-        {"ui_pause", {"ui_pause"}},
-        {"ui_options_options", {"ui_options"}},
-        {"ui_options_music", {"ui_options"}},
-        {"ui_options_sfx", {"ui_options"}},
-        {"ui_howtoplay", {"ui_how_to_play"}},
-        {"ui_pause_glossary", {"ui_pause_glossary"}},
-        {"ui_pause_credits", {"ui_pause_credits"}},
-        {"ui_quit", {"ui_quit_confirm"}},
-        {"ui_quit_menu", {"ui_quit_mainmenu_confirm"}},
-        {"menu_title", {"menu_default"}},
-        {"menu_quit_fade", {"menu_quit"}},
-        {"menu_splash", {"menu_howtoplay", "menu_credits", "", false, ""}},
-        {"menu_howtoplay", {"menu_howtoplay"}},
-        {"menu_glossary", {"menu_glossary"}},
-        {"menu_credits", {"menu_credits"}},
-        {"menu_levelselect_preview", {"menu_level_select"}},
+        {"ui_splash", Screens{"ui_pause", "ui_options", "ui_how_to_play", "ui_pause_credits"}},
+        {"ui_pause", Screens{"ui_pause"}},
+        {"ui_options_options", Screens{"ui_options"}},
+        {"ui_options_music", Screens{"ui_options"}},
+        {"ui_options_sfx", Screens{"ui_options"}},
+        {"ui_howtoplay", Screens{"ui_how_to_play"}},
+        {"ui_pause_glossary", Screens{"ui_pause_glossary"}},
+        {"ui_pause_credits", Screens{"ui_pause_credits"}},
+        {"ui_quit", Screens{"ui_quit_confirm"}},
+        {"ui_quit_menu", Screens{"ui_quit_mainmenu_confirm"}},
+        {"menu_title", Screens{"menu_default"}},
+        {"menu_quit_fade", Screens{"menu_quit"}},
+        {"menu_splash", Screens{"menu_howtoplay", "menu_credits"}},
+        {"menu_howtoplay", Screens{"menu_howtoplay"}},
+        {"menu_glossary", Screens{"menu_glossary"}},
+        {"menu_credits", Screens{"menu_credits"}},
+        {"menu_levelselect_preview", Screens{"menu_level_select"}},
     };
     return table;
 }
