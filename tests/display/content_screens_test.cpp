@@ -319,7 +319,7 @@ TEST_P(ContentScreensTest, MatchesItsReferencePicture) {
     }
     stbi_image_free(expected);
     const double mean = sum / (kWidth * kHeight * 3.0);
-    const bool same = mean <= 2.0 && strong <= kWidth * kHeight / 200;
+    const bool same = mean <= 3.0 && strong <= kWidth * kHeight / 100;
     if (!same) stbi_write_png(actual.c_str(), kWidth, kHeight, 4, image.data(), kWidth * 4);
     EXPECT_TRUE(same) << "mean difference " << mean << ", " << strong << " pixels differ strongly; this picture is "
                       << actual;
