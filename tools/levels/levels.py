@@ -123,8 +123,8 @@ LEVELS = {
              "patrol": [[600, 0], [780, 0]]},
         ],
         "crates": [[240, 120], [240, -120], [-300, 0], [360, 380], [360, -380]],
-        "blackholes": [[-60, 380]],
-        "barriers": [[-480, 360], [-480, -360], [420, 220], [420, -220]],
+        "blackholes": [[-60, 330]],
+        "barriers": [[-400, 360], [-400, -360], [420, 220], [420, -220]],
     },
     # The boss: the Iron Beetle with its shields, three barrels and death
     # field, guarded by two minions.
