@@ -477,6 +477,20 @@ TEST(ContentData, ScreensUseTheirOwnFamilyAndEveryActionAndHandler) {
     for (const std::string& h : handlers) EXPECT_TRUE(used_handlers.count(h)) << "no element runs " << h;
 }
 
+TEST(ContentData, ObjectsAuthoredSwitchedOffAreAuthoredHidden) {
+    // Switching an object on shows it; one authored off but visible would be
+    // drawn before anything switched it on.
+    for (const std::string& path : AllObjectsFiles()) {
+        Doc doc(path);
+        WalkAll(doc, [&](const JsonValue& o, const JsonValue*) {
+            const JsonValue* active = FindMember(o, "active");
+            const JsonValue* r = Comp(o, "Render");
+            if (active && !active->GetBool() && r)
+                EXPECT_FALSE(FindMember(*r, "m_visible")->GetBool()) << path << ": " << Str(o, "name");
+        });
+    }
+}
+
 TEST(ContentData, SplashAndMenuCarryTheirControllersAndNamedChildren) {
     Doc splash(ObjectsFileOf("SplashScreen/SplashScreen.json"));
     ASSERT_TRUE(splash.ok);

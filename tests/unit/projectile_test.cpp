@@ -188,7 +188,7 @@ TEST_F(ShotTest, DefaultShotFilterTable) {
         {"pierce shot", [&] { auto* s = Shot<ProjectilePierce>(enemy); Launch(s); return s->m_owner; }, false},
         {"rough ground", [&] { GameObject* w = Wall(); Add<EnvironmentRough>(w); return w; }, true},
         {"damaging ground", [&] { GameObject* w = Wall(); Add<EnvironmentDamage>(w); return w; }, true},
-        {"death field", [&] { GameObject* w = Wall(); Add<VelkTest::DeathFieldMark>(w); return w; }, true},
+        {"death field", [&] { GameObject* w = Wall(); Add<DeathField>(w); return w; }, true},
         {"inactive wall", [&] { GameObject* w = Wall(); w->m_active = false; return w; }, true},
         {"wall", [&] { return Wall(); }, false},
     };

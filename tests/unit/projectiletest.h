@@ -13,6 +13,7 @@
 
 #include "audio/audiosource.h"
 #include "core/message.h"
+#include "game/deathfield.h"
 #include "game/enemy.h"
 #include "game/environmentdestructible.h"
 #include "game/gamecontroller.h"
@@ -26,19 +27,6 @@
 #include "physicstest.h"
 
 namespace VelkTest {
-
-// An object registered under "DeathField": the shots know the boss's death
-// field by that name.
-class DeathFieldMark : public VelkEngine::LogicComponent {
-public:
-    explicit DeathFieldMark(VelkEngine::GameObject* owner) : LogicComponent(owner) {}
-    void Init() override { m_initialized = true; }
-    void Update(float) override {}
-    void Destroy() override {}
-    void HandleMessage(VelkEngine::Message*) override {}
-    void Deserialize(const VelkEngine::JsonValue&) override {}
-    void Serialize(VelkEngine::JsonSerializer&) override {}
-};
 
 class ProjectileTest : public PhysicsTest {
 protected:
@@ -58,7 +46,7 @@ protected:
         GameObjFactory::RegisterComponent<GameController>("GameController");
         GameObjFactory::RegisterComponent<EnvironmentDamage>("EnvironmentDamage");
         GameObjFactory::RegisterComponent<EnvironmentRough>("EnvironmentRough");
-        GameObjFactory::RegisterComponent<DeathFieldMark>("DeathField");
+        GameObjFactory::RegisterComponent<DeathField>("DeathField");
         GameObjFactory::RegisterComponent<EnvironmentDestructible>("EnvironmentDestructible");
         GameObjFactory::RegisterComponent<ProjectileDefault>("ProjectileDefault");
         GameObjFactory::RegisterComponent<ProjectilePierce>("ProjectilePierce");

@@ -173,6 +173,16 @@ TEST_F(MainMenuTest, ScreenFileWithoutAKeyIsReportedAndLoadsWhatItCan) {
     EXPECT_NE(out.find("Cant find Key: Objects\n"), std::string::npos) << out;
     EXPECT_TRUE(g_factory->m_objects.empty());
     EXPECT_EQ(render->m_background, "Menu_BG");
+
+    // Missing files are reported, never fatal.
+    WriteFile("lost_objects.json", R"({"Objects": "nowhere.json", "Background": "B"})");
+    testing::internal::CaptureStdout();
+    LoadMenuFile("lost_objects.json");
+    LoadMenuFile("no_such_screen.json");
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("nowhere.json file not found\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("no_such_screen.json file not found\n"), std::string::npos) << out;
+    EXPECT_TRUE(g_factory->m_objects.empty());
 }
 
 // The player's road: the splash screen, a click to skip each logo and enter

@@ -126,12 +126,17 @@ def pause_screens():
 
 
 def glossary_samples(element, category):
-    """Live pieces of the glossary's environment page; their category touches nothing."""
-    return [
+    """Live pieces of the glossary's environment page, authored switched off and hidden
+    (the page switches them on); their category touches nothing."""
+    samples = [
         env_crate("EnvDestructible", (-660, -45), category=category, sample=element),
         env_damage("EnvDamage", (160, 130), category=category, sample=element),
         env_blackhole("EnvBlackhole", (160, -75), category=category, sample=element, force=0.0, reach=0.0),
     ]
+    for sample in samples:
+        sample["active"] = False
+        sample["Render"]["m_visible"] = False
+    return samples
 
 
 def camera():

@@ -2,7 +2,6 @@
 #include "game/projectile.h"
 
 #include <cmath>
-#include <typeindex>
 #include <iostream>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/message.h"
+#include "game/deathfield.h"
 #include "game/enemy.h"
 #include "game/gamecontroller.h"
 #include "game/gametypes.h"
@@ -77,15 +77,6 @@ bool DamageUnit(GameObject& object, std::int32_t damage) {
     if (object.HasComponent<Enemy>()) {
         object.GetComponent<Enemy>()->m_health -= damage;
         return true;
-    }
-    return false;
-}
-
-bool CarriesComponentNamed(const GameObject& object, const std::string& name) {
-    if (!g_factory) return false;
-    for (const std::type_info* type : object.m_component_types) {
-        const auto found = g_factory->m_type_names.find(std::type_index(*type));
-        if (found != g_factory->m_type_names.end() && found->second == name) return true;
     }
     return false;
 }
@@ -225,7 +216,7 @@ void ProjectileShot::ShakeCamera(float magnitude) {
 bool ProjectileShot::PassThrough(CollisionManifold* manifold, const ContactPair& pair) const {
     const auto filtered = [](const GameObject& o) {
         return o.HasComponent<EnvironmentRough>() || o.HasComponent<EnvironmentDamage>() ||
-               CarriesComponentNamed(o, "DeathField") || !o.m_active;
+               o.HasComponent<DeathField>() || !o.m_active;
     };
     if (!pair.Valid() || filtered(*pair.a) || filtered(*pair.b)) {
         manifold->m_ignore_response = true;

@@ -65,11 +65,6 @@ void HitFlash(GameObject& unit);
 // lower bound. Returns false when object is no unit.
 bool DamageUnit(GameObject& object, std::int32_t damage);
 
-// True when object carries the component type registered under name. The
-// shots test for the boss's death field this way: its code lives with the
-// environment pieces and needs nothing from the shots.
-bool CarriesComponentNamed(const GameObject& object, const std::string& name);
-
 // Prints one console line: step skipped because object lacks what.
 void ReportSkippedStep(const GameObject& object, const char* what, const char* step);
 
