@@ -115,11 +115,9 @@ void AudioSystem::PlayEntry(const std::string& name, SoundEntry& entry, bool pla
 
 void AudioSystem::HandleMessage(Message* message) {
     GroupHandle group;
-    if (message->m_id == MSG_MUTE) {
-        const Mute* mute = static_cast<const Mute*>(message);
+    if (const Mute* mute = MessageAs<Mute>(message)) {
         if (GroupOf(mute->m_group, group)) m_system->SetGroupMute(group, mute->m_muted);
-    } else if (message->m_id == MSG_VOLUME) {
-        const Volume* volume = static_cast<const Volume*>(message);
+    } else if (const Volume* volume = MessageAs<Volume>(message)) {
         if (GroupOf(volume->m_group, group)) m_system->SetGroupVolume(group, volume->m_volume);
     }
 }

@@ -54,8 +54,8 @@ void GameObjFactory::Initialize() {
 }
 
 void GameObjFactory::HandleMessage(Message* message) {
-    if (message->m_id != MSG_OBJECT_ORDER) return;
-    const auto* order = static_cast<ObjectOrder*>(message);
+    const ObjectOrder* order = MessageAs<ObjectOrder>(message);
+    if (!order) return;
     for (const ObjectOrder::Entry& entry : order->m_orders)
         for (std::uint32_t i = 0; i < entry.count; ++i) CreateGameObject(entry.creator_type);
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/mathlib.h"
-#include "physics/collisionmanifold.h"
+#include "core/collisionmanifold.h"
 
 namespace VelkEngine {
 

@@ -167,7 +167,7 @@ void RenderSystem::HandleMessage(Message* message) {
     switch (message->m_id) {
         case MSG_COLLIDED_OBJECTS: {
             if (!m_debug_draw) break;
-            for (const CollisionManifold& manifold : static_cast<CollidedObjects*>(message)->m_manifolds) {
+            for (const CollisionManifold& manifold : MessageAs<CollidedObjects>(message)->m_manifolds) {
                 for (const Vector3D& point : manifold.m_contacts) {
                     TimedDebugLine line;
                     line.start = point;
@@ -185,13 +185,13 @@ void RenderSystem::HandleMessage(Message* message) {
             break;
         }
         case MSG_SELECTED_UNIT:
-            m_selected_unit = static_cast<SelectedUnit*>(message)->m_object;
+            m_selected_unit = MessageAs<SelectedUnit>(message)->m_object;
             break;
         case MSG_LEVEL_BG:
-            m_background = static_cast<LevelBG*>(message)->m_texture;
+            m_background = MessageAs<LevelBG>(message)->m_texture;
             break;
         case MSG_DRAW_LINE:
-            m_lines.push_back(static_cast<DrawLine*>(message)->m_line);
+            m_lines.push_back(MessageAs<DrawLine>(message)->m_line);
             break;
         default:
             break;

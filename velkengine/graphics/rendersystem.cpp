@@ -36,7 +36,7 @@ void BuildProgram(ShaderEntry& entry) {
 // The near and far planes and the vertical field of view of the projection.
 constexpr float kNearPlane = 0.1f;
 constexpr float kFarPlane = 3000.0f;
-constexpr float kFieldOfView = 3.14159265358979323846f / 4.0f;
+constexpr float kFieldOfView = kViewFieldOfViewRadians;
 
 // The aspect ratio of the window settings' size (the projection's in every mode).
 float WindowAspectRatio() { return SettingsAspectRatio(); }

@@ -17,6 +17,7 @@
 #include "core/mathlib.h"
 #include "core/message.h"
 #include "core/system.h"
+#include "core/view.h"
 #include "graphics/shader.h"
 
 namespace VelkEngine {
@@ -236,7 +237,7 @@ public:
     // Degrees to radians as every placement converts them.
     static constexpr float kRadiansPerDegree = 0.017453292f;
     // The eye's distance from the plane z = 0 when the view translation is 0.
-    static constexpr float kEyeDistance = 1303.5f;
+    static constexpr float kEyeDistance = ::VelkEngine::kEyeDistance;
 
     // The per-instance placement of one batched quad: the translation, the
     // upper-left block of the rotation (columns 0 and 1), the scale and the

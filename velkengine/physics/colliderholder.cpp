@@ -7,7 +7,14 @@
 
 namespace VelkEngine {
 
-std::map<std::string, ColliderCreator> ColliderFactory;
+// Filled from the start, so that holders read before the collision system
+// exists (archetypes, tools, tests) get their shapes; the system fills it
+// again with the same creators.
+std::map<std::string, ColliderCreator> ColliderFactory = {
+    {"Box", CreateBoxCollider},
+    {"Circle", CreateCircleCollider},
+    {"Polygon", CreatePolygonCollider},
+};
 
 // ---------------------------------------------------------------------------
 // Creators

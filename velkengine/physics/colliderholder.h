@@ -3,7 +3,7 @@
 // names the collision category whose bitmask decides what it may touch, and
 // carries a layer number and a debug-outline switch. The collision system
 // updates, sorts and tests the shapes every step; the shape creators are
-// chosen by kind name from ColliderFactory, which that system fills.
+// chosen by kind name from ColliderFactory (filled from the start).
 #pragma once
 
 #include <map>

@@ -1,25 +1,6 @@
-// One contact found by the collision system: the record that CollidedObjects
-// carries to the physics system (which resolves it) and to the render system
-// (which can outline it).
+// The contact record of the collision system; it lives in the core
+// (core/collisionmanifold.h) so that messages can carry it. Kept here for
+// the code that includes it by its physics name.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "core/mathlib.h"
-
-namespace VelkEngine {
-
-struct CollisionManifold {
-    bool m_hit = false;
-    std::uint32_t m_object_a = 0;        // live-list index of object A
-    std::uint32_t m_object_b = 0;        // live-list index of object B
-    Vector3D m_normal{};                 // unit, pointing from B towards A
-    float m_penetration = 0.0f;
-    std::vector<Vector3D> m_contacts;    // world contact points
-    Vector3D m_relative_velocity{};
-    float m_normal_velocity = 0.0f;
-    bool m_ignore_response = false;      // pass-through: no impulse, no correction
-};
-
-}  // namespace VelkEngine
+#include "core/collisionmanifold.h"

@@ -192,7 +192,7 @@ Transform* PhysicsSystem::MovableTransformOf(std::uint32_t index) {
 void PhysicsSystem::HandleMessage(Message* message) {
     switch (message->m_id) {
         case MSG_ADD_FORCE_TO_OBJECT: {
-            auto* m = static_cast<AddForceToObject*>(message);
+            auto* m = MessageAs<AddForceToObject>(message);
             if (RigidBody* body = BodyOf(m->m_object)) {
                 DirectionalForce force;
                 force.m_lifetime = m->m_lifetime;
@@ -203,7 +203,7 @@ void PhysicsSystem::HandleMessage(Message* message) {
             break;
         }
         case MSG_ADD_TORQUE_TO_OBJECT: {
-            auto* m = static_cast<AddTorqueToObject*>(message);
+            auto* m = MessageAs<AddTorqueToObject>(message);
             if (RigidBody* body = BodyOf(m->m_object)) {
                 RotationalForce torque;
                 torque.m_lifetime = m->m_lifetime;
@@ -213,18 +213,18 @@ void PhysicsSystem::HandleMessage(Message* message) {
             break;
         }
         case MSG_ROTATE_OBJECT: {
-            auto* m = static_cast<RotateObject*>(message);
+            auto* m = MessageAs<RotateObject>(message);
             if (Transform* t = MovableTransformOf(m->m_object)) t->m_local_rotate += m->m_degrees;
             break;
         }
         case MSG_SCALE_OBJECT: {
-            auto* m = static_cast<ScaleObject*>(message);
+            auto* m = MessageAs<ScaleObject>(message);
             if (Transform* t = MovableTransformOf(m->m_object))
                 for (int i = 0; i < 3; ++i) t->m_local_scale.v[i] += m->m_amount.v[i];
             break;
         }
         case MSG_COLLIDED_OBJECTS: {
-            auto* m = static_cast<CollidedObjects*>(message);
+            auto* m = MessageAs<CollidedObjects>(message);
             std::vector<CollisionManifold>& records = m->m_manifolds;
             for (std::size_t i = 0; i < records.size(); ++i) {
                 const std::uint64_t generation = m_contact_generation;

@@ -33,7 +33,7 @@ Matrix4x4 Inverse(const Matrix4x4& m) {
 }
 
 // The angle of a rotation matrix in degrees, in -180..180.
-float AngleOf(const Matrix4x4& m) { return std::atan2(m.rc[1][0], m.rc[0][0]) * 180.0f / 3.1415927f; }
+float AngleOf(const Matrix4x4& m) { return RadiansToDegrees(std::atan2(m.rc[1][0], m.rc[0][0])); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "core/component.h"
 #include "core/mathlib.h"
+#include "core/view.h"
 
 namespace VelkEngine {
 
@@ -71,7 +72,5 @@ WorldPose ComposeChild(const WorldPose& parent, const Transform& child);
 // The rotation about Z by degrees, row-major: rows (c, -s, 0, 0), (s, c, 0, 0).
 Matrix4x4 RotationMatrix(float degrees);
 
-// Degrees converted to radians in f32 (x 3.1415927 / 180).
-inline float DegreesToRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
 }  // namespace VelkEngine

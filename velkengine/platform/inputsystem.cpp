@@ -90,7 +90,7 @@ void SendKeyUp(std::uint64_t key) {
 void SetViewTranslationZ(float z) { g_view_translation_z = z; }
 
 float ViewWorldHeight(float view_translation_z) {
-    const float half_angle = kViewFieldOfViewDegrees * 0.5f * 3.14159265f / 180.0f;
+    const float half_angle = DegreesToRadians(kViewFieldOfViewDegrees * 0.5f);
     return 2.0f * (kCameraDistance - view_translation_z) * std::tan(half_angle);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/mathlib.h"
+#include "core/view.h"
 #include "core/system.h"
 
 namespace VelkEngine {
@@ -48,9 +49,8 @@ void SendKeyDown(std::uint64_t key);
 void SendKeyUp(std::uint64_t key);
 
 // Distance along z from the camera to the world plane when the frame's view
-// translation z is 0; the view's vertical field of view in degrees.
-constexpr float kCameraDistance = 1303.5f;
-constexpr float kViewFieldOfViewDegrees = 45.0f;
+// translation z is 0 (the view's constants are in core/view.h).
+constexpr float kCameraDistance = kEyeDistance;
 
 // Sets the z of the frame's view translation (the camera's z plus its
 // offset); the render system keeps it current. 0 until set.

@@ -71,8 +71,8 @@ void WindowSystem::OpenWindow() {
 }
 
 void WindowSystem::HandleMessage(Message* message) {
-    if (message->m_id != MSG_KEY_UP) return;
-    if (static_cast<KeyUp*>(message)->m_key != Platform::KEY_F6) return;
+    const KeyUp* key = MessageAs<KeyUp>(message);
+    if (!key || key->m_key != Platform::KEY_F6) return;
     SetFullscreen(g_fullscreen_toggle, g_windowed_width, g_windowed_height);
     g_fullscreen_toggle = !g_fullscreen_toggle;
 }
