@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The whole game driven by real input events in a real window: the splash
+# screen skipped by keys, the main menu, the level select, Level01 played to
+# its first shot, Esc to the pause menu, the options with the music switched
+# off, back, quit to the main menu, quit the game. A screenshot is checked at
+# every stage (pixel measures of the stage's panels and buttons, see
+# shotcheck.py); the game must end by itself with exit status 0 and
+# "Program Ending" as its last line.
+# Arguments: path of velkgame, data folder. Runs on an X server of its own
+# (started through xvfb-run), so that no other test's window takes the
+# keyboard focus or covers the game.
+set -u
+game=$1
+data=$2
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+if [[ -z ${VELK_OWN_DISPLAY:-} ]]; then
+    VELK_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+title=Velk          # "title" of Resources/Archetypes/WinInit.json
+win_w=1280 win_h=720  # its "winwidth" and "winheight"
+
+work=$(mktemp -d)
+# VELK_SHOTS_DIR keeps the screenshots and the game's output for a look by hand.
+trap '[[ -n ${VELK_SHOTS_DIR:-} ]] && cp "$work"/* "$VELK_SHOTS_DIR"/; rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*"
+    [[ -n ${pid:-} ]] && kill -KILL "$pid" 2>/dev/null
+    echo "--- stdout (last lines)"; tail -n 40 "$work/out"
+    echo "--- stderr"; tail -n 40 "$work/err"
+    exit 1
+}
+
+# Takes a screenshot of the screen into $work/$1.xwd.
+shot() { xwd -root -silent >"$work/$1.xwd" 2>/dev/null || fail "no screenshot"; }
+# A pixel measure of screenshot $1 (see shotcheck.py): measure cx cy w h [other shot].
+measure() {
+    local name=$1 what=$2
+    shift 2
+    local other=()
+    [[ $# -gt 4 ]] && other=("$work/$5.xwd")
+    python3 "$here/shotcheck.py" "$work/$name.xwd" "$win_w" "$win_h" "$what" "${@:1:4}" "${other[@]}"
+}
+# True when number $1 is at least $2.
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+
+# World units (1920 x 1080, origin at the centre, y up) to window pixels.
+px() { awk -v x="$1" -v w="$win_w" 'BEGIN { printf "%d", (960 + x) * w / 1920 }'; }
+py() { awk -v y="$1" -v h="$win_h" 'BEGIN { printf "%d", (540 - y) * h / 1080 }'; }
+# Moves the pointer to world point ($1, $2).
+point() { xdotool mousemove "$(px "$1")" "$(py "$2")"; }
+# A left click at world point ($1, $2): the game dispatches press and release
+# one per step, so the button is held for a few steps.
+click() {
+    point "$1" "$2"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+}
+alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early (stage: $stage)"; }
+
+# Waits up to $1 seconds until the screenshot named $2 passes: measure $3 of
+# rectangle ($4 $5 $6 $7) at least $8. Runs the command $9... between tries.
+wait_for() {
+    local seconds=$1 name=$2 what=$3 cx=$4 cy=$5 w=$6 h=$7 least=$8
+    shift 8
+    local value tries=$((seconds * 4))
+    for _ in $(seq "$tries"); do
+        alive
+        [[ $# -gt 0 ]] && "$@"
+        sleep 0.25
+        shot "$name"
+        value=$(measure "$name" "$what" "$cx" "$cy" "$w" "$h")
+        at_least "$value" "$least" && { echo "$stage: $what $value"; return 0; }
+    done
+    fail "$stage: $what of ($cx, $cy, $w x $h) is $value, below $least"
+}
+# Waits up to $1 seconds for the line $2 on the game's standard output.
+wait_line() {
+    for _ in $(seq $(($1 * 10))); do
+        alive
+        grep -qF "$2" "$work/out" && return 0
+        sleep 0.1
+    done
+    fail "$stage: no \"$2\" within $1 s"
+}
+
+cd "$data" || exit 1
+"$game" >"$work/out" 2>"$work/err" &
+pid=$!
+
+stage="window"
+for _ in $(seq 100); do
+    alive
+    xdotool search --pid "$pid" --name "^$title\$" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+wid=$(xdotool search --pid "$pid" --name "^$title\$" | head -1)
+[[ -n $wid ]] || fail "no window titled $title"
+
+# 1. The splash screen: a drawn frame on the light backdrop, no menu button.
+stage="splash"
+wait_for 10 splash light 0 0 1920 1080 0.5
+at_least "$(measure splash button 0 -20 420 90)" 0.3 && fail "splash: the menu's Play button already shows"
+
+# 2. Keys skip the logos; the main menu's Play and Quit buttons appear once
+#    the title has slid into place.
+stage="main menu"
+press_space() { xdotool key --window "$wid" space; }
+point 800 -500  # the pointer away from every button
+wait_for 20 menu button 0 -420 420 90 0.5 press_space
+wait_for 5 menu button 0 -20 420 90 0.5
+
+# 3. Play: the level select with its level buttons; the main buttons are gone.
+stage="level select"
+click 0 -20
+point 800 -500
+wait_for 5 levels button -450 230 500 108 0.4
+at_least "$(measure levels button 0 -420 420 90)" 0.3 && fail "level select: the Quit button still shows"
+
+# 4. Level01: the level is on the screen and its first player turn begins.
+stage="level"
+click -450 230
+wait_line 15 "Player Turn Begin"
+point 660 240  # Enemy1 of Level01
+wait_for 10 level drawn 0 0 1920 1080 0.9
+shot level_before_shot
+
+# 5. The first shot, at the nearest enemy.
+stage="first shot"
+for _ in $(seq 40); do
+    click 660 240
+    sleep 0.3
+    grep -qF "Player Shoot" "$work/out" && break
+done
+wait_line 1 "Player Shoot"
+sleep 0.3
+shot shot
+at_least "$(measure shot diff 0 0 1920 1080 level_before_shot)" 0.05 || fail "first shot: nothing changed on the screen"
+
+# 6. Esc: the pause menu's buttons.
+stage="pause"
+shot before_pause
+xdotool key --window "$wid" Escape
+point 800 -500
+wait_for 5 pause button 0 -360 420 90 0.4
+wait_for 1 pause button 0 165 420 90 0.4
+
+# 7. Options: music switched off (its button swaps its pictures: at rest it
+#    now shows its pressed picture).
+stage="options"
+click 0 165
+point 800 -500
+wait_for 5 options button 0 -220 420 90 0.4
+shot options_before
+click -150 120
+point 800 -500
+sleep 0.5
+shot options_after
+at_least "$(measure options_after diff -150 120 360 78 options_before)" 20 || fail "options: the music button kept its picture"
+
+# 8. Back: the pause menu again.
+stage="back"
+click 0 -220
+point 800 -500
+wait_for 5 back button 0 -360 420 90 0.4
+
+# 9. Quit to the main menu, confirmed.
+stage="quit to menu"
+click 0 -255
+point 800 -500
+wait_for 5 confirm button -200 -80 340 78 0.4
+click -200 -80
+point 800 -500
+wait_for 20 menu_again button 0 -420 420 90 0.5
+
+# 10. Quit the game, confirmed: the game ends by itself.
+stage="quit"
+click 0 -420
+point 800 -500
+wait_for 5 quit_confirm button -200 -80 340 78 0.4
+click -200 -80
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the game did not end within 10 s of its quit button"
+wait "$pid"
+status=$?
+[[ $status -eq 0 ]] || fail "exit status $status"
+[[ $(tail -n 1 "$work/out") == "Program Ending" ]] || fail "\"Program Ending\" is not the last line"
+grep -q "Cant find Key" "$work/out" && fail "a missing key was reported"
+echo "PASS"
