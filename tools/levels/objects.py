@@ -214,7 +214,11 @@ def projectile(name, kind, parent_scale, boss=False):
     size = shot["size"] / parent_scale
     comp = projectile_component(kind if kind != "boss" else "explode")
     if boss:
-        comp = ("ProjectileExplosion", dict(comp[1], m_speed=shot["speed"], m_damage=2))
+        # Every boss shot explodes, the side shots of the first phase too: they
+        # keep their range but need the blast's fields.
+        blast = projectile_component("explode")[1]
+        comp = ("ProjectileExplosion", dict(comp[1], m_speed=shot["speed"], m_damage=2, m_aoe=blast["m_aoe"],
+                                            m_knockback=blast["m_knockback"]))
     sounds = [("default_hit.ogg", "SFX", False), ("bullet_bounce.ogg", "SFX", False),
               ("push_hit.ogg", "SFX", False)]
     if kind == "bounce":
