@@ -7,7 +7,8 @@
 //
 // A missing or changed reference fails the test and writes the new picture
 // to a temporary folder; with VELK_UPDATE_REFERENCES=1 the pictures are
-// written to tests/display/reference/ instead (run from data/).
+// written to tests/display/reference/ instead. The tests run in data/ or in
+// the build's copy of it (build/testdata).
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,12 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
-const std::string kReferenceDir = "../tests/display/reference/";
+// The reference folder, seen from data/ or from build/testdata.
+std::string ReferenceDir() {
+    for (const char* candidate : {"../tests/display/reference/", "../../tests/display/reference/"})
+        if (fs::is_directory(candidate)) return candidate;
+    return "../tests/display/reference/";
+}
 const std::string kLevels = "Level Editor/Levels/";
 
 std::string StringMember(const std::string& path, const std::string& key) {
@@ -126,6 +133,9 @@ const std::map<std::string, std::set<std::string>>& ShownOn() {
     return table;
 }
 
+struct Shot;
+void PrintTo(const Shot& shot, std::ostream* out);
+
 struct Shot {
     std::string name;                 // reference file name without ".png"
     std::string scene;                // screen or level file below "Level Editor/Levels/"
@@ -133,6 +143,8 @@ struct Shot {
     bool page2 = false;               // the glossary's second page is open
     std::string end;                  // "victory" or "defeat" on the level-end screen
 };
+
+void PrintTo(const Shot& shot, std::ostream* out) { *out << shot.name; }
 
 class ContentScreensTest : public testing::TestWithParam<Shot> {
 protected:
@@ -273,9 +285,8 @@ TEST_P(ContentScreensTest, MatchesItsReferencePicture) {
     ShowScreen(shot);
     const std::vector<std::uint8_t> image = Draw();
 
-    const std::string reference = kReferenceDir + shot.name + ".png";
+    const std::string reference = ReferenceDir() + shot.name + ".png";
     if (const char* update = std::getenv("VELK_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-        fs::create_directories(kReferenceDir);
         ASSERT_TRUE(stbi_write_png(reference.c_str(), kWidth, kHeight, 4, image.data(), kWidth * 4));
         return;
     }

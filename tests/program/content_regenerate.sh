@@ -2,10 +2,11 @@
 # The level generator is deterministic and its committed output is current:
 # writing every scene again into a fresh folder gives the same bytes as the
 # files under data/.
-# Arguments: path of velkgame (unused), data folder.
+# Arguments: path of velkgame and the tests' data folder (both unused: the
+# committed files under the source tree's data/ are the ones compared).
 set -u
-data=$(cd "$2" && pwd)
-root=$(cd "$data/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+data=$root/data
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

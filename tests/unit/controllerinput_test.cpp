@@ -11,9 +11,11 @@
 #include "game/enemy.h"
 #include "game/gamecontroller.h"
 #include "game/player.h"
+#include "physics/colliderholder.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 #include "turntest.h"
+#include "ui/uielement.h"
 
 namespace VelkTest {
 namespace {
@@ -101,6 +103,30 @@ TEST_F(ControllerInputTest, HeldLeftButtonFiresOnce) {
     }
     EXPECT_EQ(Count("Player Shoot"), 1);
     EXPECT_NE(gc->m_phase, 7u);
+}
+
+// While the selected unit's circle shrinks in, clicks and driving wait.
+TEST_F(ControllerInputTest, ShrinkingCircleBlocksClickAndDriving) {
+    const std::string circle = ObjectRecord("Circle", {"Transform", "UIElement"},
+                                            R"("UIElement": {"m_ui_element_name": "ui_selection_circle"})");
+    LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f, {}, {circle}),
+                       BareUnit("A", "Enemy", "", 200.0f, 0.0f)}));
+    gc = Controller();
+    player = Get<Player>("P");
+    gc->m_selected_unit = Find("P");
+    gc->m_phase = 7;
+    Get<Transform>("Circle")->m_local_scale.x = 2.5f;
+    MouseButton click(0u, true, MakeVector3D(0, 0, 1));
+    PlayerDirectionKey w(0u, true);
+    Broadcast(click);
+    Broadcast(w);
+    EXPECT_EQ(gc->m_phase, 7u);
+    EXPECT_EQ(player->m_movement_curr, 2.0f);
+    Get<Transform>("Circle")->m_local_scale.x = 2.0f;
+    Broadcast(w);
+    EXPECT_LT(player->m_movement_curr, 2.0f);
+    Broadcast(click);
+    EXPECT_EQ(gc->m_phase, 5u);
 }
 
 // A button held since before the selection fires in the first step of
@@ -303,11 +329,14 @@ TEST_F(ControllerInputTest, RPutsTheUnitBackWhereItsActionBegan) {
 
 TEST_F(ControllerInputTest, BTogglesTheColliderOutlines) {
     LoadAndSelectPlayer();
+    ColliderHolder* outline = Get<ColliderHolder>("Player1");
     KeyUp b(66);
     Broadcast(b);
     EXPECT_TRUE(gc->m_debug);
+    EXPECT_TRUE(outline->m_debug);
     Broadcast(b);
     EXPECT_FALSE(gc->m_debug);
+    EXPECT_FALSE(outline->m_debug);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "game/player.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
+#include "physics/transform.h"
 #include "turntest.h"
+#include "ui/uielement.h"
 
 namespace VelkTest {
 namespace {
@@ -94,23 +96,31 @@ TEST_F(TurnMachineTest, DamagedEnemyWithOnePointIsNotAnnounced) {
     EXPECT_EQ(render->m_selected_unit, 0xFFFFFFFFu);
 }
 
-// A selected unit holds the machine while it spawns or while the boss's death
-// sequence runs; the hold ends with the sequence.
-TEST_F(TurnMachineTest, SelectedUnitHoldsWhileSpawningOrDyingAsBoss) {
+// A selected unit holds the machine while it spawns, while its selection
+// circle is still wider than 2.0, or while the boss's death sequence runs;
+// the hold ends with the sequence.
+TEST_F(TurnMachineTest, SelectedUnitHoldsWhileSpawningHighlightedOrDyingAsBoss) {
     struct Case {
         const char* name;
         const char* state;
+        const char* circle;
+        float circle_scale;
         bool boss, death_started, alive;
         bool held;
     } cases[] = {
-        {"spawning", "spawn", false, false, true, true},
-        {"standing", "default", false, false, true, false},
-        {"boss dying", "default", true, true, true, true},
-        {"boss dead", "default", true, true, false, false},
-        {"boss alive", "default", true, false, true, false},
+        {"spawning", "spawn", "ui_selection_circle", 1.0f, false, false, true, true},
+        {"standing", "default", "ui_selection_circle", 1.0f, false, false, true, false},
+        {"circle shrinking in", "default", "ui_selection_circle", 2.01f, false, false, true, true},
+        {"circle settled", "default", "ui_selection_circle", 2.0f, false, false, true, false},
+        {"wide circle switched off", "default", "ui_selection_circle_off", 5.0f, false, false, true, false},
+        {"boss dying", "default", "ui_selection_circle", 1.0f, true, true, true, true},
+        {"boss dead", "default", "ui_selection_circle", 1.0f, true, true, false, false},
+        {"boss alive", "default", "ui_selection_circle", 1.0f, true, false, true, false},
     };
+    const std::string circle = ObjectRecord("Circle", {"Transform", "UIElement"},
+                                            R"("Transform": {"m_pos": [0, 0, 1], "m_scale": [1, 1, 1]})");
     LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f),
-                       BareUnit("Boss", "Enemy", "", 200.0f, 0.0f, {"StateC"}),
+                       BareUnit("Boss", "Enemy", "", 200.0f, 0.0f, {"StateC"}, {circle}),
                        BareUnit("E", "Enemy", "", 0.0f, 200.0f)}));
     GameController* gc = Controller();
     for (const Case& c : cases) {
@@ -119,6 +129,8 @@ TEST_F(TurnMachineTest, SelectedUnitHoldsWhileSpawningOrDyingAsBoss) {
         boss->m_death_started = c.death_started;
         boss->m_alive = c.alive;
         Get<StateC>("Boss")->m_state = c.state;
+        Get<UIElement>("Circle")->m_ui_element_name = c.circle;
+        Get<Transform>("Circle")->m_local_scale.x = c.circle_scale;
         gc->m_selected_unit = Find("Boss");
         gc->m_phase = 0;
         ClearOutput();
@@ -126,6 +138,25 @@ TEST_F(TurnMachineTest, SelectedUnitHoldsWhileSpawningOrDyingAsBoss) {
         EXPECT_EQ(gc->m_phase, c.held ? 0u : 2u) << c.name;
         EXPECT_EQ(Count("Enemy Turn Begin"), c.held ? 0 : 1) << c.name;
     }
+}
+
+// Selecting the next unit dims the one before and moves the highlight.
+TEST_F(TurnMachineTest, SelectionMovesTheCircleAndTheLight) {
+    const std::string circle = ObjectRecord("Circle", {"Transform", "UIElement"},
+                                            R"("UIElement": {"m_ui_element_name": "ui_selection_circle_off"})");
+    const std::string circle2 = ObjectRecord("Circle2", {"Transform", "UIElement"},
+                                             R"("UIElement": {"m_ui_element_name": "ui_selection_circle_off"})");
+    LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f, {"Light"}, {circle2}),
+                       BareUnit("A", "Enemy", "", 200.0f, 0.0f, {"Light"}, {circle})}));
+    GameController* gc = Controller();
+    const float light = Get<Light>("A")->m_diffuseStr;
+    ASSERT_TRUE(StepUntil([&] { return gc->m_selected_unit == Find("A"); }));
+    EXPECT_FLOAT_EQ(Get<Light>("A")->m_diffuseStr, light * 1.5f);
+    EXPECT_EQ(Get<UIElement>("Circle")->m_ui_element_name, "ui_selection_circle");
+    ASSERT_TRUE(StepUntil([&] { return gc->m_selected_unit == Find("P"); }));
+    EXPECT_FLOAT_EQ(Get<Light>("A")->m_diffuseStr, light * 1.5f * 0.6666667f);
+    EXPECT_EQ(Get<UIElement>("Circle")->m_ui_element_name, "ui_selection_circle_off");
+    EXPECT_EQ(Get<UIElement>("Circle2")->m_ui_element_name, "ui_selection_circle");
 }
 
 // The last enemy still to act dies while the machine waits to select it: the

@@ -22,9 +22,9 @@ public:
     void Initialize() override {}
     void HandleMessage(VelkEngine::Message* message) override {
         using namespace VelkEngine;
-        if (message->m_id == MSG_ADD_FORCE_TO_OBJECT) forces.push_back(*static_cast<AddForceToObject*>(message));
-        if (message->m_id == MSG_DRAW_LINE) lines.push_back(static_cast<DrawLine*>(message)->m_line);
-        if (message->m_id == MSG_SELECTED_UNIT) selections.push_back(static_cast<SelectedUnit*>(message)->m_object);
+        if (auto* force = MessageAs<AddForceToObject>(message)) forces.push_back(*force);
+        if (auto* line = MessageAs<DrawLine>(message)) lines.push_back(line->m_line);
+        if (auto* selection = MessageAs<SelectedUnit>(message)) selections.push_back(selection->m_object);
     }
     // The forces sent to object, in order.
     std::vector<VelkEngine::AddForceToObject> ForcesOn(std::uint32_t object) const {

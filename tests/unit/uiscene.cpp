@@ -27,9 +27,9 @@ public:
     void PausedUpdate(float) override {}
     void Initialize() override {}
     void HandleMessage(Message* message) override {
-        if (message->m_id != MSG_MUTE) return;
-        const Mute& mute = *static_cast<const Mute*>(message);
-        m_log->push_back(std::string(mute.m_muted ? "mute " : "unmute ") + std::to_string(mute.m_group));
+        const Mute* mute = MessageAs<Mute>(message);
+        if (!mute) return;
+        m_log->push_back(std::string(mute->m_muted ? "mute " : "unmute ") + std::to_string(mute->m_group));
     }
 
 private:
@@ -88,6 +88,14 @@ void UIScene::SetUp() {
     m_saved_level_path = g_current_level_path;
     m_saved_click_on_enter = g_menu_click_on_enter;
     m_saved_audio_options = g_audio_options;
+    m_saved_types = LogicTypeRegistration::All();
+    m_saved_states = GameStateRegistration::All();
+    m_saved_window_globals[0] = g_monitor_width;
+    m_saved_window_globals[1] = g_monitor_height;
+    m_saved_window_globals[2] = g_windowed_width;
+    m_saved_window_globals[3] = g_windowed_height;
+    m_saved_fullscreen[0] = g_is_fullscreen;
+    m_saved_fullscreen[1] = g_fullscreen_toggle;
     m_previous_dir = std::filesystem::current_path();
     dir = MakeTempDir("ui");
     std::filesystem::current_path(dir);
@@ -134,6 +142,14 @@ void UIScene::TearDown() {
     g_current_level_path = m_saved_level_path;
     g_menu_click_on_enter = m_saved_click_on_enter;
     g_audio_options = m_saved_audio_options;
+    LogicTypeRegistration::All() = m_saved_types;
+    GameStateRegistration::All() = m_saved_states;
+    g_monitor_width = m_saved_window_globals[0];
+    g_monitor_height = m_saved_window_globals[1];
+    g_windowed_width = m_saved_window_globals[2];
+    g_windowed_height = m_saved_window_globals[3];
+    g_is_fullscreen = m_saved_fullscreen[0];
+    g_fullscreen_toggle = m_saved_fullscreen[1];
 }
 
 void UIScene::WriteScreen(const std::string& screen_path, const std::vector<std::string>& records,

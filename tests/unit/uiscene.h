@@ -117,6 +117,10 @@ protected:
 
 private:
     std::filesystem::path m_previous_dir;
+    std::vector<VelkEngine::LogicTypeHooks> m_saved_types;
+    std::vector<std::pair<std::int32_t, VelkEngine::GameStateRegistration::Create>> m_saved_states;
+    int m_saved_window_globals[4] = {0, 0, 0, 0};
+    bool m_saved_fullscreen[2] = {false, false};
     std::string m_saved_level_path;
     bool m_saved_click_on_enter = false;
     VelkEngine::AudioOptions m_saved_audio_options;

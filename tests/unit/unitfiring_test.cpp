@@ -20,6 +20,20 @@ using namespace VelkEngine;
 
 class UnitFiringTest : public TurnFixture {
 protected:
+    // A projectile child of the given kind.
+    static std::string Shot(const std::string& name, const std::string& kind) {
+        return ObjectRecord(name, {"Transform", "RigidBody", kind}, R"("Transform": {"m_pos": [0, 0, 1]})");
+    }
+    // A barrel child whose world height the test sets.
+    static std::string Barrel(const std::string& name) {
+        return ObjectRecord(name, {"Transform", "Render"}, R"("Transform": {"m_pos": [0, 0, 1]})");
+    }
+    // The one force sent to the object named name (fails when not exactly one).
+    AddForceToObject OnlyForceOn(const std::string& name) {
+        const auto forces = log->ForcesOn(Find(name)->m_index);
+        EXPECT_EQ(forces.size(), 1u) << name;
+        return forces.empty() ? AddForceToObject(0, MakeVector3D(0, 0, 0), 0, 0) : forces[0];
+    }
     static std::string Label() {
         return ObjectRecord("WeaponText", {"Transform", "Render"},
                             R"("Transform": {"m_pos": [0, 0, 1]}, "Render": {"m_colour": [1, 1, 1, 0]})");
@@ -38,6 +52,136 @@ TEST_F(UnitFiringTest, AimAtTurnsTheUnitsUpAxisToTheTarget) {
         EXPECT_FLOAT_EQ(t->m_local_rotate, c.rotation) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(t->m_prev_rotate, c.rotation) << c.x << "," << c.y;
     }
+}
+
+// A unit at (100, 50) whose first barrel is 60 high, firing at (100, 150),
+// fires from (100, 100) at its own z along +y; without a barrel the shot
+// starts at the unit itself.
+TEST_F(UnitFiringTest, PlayerShotLeavesFromTheMuzzle) {
+    for (bool with_barrel : {true, false}) {
+        std::vector<std::string> children = {Shot("Weapon0Projectile", "ProjectileDefault")};
+        if (with_barrel) children.insert(children.begin(), Barrel("Weapon1Barrel"));
+        LoadLevel(LevelOf({BareUnit("P", "Player", "", 100.0f, 50.0f, {}, children),
+                           BareUnit("E", "Enemy", "", 500.0f, 0.0f)}));
+        Get<Transform>("P")->m_world_pos = MakeVector3D(100.0f, 50.0f, 3.0f);
+        Get<Transform>("P")->m_world_scale = MakeVector3D(80.0f, 80.0f, 1.0f);
+        if (with_barrel) Get<Transform>("Weapon1Barrel")->m_world_scale = MakeVector3D(10.0f, 60.0f, 1.0f);
+        log->Clear();
+        Get<Player>("P")->Fire(MakeVector3D(100.0f, 150.0f, 1.0f));
+        const Vector3D at = Get<Transform>("Weapon0Projectile")->m_world_pos;
+        EXPECT_FLOAT_EQ(at.x, 100.0f) << with_barrel;
+        EXPECT_FLOAT_EQ(at.y, with_barrel ? 100.0f : 50.0f) << with_barrel;
+        EXPECT_FLOAT_EQ(at.z, 3.0f) << with_barrel;
+        const AddForceToObject force = OnlyForceOn("Weapon0Projectile");
+        EXPECT_FLOAT_EQ(force.m_direction.x, 0.0f);
+        EXPECT_FLOAT_EQ(force.m_direction.y, 1.0f);
+        EXPECT_TRUE(Find("Weapon0Projectile")->m_active);
+    }
+}
+
+// Weapon 1 fires only its own projectile child, even after a weapon-0 child;
+// a pierce shot marks the unit for its muzzle effect.
+TEST_F(UnitFiringTest, SelectedWeaponFiresOnlyItsProjectile) {
+    LoadLevel(LevelOf({BareUnit("P", "Player", "", 0.0f, 0.0f, {},
+                                {Shot("Weapon0Projectile", "ProjectileDefault"),
+                                 Shot("Weapon1Projectile", "ProjectilePierce")}),
+                       BareUnit("E", "Enemy", "", 500.0f, 0.0f)}));
+    Player* player = Get<Player>("P");
+    player->m_selected_first_weapon = false;
+    log->Clear();
+    player->Fire(MakeVector3D(100.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(log->ForcesOn(Find("Weapon0Projectile")->m_index).empty());
+    EXPECT_EQ(OnlyForceOn("Weapon1Projectile").m_direction.x, 1.0f);
+    EXPECT_TRUE(player->m_pierce_fired);
+    player->m_pierce_fired = false;
+    player->m_selected_first_weapon = true;
+    player->Fire(MakeVector3D(100.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(player->m_pierce_fired);
+}
+
+// An enemy's heading comes from its world rotation; its muzzle is the barrel
+// height divided by 1.2 out, the boss's a full barrel height.
+TEST_F(UnitFiringTest, EnemyFiresAlongItsHeading) {
+    for (bool boss : {false, true}) {
+        const std::vector<std::string> children =
+            boss ? std::vector<std::string>{Barrel("Weapon0Barrel"), Shot("MiddleProj", "ProjectileExplosion")}
+                 : std::vector<std::string>{Barrel("Weapon0Barrel"), Shot("Weapon0Projectile", "ProjectileDefault")};
+        LoadLevel(LevelOf({BareUnit("P", "Player", "", 0.0f, 0.0f), BareUnit("E", "Enemy", "", 0.0f, 0.0f, {}, children)}));
+        Enemy* enemy = Get<Enemy>("E");
+        enemy->m_boss = boss;
+        enemy->m_health = 5;
+        enemy->m_target = Find("P");
+        Get<Transform>("E")->m_world_pos = MakeVector3D(10.0f, 20.0f, 1.0f);
+        Get<Transform>("E")->m_world_rotate = -90.0f;  // faces +x
+        Get<Transform>("Weapon0Barrel")->m_world_scale = MakeVector3D(10.0f, 60.0f, 1.0f);
+        log->Clear();
+        enemy->Fire();
+        const std::string shot = boss ? "MiddleProj" : "Weapon0Projectile";
+        const AddForceToObject force = OnlyForceOn(shot);
+        EXPECT_NEAR(force.m_direction.x, 1.0f, 1e-6f) << boss;
+        EXPECT_NEAR(force.m_direction.y, 0.0f, 1e-6f) << boss;
+        EXPECT_NEAR(Get<Transform>(shot)->m_world_pos.x, boss ? 70.0f : 60.0f, 1e-4f) << boss;
+        EXPECT_TRUE(enemy->m_fired);
+    }
+}
+
+// The boss fires its middle barrel along the heading and the side barrels of
+// its phase 0.25 rad to either side, all from one muzzle; a side barrel
+// without its phase's kind fires nothing.
+TEST_F(UnitFiringTest, BossSideShotsLeaveAQuarterRadianOff) {
+    LoadLevel(LevelOf({BareUnit("P", "Player", "", 0.0f, 0.0f),
+                       BareUnit("Boss", "Enemy", R"({"m_boss": true, "m_health": 20, "m_max_health": 20})", 0.0f,
+                                0.0f, {},
+                                {Shot("MiddleProj", "ProjectileExplosion"), Shot("LeftProjPhase1", "ProjectileDefault"),
+                                 Shot("RightProjPhase1", "ProjectileExplosion"),
+                                 Shot("LeftProjPhase2", "ProjectileExplosion"),
+                                 Shot("RightProjPhase2", "ProjectileExplosion")})}));
+    Enemy* boss = Get<Enemy>("Boss");
+    boss->m_target = Find("P");
+    Get<Transform>("Boss")->m_world_rotate = 0.0f;  // faces +y
+    auto angle = [](const AddForceToObject& f) { return std::atan2(f.m_direction.y, f.m_direction.x); };
+    const float up = 3.1415927f / 2.0f;
+
+    log->Clear();
+    boss->Fire();
+    EXPECT_NEAR(angle(OnlyForceOn("MiddleProj")), up, 1e-5f);
+    EXPECT_NEAR(angle(OnlyForceOn("LeftProjPhase1")), up - 0.25f, 1e-5f);
+    EXPECT_TRUE(log->ForcesOn(Find("RightProjPhase1")->m_index).empty());  // wrong kind for phase 1
+    EXPECT_TRUE(log->ForcesOn(Find("LeftProjPhase2")->m_index).empty());
+
+    boss->m_boss_phase2 = true;
+    boss->m_fired = false;
+    log->Clear();
+    boss->Fire();
+    EXPECT_NEAR(angle(OnlyForceOn("LeftProjPhase2")), up - 0.25f, 1e-5f);
+    EXPECT_NEAR(angle(OnlyForceOn("RightProjPhase2")), up + 0.25f, 1e-5f);
+    EXPECT_TRUE(log->ForcesOn(Find("LeftProjPhase1")->m_index).empty());
+    const Vector3D middle = Get<Transform>("MiddleProj")->m_world_pos;
+    const Vector3D side = Get<Transform>("RightProjPhase2")->m_world_pos;
+    EXPECT_EQ(middle.x, side.x);
+    EXPECT_EQ(middle.y, side.y);
+}
+
+TEST_F(UnitFiringTest, LabelNamesTheSelectedWeaponsKind) {
+    LoadLevel(LevelOf({BareUnit("P", "Player", "", 0.0f, 0.0f, {},
+                                {Shot("Weapon0Projectile", "ProjectileDefault"),
+                                 Shot("Weapon1Projectile", "ProjectileExplosion"), Label()}),
+                       BareUnit("E", "Enemy", "", 500.0f, 0.0f)}));
+    Player* player = Get<Player>("P");
+    player->ShowWeaponFloat();
+    EXPECT_EQ(Get<Render>("WeaponText")->m_tex, "WeaponFloat_Basic");
+    EXPECT_FLOAT_EQ(Get<Transform>("WeaponText")->m_local_scale.x, 2.32f);
+    EXPECT_FLOAT_EQ(Get<Transform>("WeaponText")->m_local_scale.y, 1.104f);
+    EXPECT_EQ(Get<Transform>("WeaponText")->m_local_scale.z, 1.0f);
+    // Q in phase 7 switches to weapon 1 and shows its label.
+    GameController* gc = Controller();
+    gc->m_selected_unit = Find("P");
+    gc->m_phase = 7;
+    KeyUp q(81);
+    Broadcast(q);
+    EXPECT_FALSE(player->m_selected_first_weapon);
+    EXPECT_EQ(Get<Render>("WeaponText")->m_tex, "WeaponFloat_Explosion");
+    EXPECT_FLOAT_EQ(Get<Transform>("WeaponText")->m_local_scale.x, 3.813f);
 }
 
 // The label shows at (120, 0) with full alpha, fades at half an alpha per

@@ -259,6 +259,28 @@ TEST_F(UnitUpdateTest, HealthZeroWhileSpawningDiesAfterTheSpawn) {
     EXPECT_EQ(Get<StateC>("P")->m_state, "death");
 }
 
+// A pierce shot's muzzle effect starts 0.2 s after the shot (the twelfth
+// update that sees the shot, the shot's own step first), once.
+TEST_F(UnitUpdateTest, PierceEffectFollowsTheShotOnce) {
+    std::vector<std::string> children = DisplayChildren();
+    children.push_back(ObjectRecord("pierce_fire", {"Transform", "Render", "StateC", "Animation"},
+                                    R"("Render": {"m_visible": false}, "StateC": {"m_state": "default"},
+                                       "Animation": {"m_once": "pierce", "m_once_frames": 4, "m_time_per_frame": 0.05})"));
+    LoadUnits({UnitRecord("P", "Player", PlayerMember(3, 3), 0.0f, children)});
+    SettleSpawn();
+    Get<Player>("P")->m_pierce_fired = true;
+    Step(11);
+    EXPECT_EQ(ChildGet<StateC>("P", "pierce_fire")->m_state, "default");
+    EXPECT_TRUE(Get<Player>("P")->m_pierce_fired);
+    Step();
+    EXPECT_EQ(ChildGet<StateC>("P", "pierce_fire")->m_state, "once");
+    EXPECT_TRUE(ChildGet<Render>("P", "pierce_fire")->m_visible);
+    EXPECT_FALSE(Get<Player>("P")->m_pierce_fired);
+    EXPECT_EQ(Get<Player>("P")->m_pierce_fire_timer, 0.0f);
+    Step(30);  // the strip has played out and nothing starts it again
+    EXPECT_EQ(ChildGet<StateC>("P", "pierce_fire")->m_state, "default");
+}
+
 // The shown fraction of the health bar, safe for a maximum of 0.
 TEST(HealthBarFractionTest, FractionOfMaximumNeverNegativeNorNaN) {
     struct Case {
@@ -505,8 +527,9 @@ TEST_F(UnitUpdateTest, BossDeathSequenceRunsFiveSecondsThenTheBossDies) {
     EXPECT_EQ(started_at[0], kDt);
     for (int n = 1; n < 11; ++n) {
         SCOPED_TRACE(kDeathExplosionNames[n]);
-        EXPECT_GE(started_at[n], 0.3f * static_cast<float>(n) - 1e-5f);
-        EXPECT_LT(started_at[n] - kDt, 0.3f * static_cast<float>(n) - 1e-5f);
+        // The first step whose timer has reached 0.3 n.
+        EXPECT_GE(started_at[n], 0.3f * static_cast<float>(n));
+        EXPECT_LT(started_at[n] - kDt, 0.3f * static_cast<float>(n));
     }
     for (const char* name : kDeathExplosionNames) {
         SCOPED_TRACE(name);

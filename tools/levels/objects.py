@@ -45,12 +45,13 @@ def obj(name, components, children=None, active=True):
     return o
 
 
-def transform(pos, scale, rot=0.0, world_pos=None, world_scale=None):
+def transform(pos, scale, rot=0.0, world_pos=None, world_scale=None, turns=True):
+    """turns: the object turns with its parent (barrels, shots); labels and bars stay upright."""
     return ("Transform", {
         "m_pos": vec(*pos),
         "m_scale": vec(*scale),
         "m_rotate": r(rot),
-        "m_rotate_with_parent": True,
+        "m_rotate_with_parent": turns,
         "m_world_scale": vec(*(world_scale or scale)),
         "m_world_rotate": r(rot),
         "m_world_pos": vec(*(world_pos or pos)),
@@ -188,6 +189,11 @@ SHOT = {
 }
 UNIT_MASS = 50.0
 UNIT_DRAG = 10.0
+# A patrolling enemy moves by pushes of 100 x m_move_speed lasting 1 s, one
+# per enemy turn and one more per waypoint reached; with the drag a push
+# carries a unit about 1.1 x force / (mass x drag): 150 units, the boss 100.
+ENEMY_PUSH = 680.0
+BOSS_PUSH = 1800.0
 
 
 def projectile_component(kind):
@@ -212,13 +218,9 @@ def projectile(name, kind, parent_scale, boss=False):
     """A pooled shot below its unit: body, collider, sounds, feedback, impact and trail children."""
     shot = SHOT["boss" if boss else kind]
     size = shot["size"] / parent_scale
-    comp = projectile_component(kind if kind != "boss" else "explode")
+    comp = projectile_component(kind)
     if boss:
-        # Every boss shot explodes, the side shots of the first phase too: they
-        # keep their range but need the blast's fields.
-        blast = projectile_component("explode")[1]
-        comp = ("ProjectileExplosion", dict(comp[1], m_speed=shot["speed"], m_damage=2, m_aoe=blast["m_aoe"],
-                                            m_knockback=blast["m_knockback"]))
+        comp = (comp[0], dict(comp[1], m_speed=shot["speed"]))
     sounds = [("default_hit.ogg", "SFX", False), ("bullet_bounce.ogg", "SFX", False),
               ("push_hit.ogg", "SFX", False)]
     if kind == "bounce":
@@ -244,7 +246,9 @@ def projectile(name, kind, parent_scale, boss=False):
                                                      lifetime=(0.2, 0.35), force=(5.0, 10.0), arc=20.0,
                                                      size=((10, 10, 1), (14, 14, 1)),
                                                      end_size=((2, 2, 1), (3, 3, 1)), pool=16)]))
-    comps = [transform((0, 0, 1), (size, size, 1)), body(mass=1.0, drag=0.0, rest=0.9),
+    # A shot flies in world directions: its body moves its local position, which
+    # must not be turned by the unit's rotation.
+    comps = [transform((0, 0, 1), (size, size, 1), turns=False), body(mass=1.0, drag=0.0, rest=0.9),
              collider("Projectile"), render(tex, visible=False), model(), audio(sounds), comp]
     return obj(name, comps, children, active=False)
 
@@ -279,21 +283,21 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
     # Health bar above the unit: frame, empty part, filled part, number.
     bar_y = size * 0.75
     bar_w = 90.0 if not boss else 160.0
-    children.append(obj("ui_hp_frame_empty", [transform((0, bar_y, 1), rel(bar_w, 12)),
+    children.append(obj("ui_hp_frame_empty", [transform((0, bar_y, 1), rel(bar_w, 12), turns=False),
                                               render("UI_HpEmpty"), model()]))
-    children.append(obj("ui_hp_frame_filled", [transform((0, bar_y, 1), rel(bar_w, 12)),
+    children.append(obj("ui_hp_frame_filled", [transform((0, bar_y, 1), rel(bar_w, 12), turns=False),
                                                render("UI_HpFilled"), model()]))
-    children.append(obj("ui_hp_frame", [transform((0, bar_y, 1), rel(bar_w + 6, 16)),
+    children.append(obj("ui_hp_frame", [transform((0, bar_y, 1), rel(bar_w + 6, 16), turns=False),
                                         render("UI_HpFrame"), model()]))
     children.append(text("hp_font", (bar_w / 2 + 8, bar_y - 9), 20, str(health), parent_scale=size))
     children.append(text("turn_font", (-bar_w / 2 - 26, bar_y - 9), 22, "1", parent_scale=size,
                          colour=(1.0, 0.85, 0.3, 1.0)))
-    children.append(obj("ui_selected", [transform((0, bar_y + 26, 1), rel(22, 16)),
+    children.append(obj("ui_selected", [transform((0, bar_y + 26, 1), rel(22, 16), turns=False),
                                         render("UI_Selected"), model()]))
     children.append(obj("electricvfx", [transform((0, 0, 1), rel(size * 1.2)),
                                         render("Sheet_Electric", visible=False), model(), state("loop"),
                                         animation(loop="Sheet_Electric", frames=(0, 0, 0, 4), time_per_frame=0.07)]))
-    children.append(obj("WeaponText", [transform((120, 0, 1), (0.0, 0.0, 1.0)),
+    children.append(obj("WeaponText", [transform((120, 0, 1), (0.0, 0.0, 1.0), turns=False),
                                        render("WeaponFloat_Basic", colour=(1, 1, 1, 0), visible=False), model()],
                            active=False))
     children.append(obj("unit_fire", [transform((0, size * 1.1, 1), rel(size * 0.9)),
@@ -344,7 +348,7 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
         waypoints = [vec(px, py, 1.0) for px, py in (patrol or [])]
         comps.append(("Enemy", {"m_health": health, "m_max_health": health, "m_alive": True,
                                 "m_selected_first_weapon": True, "m_boss": boss, "m_waypoints": waypoints,
-                                "m_move_speed": 60.0 if not boss else 240.0, "m_move_limit": 0.3,
+                                "m_move_speed": ENEMY_PUSH if not boss else BOSS_PUSH, "m_move_limit": 0.001,
                                 "m_snap_range": 30.0}))
         if patrol:
             comps.append(("AIComp", {}))
@@ -402,7 +406,7 @@ def env_blackhole(name, pos, category="Piece", sample=None, force=40.0, reach=22
 
 
 def barrier(name, pos, rot=0.0):
-    return obj(name, [transform((pos[0], pos[1], 1), (50, 150, 1), rot=rot), body(mass=30.0, drag=8.0, rest=0.2),
+    return obj(name, [transform((pos[0], pos[1], 1), (50, 150, 1), rot=rot), body(mass=30.0, drag=8.0, angular_drag=8.0, rest=0.2),
                       collider("Piece"), render("Env_MovableBarrier"), model()])
 
 

@@ -178,24 +178,17 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
 
 void GameController::HandleMessage(Message* message) {
     if (AnswerQuery(message)) return;
-    switch (message->m_id) {
-        case MSG_MOUSE_BUTTON:
-            HandleClick(*this, *static_cast<MouseButton*>(message));
-            break;
-        case MSG_PLAYER_DIRECTION_KEY:
-            HandleDirection(*this, *static_cast<PlayerDirectionKey*>(message));
-            break;
-        case MSG_KEY_UP:
-            HandleKeyUp(*this, *static_cast<KeyUp*>(message));
-            break;
-        case MSG_GAME_LOSE_FOCUS:
-            if (static_cast<GameLoseFocus*>(message)->m_lost) {
-                m_ui_screen = "ui_pause";
-                if (g_core) g_core->m_paused = true;
-            }
-            break;
-        default:
-            break;
+    if (auto* click = MessageAs<MouseButton>(message)) {
+        HandleClick(*this, *click);
+    } else if (auto* key = MessageAs<PlayerDirectionKey>(message)) {
+        HandleDirection(*this, *key);
+    } else if (auto* release = MessageAs<KeyUp>(message)) {
+        HandleKeyUp(*this, *release);
+    } else if (auto* focus = MessageAs<GameLoseFocus>(message)) {
+        if (focus->m_lost) {
+            m_ui_screen = "ui_pause";
+            if (g_core) g_core->m_paused = true;
+        }
     }
 }
 

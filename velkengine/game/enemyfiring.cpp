@@ -8,18 +8,9 @@
 
 #include "core/gameobj.h"
 #include "game/enemy.h"
+#include "game/projectiles.h"
 #include "game/unitweapon.h"
 #include "physics/transform.h"
-
-#if __has_include("game/projectiles.h")  // TEMPORARY until the projectiles land
-#include "game/projectiles.h"
-#define VELK_HAS_PROJECTILES 1
-#else
-namespace VelkEngine {
-struct ProjectileDefault;
-struct ProjectileExplosion;
-}  // namespace VelkEngine
-#endif
 
 namespace VelkEngine {
 
@@ -44,11 +35,7 @@ Vector3D PlaneDirection(float a) {
 // Fires kind K of barrel, when it carries it.
 template <typename K>
 void FireBarrel(GameObject* barrel, const Vector3D& muzzle, const Vector3D& direction) {
-#ifdef VELK_HAS_PROJECTILES
     if (barrel->HasComponent<K>()) barrel->GetComponent<K>()->Fire(muzzle, direction);
-#else
-    (void)barrel, (void)muzzle, (void)direction;
-#endif
 }
 
 }  // namespace

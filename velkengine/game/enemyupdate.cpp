@@ -14,7 +14,7 @@
 #include "core/gameobj.h"
 #include "game/enemy.h"
 #include "game/gamecontroller.h"
-#include "core/factory.h"
+#include "game/projectileexplosion.h"
 #include "game/unitsteps.h"
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
@@ -51,17 +51,6 @@ int DeathExplosionNumber(const std::string& name) {
     for (int n = 0; n < kDeathExplosions; ++n)
         if (name == kDeathExplosionNames[n]) return n;
     return -1;
-}
-
-// True when object carries the explosion projectile (the kind whose hit
-// effects shrink with the boss at its death). Looked up by the type's
-// registered name, so that the unit needs no projectile header.
-bool CarriesExplosionProjectile(const GameObject* object) {
-    for (const std::type_info* type : object->m_component_types) {
-        auto found = g_factory->m_type_names.find(*type);
-        if (found != g_factory->m_type_names.end() && found->second == "ProjectileExplosion") return true;
-    }
-    return false;
 }
 
 // Switches every "DeathField" child of the controller's object on or off.
@@ -186,7 +175,7 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
         if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_death.ogg");
         for (GameObject* child : unit->m_children) {
             if (child->m_name == "Weapon0Barrel" || child->m_name == "Weapon1Barrel") SetRenderVisible(child, false);
-            if (!CarriesExplosionProjectile(child)) continue;
+            if (!child->HasComponent<ProjectileExplosion>()) continue;
             for (GameObject* grandchild : child->m_children)
                 if (grandchild->m_name == "bullet_hit") ScaleLocalTransform(grandchild, kDeathEffectShrink);
         }

@@ -2,15 +2,10 @@
 
 #include "core/gameobj.h"
 #include "physics/transform.h"
-
-#if __has_include("ui/uielement.h")  // TEMPORARY until the UI elements land
 #include "ui/uielement.h"
-#define VELK_HAS_UIELEMENT 1
-#endif
 
 namespace VelkEngine {
 
-#ifdef VELK_HAS_UIELEMENT
 bool IsUIElementNamed(GameObject* object, const std::string& name) {
     return object->HasComponent<UIElement>() && object->GetComponent<UIElement>()->m_ui_element_name == name;
 }
@@ -18,11 +13,6 @@ bool IsUIElementNamed(GameObject* object, const std::string& name) {
 void SetUIElementName(GameObject* object, const std::string& name) {
     object->GetComponent<UIElement>()->m_ui_element_name = name;
 }
-
-#else
-bool IsUIElementNamed(GameObject*, const std::string&) { return false; }
-void SetUIElementName(GameObject*, const std::string&) {}
-#endif
 
 GameObject* FindSelectionCircle(GameObject* unit, const std::string& name) {
     for (GameObject* child : unit->m_children)

@@ -5,7 +5,6 @@
 // phases that alternate an enemy turn and a player turn. Most phases wait
 // until every body is at rest, so that one action settles before the next.
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "core/core.h"
 #include "core/gameobj.h"
 #include "core/gamestatemachine.h"
+#include "core/random.h"
 #include "core/message.h"
 #include "game/aicomp.h"
 #include "game/enemy.h"
@@ -246,7 +246,7 @@ void EnemyAims(GameController& gc) {
     if (enemy && any_alive) {
         GameObject* target = nullptr;
         while (!target) {
-            GameObject* drawn = players[static_cast<std::size_t>(std::rand()) % players.size()];
+            GameObject* drawn = players[static_cast<std::size_t>(VelkEngine::rand()) % players.size()];
             Player* player = PlayerOf(drawn);
             if (player && player->m_alive) target = drawn;
         }

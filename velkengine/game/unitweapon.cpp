@@ -4,13 +4,9 @@
 
 #include "audio/audiosource.h"
 #include "core/gameobj.h"
+#include "game/projectiles.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
-
-#if __has_include("game/projectiles.h")  // TEMPORARY until the projectiles land
-#include "game/projectiles.h"
-#define VELK_HAS_PROJECTILES 1
-#endif
 
 namespace VelkEngine {
 
@@ -70,11 +66,6 @@ Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor)
 
 bool FireProjectileKinds(GameObject* projectile, const Vector3D& muzzle, const Vector3D& direction) {
     if (!projectile) return false;
-#ifndef VELK_HAS_PROJECTILES
-    (void)muzzle;
-    (void)direction;
-    return false;
-#else
     FireKind<ProjectileDefault>(projectile, muzzle, direction);
     FireKind<ProjectilePush>(projectile, muzzle, direction);
     FireKind<ProjectileSwap>(projectile, muzzle, direction);
@@ -82,7 +73,6 @@ bool FireProjectileKinds(GameObject* projectile, const Vector3D& muzzle, const V
     FireKind<ProjectileExplosion>(projectile, muzzle, direction);
     FireKind<ProjectileVacuum>(projectile, muzzle, direction);
     return FireKind<ProjectilePierce>(projectile, muzzle, direction);
-#endif
 }
 
 void PlayFireEffects(GameObject* unit) {
@@ -96,9 +86,6 @@ void PlayFireEffects(GameObject* unit) {
 }
 
 void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale)[2]) {
-#ifndef VELK_HAS_PROJECTILES
-    (void)projectile, (void)texture, (void)scale;
-#else
     LabelKind<ProjectileBounce>(projectile, "WeaponFloat_Bounce", 3.104f, 1.104f, texture, scale);
     LabelKind<ProjectileDefault>(projectile, "WeaponFloat_Basic", 2.32f, 1.104f, texture, scale);
     LabelKind<ProjectileExplosion>(projectile, "WeaponFloat_Explosion", 3.813f, 1.104f, texture, scale);
@@ -106,7 +93,6 @@ void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale
     LabelKind<ProjectilePush>(projectile, "WeaponFloat_Push", 2.32f, 1.104f, texture, scale);
     LabelKind<ProjectileSwap>(projectile, "WeaponFloat_Swap", 2.32f, 1.104f, texture, scale);
     LabelKind<ProjectileVacuum>(projectile, "WeaponFloat_Vacuum", 3.104f, 1.104f, texture, scale);
-#endif
 }
 
 void ShowWeaponLabel(GameObject* unit, const std::string& texture, const float (&scale)[2]) {

@@ -160,19 +160,18 @@ void Button::ShowLevelPreview() const {
 
 void Button::HandleMessage(Message* message) {
     // 1. Left-button messages only.
-    if (message->m_id != MSG_MOUSE_BUTTON) return;
-    const MouseButton& mouse = *static_cast<const MouseButton*>(message);
-    if (mouse.m_button != 0) return;
+    const MouseButton* mouse = MessageAs<MouseButton>(message);
+    if (!mouse || mouse->m_button != 0) return;
 
     // 2-3. On its screen and hovered: the release runs the action; press and
     //      release both show the click texture at the next Update.
     if (!m_hovered || CurrentScreen(m_owner) != m_usable_state) return;
-    if (!mouse.m_pressed) {
+    if (!mouse->m_pressed) {
         if (ButtonAction action = FindButtonAction(m_click_name)) {
-            // An action that ends the scene leaves nothing of this button to touch.
-            const std::uint64_t before = g_factory ? g_factory->m_destroy_all_count : 0;
+            // An action that destroyed this button leaves nothing of it to touch.
+            const std::uint64_t serial = m_serial;
             action(*this);
-            if (g_factory && g_factory->m_destroy_all_count != before) return;
+            if (!StillAlive(this, serial)) return;
         }
     }
     m_pressed = true;

@@ -111,8 +111,7 @@ void MainMenuController::FadeInButtons(float dt) {
 }
 
 void MainMenuController::HandleMessage(Message* message) {
-    if (message->m_id != MSG_CURR_MC) return;
-    static_cast<CurrMC*>(message)->m_object = m_owner->m_index;
+    if (CurrMC* query = MessageAs<CurrMC>(message)) query->m_object = m_owner->m_index;
 }
 
 void MainMenuController::SelectLevel(std::string path) {

@@ -101,7 +101,7 @@ void SplashController::BlinkPrompt(float dt) {
 }
 
 void SplashController::HandleMessage(Message* message) {
-    if (message->m_id != MSG_KEY_UP) return;
+    if (!MessageAs<KeyUp>(message)) return;
 
     // After the three logos: the main menu, greeted with a click. The
     // request destroys every object, this controller included.
