@@ -21,6 +21,7 @@
 #include "game/player.h"
 #include "game/selectioncircle.h"
 #include "gamefixture.h"
+#include "physics/rigidbody.h"
 #include "physics/transform.h"
 #include "testsupport.h"
 
@@ -125,6 +126,23 @@ protected:
         return target.y > from.y ? 0u : 1u;
     }
 
+    // The selected unit's name, place, velocity and move state, for a failure text.
+    static std::string Describe(GameObject* unit) {
+        if (!unit) return ", no unit selected";
+        const Vector3D p = Position(unit);
+        std::string text = ", selected " + unit->m_name + " at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+        if (unit->HasComponent<RigidBody>()) {
+            const Vector3D v = unit->GetComponent<RigidBody>()->m_vel;
+            text += " moving (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ")";
+        }
+        if (unit->HasComponent<Enemy>()) {
+            const Enemy& e = *unit->GetComponent<Enemy>();
+            text += " acted " + std::to_string(e.m_acted) + " move timer " + std::to_string(e.m_move_timer) +
+                    " waypoint " + std::to_string(e.m_waypoint_index);
+        }
+        return text;
+    }
+
     // Returns a failure text when any object's position is not a number.
     std::string CheckPositions() const {
         for (GameObject* object : factory->m_objects) {
@@ -207,7 +225,8 @@ protected:
                 unchanged_resting = gc->AllBodiesAtRest() ? unchanged_resting + 1 : 0;
                 if (unchanged_resting > kRestingLockSteps || unchanged > kAnyLockSteps) {
                     result.failure = "soft lock in phase " + std::to_string(last_phase) + " at step " +
-                                     std::to_string(steps) + (unchanged_resting ? " (every body at rest)" : "");
+                                     std::to_string(steps) + (unchanged_resting ? " (every body at rest)" : "") +
+                                     Describe(gc->m_selected_unit);
                     return result;
                 }
             }
