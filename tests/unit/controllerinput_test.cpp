@@ -11,6 +11,7 @@
 #include "game/enemy.h"
 #include "game/gamecontroller.h"
 #include "game/player.h"
+#include "physics/colliderholder.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 #include "turntest.h"
@@ -328,11 +329,14 @@ TEST_F(ControllerInputTest, RPutsTheUnitBackWhereItsActionBegan) {
 
 TEST_F(ControllerInputTest, BTogglesTheColliderOutlines) {
     LoadAndSelectPlayer();
+    ColliderHolder* outline = Get<ColliderHolder>("Player1");
     KeyUp b(66);
     Broadcast(b);
     EXPECT_TRUE(gc->m_debug);
+    EXPECT_TRUE(outline->m_debug);
     Broadcast(b);
     EXPECT_FALSE(gc->m_debug);
+    EXPECT_FALSE(outline->m_debug);
 }
 
 }  // namespace
