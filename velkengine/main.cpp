@@ -1,7 +1,9 @@
 // The program's entry point: builds the Core and its systems in their fixed
 // order, initialises them, runs the main loop and tears everything down.
-// The command line is ignored.
+// "--editor" on the command line starts the level editor instead of the
+// splash screen.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -46,10 +48,14 @@ void CreateSystems(Core& core) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    bool editor = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--editor") == 0) editor = true;
     try {
         g_core = new Core();
         CreateSystems(*g_core);
+        if (editor && g_logic_system != nullptr) g_logic_system->m_start_state = STATE_LEVEL_EDITOR;
 
         // The count is taken once: Initialize may not add systems.
         const std::size_t count = g_core->m_systems.size();

@@ -118,11 +118,11 @@ void LogicSystem::Initialize() {
 
     // 4. The splash screen is current from the start, with no switch pending.
     g_state_machine = &m_state_machine;
-    m_state_machine.m_requested_id = STATE_SPLASH;
-    m_state_machine.m_current_id = STATE_SPLASH;
+    m_state_machine.m_requested_id = m_start_state;
+    m_state_machine.m_current_id = m_start_state;
 
     // 5. Its objects are created now, before the later systems initialise.
-    if (State* splash = m_state_machine.FindState(STATE_SPLASH)) splash->Load();
+    if (State* start = m_state_machine.FindState(m_start_state)) start->Load();
 
     // 6.
     m_state_machine.m_level_path.clear();

@@ -119,6 +119,9 @@ public:
     std::vector<LogicComponent*> CopyComponents(const std::string& name) const;
 
     GameStateMachine m_state_machine;
+    // The state Initialize loads first: the splash screen, or the level
+    // editor when the program is started with "--editor".
+    std::int32_t m_start_state = STATE_SPLASH;
 
 private:
     // One turn of the pass: its type's name and the manager fetched at

@@ -156,6 +156,8 @@ void RenderSystem::Update(float dt) {
     DrawTexts();
     DrawCrosshair();
 
+    if (m_overlay) m_overlay();
+
     if (g_window_system != nullptr) g_window_system->Window().SwapBuffers();
     RecordStat("Render", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,9 @@ public:
     std::vector<std::uint32_t> m_texture_ids;  // GL name per position of m_texture_paths
     std::vector<bool> m_texture_opaque;        // every texel fully opaque, per position
     std::string m_background;
+    // Drawn last in every frame, over the crosshair, just before the buffer
+    // swap (the level editor's panels); empty when nothing overlays the scene.
+    std::function<void()> m_overlay;
     std::map<std::string, std::uint32_t> m_textures;  // key -> position
     std::vector<std::string> m_texture_paths;
 

@@ -142,6 +142,17 @@ public:
         (void)height;
         return false;
     }
+
+    // The immediate-mode UI's back ends over this window and its GL context
+    // (the level editor's panels). StartImGui needs a current ImGui context
+    // and returns false where the window has no back ends (then frames are
+    // laid out but not drawn); the others do nothing until it succeeded.
+    virtual bool StartImGui() { return false; }
+    // Feeds the window's size, cursor and buttons to ImGui for a new frame.
+    virtual void ImGuiNewFrame() {}
+    // Draws the frame ImGui::Render produced over what is on the back buffer.
+    virtual void ImGuiRenderDrawData() {}
+    virtual void StopImGui() {}
 };
 
 }  // namespace VelkEngine::Platform

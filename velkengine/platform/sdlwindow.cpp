@@ -3,6 +3,9 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -39,6 +42,10 @@ public:
     void GetCursorClientPosition(int& x, int& y) override;
     void HideCursor() override;
     bool GetClientSize(int& width, int& height) override;
+    bool StartImGui() override;
+    void ImGuiNewFrame() override;
+    void ImGuiRenderDrawData() override;
+    void StopImGui() override;
 
 private:
     // Moves the window so that its outer frame (title bar and borders, when a
@@ -51,9 +58,11 @@ private:
     WindowEventSink* m_sink = nullptr;
     SdlEventTranslator m_translator;
     EventQueue m_queue;
+    bool m_imgui_started = false;
 };
 
 SdlWindow::~SdlWindow() {
+    StopImGui();
     DeleteContext();
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_video_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -268,3 +277,41 @@ std::unique_ptr<PlatformWindow> MakeSdlWindow() { return std::make_unique<SdlWin
 bool IsGlContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 }  // namespace VelkEngine::Platform
+
+namespace VelkEngine {
+namespace Platform {
+
+bool SdlWindow::StartImGui() {
+    if (m_imgui_started) return true;
+    if (!m_window || !m_context || ImGui::GetCurrentContext() == nullptr) return false;
+    if (!ImGui_ImplSDL2_InitForOpenGL(m_window, m_context)) return false;
+    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+        ImGui_ImplSDL2_Shutdown();
+        return false;
+    }
+    m_imgui_started = true;
+    return true;
+}
+
+void SdlWindow::ImGuiNewFrame() {
+    if (!m_imgui_started) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+}
+
+void SdlWindow::ImGuiRenderDrawData() {
+    if (!m_imgui_started || ImGui::GetDrawData() == nullptr) return;
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void SdlWindow::StopImGui() {
+    if (!m_imgui_started) return;
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+    }
+    m_imgui_started = false;
+}
+
+}  // namespace Platform
+}  // namespace VelkEngine
