@@ -1,0 +1,302 @@
+// The shipped game measured as it runs: the program's own systems in their
+// order (window at 1280 x 720, real input, logic, physics, collision, render,
+// audio), each shipped level loaded through the play state and played by a
+// simple bot (the selected unit aims at the nearest living enemy and fires).
+// Per level: the step (everything the main loop runs before the render
+// system: factory, window, input, logic, physics, collision) p50/p99 in wall
+// time, the frame (render system) p50/p99 in main-thread CPU time, and the
+// resident memory in the level. Also start-up to the first drawn frame.
+// The soak (100,000 steps, memory growth) runs only when asked:
+//   VELK_BENCH_SOAK=1 ./game_bench --benchmark_filter=BM_Soak
+// Run under a display from the build folder or the source folder, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" ./game_bench
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audiosystem.h"
+#include "core/core.h"
+#include "core/factory.h"
+#include "core/gamestatemachine.h"
+#include "core/logicsystem.h"
+#include "core/message.h"
+#include "game/enemy.h"
+#include "game/gamecontroller.h"
+#include "graphics/rendersystem.h"
+#include "physics/collidersystem.h"
+#include "physics/physicssystem.h"
+#include "physics/transform.h"
+#include "platform/inputsystem.h"
+#include "platform/windowsystem.h"
+
+using namespace VelkEngine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point g_process_start = Clock::now();
+
+bool EnterDataFolder() {
+    for (const char* dir : {"data", "../data", "../../data"})
+        if (access((std::string(dir) + "/Resources/Textures/graphics.json").c_str(), R_OK) == 0) return chdir(dir) == 0;
+    return false;
+}
+
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// Resident memory of the process in MB (VmRSS of /proc/self/status).
+double ResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+std::string LevelPath(const std::string& level) { return "Level Editor/Levels/" + level + "/" + level + ".json"; }
+
+// The program's core and systems, built once per process (one window).
+struct Game {
+    double startup_ms = 0.0;  // process start to the first drawn frame of Level01
+    bool ok = false;
+
+    Game() {
+        if (!EnterDataFolder()) return;
+        g_core = new Core();
+        g_core->m_systems.push_back(std::make_unique<GameObjFactory>());
+        auto window = std::make_unique<WindowSystem>();
+        m_window = window.get();
+        g_core->m_systems.push_back(std::move(window));
+        g_core->m_systems.push_back(std::make_unique<InputSystem>());
+        g_core->m_systems.push_back(std::make_unique<LogicSystem>());
+        auto physics = std::make_unique<PhysicsSystem>();
+        GameObjFactory::RegisterComponent<Transform>("Transform");
+        GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+        g_core->m_systems.push_back(std::move(physics));
+        g_core->m_systems.push_back(std::make_unique<ColliderSystem>());
+        g_core->m_systems.push_back(std::make_unique<RenderSystem>());
+        g_core->m_systems.push_back(std::make_unique<AudioSystem>());
+        // As the program initialises them, the window at 1280 x 720.
+        const std::size_t count = g_core->m_systems.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (g_core->m_systems[i].get() != m_window) {
+                g_core->m_systems[i]->Initialize();
+                continue;
+            }
+            m_window->LoadSettings(kWindowSettingsPath);
+            m_window->m_winwidth = 1280;
+            m_window->m_winheight = 720;
+            m_window->m_fullscreen = false;
+            m_window->OpenWindow();
+        }
+        Load("Level01");
+        startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - g_process_start).count();
+        ok = Controller() != nullptr;
+    }
+    ~Game() {
+        ClearMouseWorldOverride();
+        if (!g_core) return;
+        for (auto& system : g_core->m_systems) system.reset();
+        g_core->m_systems.clear();
+        delete g_core;
+        g_core = nullptr;
+    }
+
+    // Loads level through the play state and runs its first step (drawn).
+    void Load(const std::string& level) {
+        g_current_level_path = LevelPath(level);
+        ChangeState(STATE_DEFAULT, g_current_level_path);
+        double a, b;
+        Step(a, b);
+        m_bot_wait = -1;
+    }
+
+    GameController* Controller() const {
+        auto controllers = GetComponentManager<GameController>();
+        if (!controllers || controllers->m_components.empty()) return nullptr;
+        return controllers->m_components.front();
+    }
+
+    // One main-loop step as Core::Step runs it; step_ms: wall time of every
+    // system before the render system; frame_cpu_ms: main-thread CPU time of
+    // the render system.
+    void Step(double& step_ms, double& frame_cpu_ms) {
+        Core& core = *g_core;
+        const Clock::time_point t0 = Clock::now();
+        if (core.m_world_transform_pass) core.m_world_transform_pass();
+        const bool paused = core.m_paused;
+        const std::size_t count = core.m_systems.size();
+        const std::size_t render = 6;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i == render) {
+                step_ms = MsSince(t0);
+                const double c0 = ThreadCpuMs();
+                if (paused) core.m_systems[i]->PausedUpdate(kFixedStep);
+                else core.m_systems[i]->Update(kFixedStep);
+                frame_cpu_ms = ThreadCpuMs() - c0;
+                continue;
+            }
+            if (paused) core.m_systems[i]->PausedUpdate(kFixedStep);
+            else core.m_systems[i]->Update(kFixedStep);
+        }
+    }
+
+    // The bot's move before a step: once the selected player unit has
+    // control, aim at the nearest living enemy, wait 20 steps, press and
+    // release the left button. Returns false at the level's end.
+    bool Bot() {
+        GameController* gc = Controller();
+        if (!gc || gc->m_phase == 9) return false;
+        if (m_bot_wait > 0) {
+            if (--m_bot_wait == 0) {
+                MouseButton press(0u, true, MakeVector3D(0.0f, 0.0f, 1.0f));
+                Core::BroadcastMessage(&press);
+                m_release = true;
+            }
+            return true;
+        }
+        if (m_release) {
+            MouseButton release(0u, false, MakeVector3D(0.0f, 0.0f, 1.0f));
+            Core::BroadcastMessage(&release);
+            m_release = false;
+            m_bot_wait = -1;
+            return true;
+        }
+        if (gc->m_phase != 7 || !gc->m_selected_unit) return true;
+        const Vector3D from = gc->m_selected_unit->GetComponent<Transform>()->m_world_pos;
+        GameObject* nearest = nullptr;
+        float best = 1e9f;
+        for (GameObject* e : gc->m_enemies) {
+            if (!e->GetComponent<Enemy>()->m_alive) continue;
+            const Vector3D to = e->GetComponent<Transform>()->m_world_pos;
+            const float d = std::hypot(to.x - from.x, to.y - from.y);
+            if (d < best) best = d, nearest = e;
+        }
+        if (!nearest) return true;
+        const Vector3D to = nearest->GetComponent<Transform>()->m_world_pos;
+        SetMouseWorldOverride(MakeVector3D(to.x, to.y, 1.0f));
+        m_bot_wait = 20;
+        return true;
+    }
+
+    WindowSystem* m_window = nullptr;
+    int m_bot_wait = -1;
+    bool m_release = false;
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+// Plays level for 3,000 steps (restarting it at its end), one step per
+// iteration; reports step and frame percentiles and resident memory.
+void BM_Level(benchmark::State& state, const char* level) {
+    Game& game = TheGame();
+    if (!game.ok) {
+        state.SkipWithError("the game did not start (no display or no data/)");
+        return;
+    }
+    game.Load(level);
+    std::vector<double> steps, frames;
+    steps.reserve(4000);
+    frames.reserve(4000);
+    int restarts = 0;
+    for (auto _ : state) {
+        if (!game.Bot()) {
+            state.PauseTiming();
+            game.Load(level);
+            ++restarts;
+            state.ResumeTiming();
+        }
+        double s = 0.0, f = 0.0;
+        game.Step(s, f);
+        steps.push_back(s);
+        frames.push_back(f);
+    }
+    state.counters["step_p50_ms"] = Percentile(steps, 0.50);
+    state.counters["step_p99_ms"] = Percentile(steps, 0.99);
+    state.counters["step_max_ms"] = Percentile(steps, 1.0);
+    state.counters["frame_cpu_p50_ms"] = Percentile(frames, 0.50);
+    state.counters["frame_cpu_p99_ms"] = Percentile(frames, 0.99);
+    state.counters["rss_mb"] = ResidentMb();
+    state.counters["restarts"] = restarts;
+}
+BENCHMARK_CAPTURE(BM_Level, Level01, "Level01")->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level, Level02, "Level02")->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level, Level03, "Level03")->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Level, Level04, "Level04")->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+// Start-up: process start (static initialisation) to the first drawn frame
+// of Level01, with every system initialised.
+void BM_Startup(benchmark::State& state) {
+    Game& game = TheGame();
+    for (auto _ : state) benchmark::DoNotOptimize(game.ok);
+    state.counters["startup_ms"] = game.startup_ms;
+    if (!game.ok) state.SkipWithError("the game did not start");
+}
+BENCHMARK(BM_Startup)->Iterations(1);
+
+// The soak, run by hand (VELK_BENCH_SOAK=1 ./game_bench --benchmark_filter=BM_Soak):
+// 100,000 bot-played steps of Level01 (restarted at each end); reports the
+// resident memory after the first 10,000 steps and at the end.
+void BM_Soak(benchmark::State& state) {
+    if (!std::getenv("VELK_BENCH_SOAK")) {
+        state.SkipWithError("set VELK_BENCH_SOAK=1 to run the soak");
+        return;
+    }
+    Game& game = TheGame();
+    if (!game.ok) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    const int total = static_cast<int>(state.range(0));
+    double rss_warm = 0.0, rss_end = 0.0;
+    int restarts = 0;
+    for (auto _ : state) {
+        game.Load("Level01");
+        for (int n = 0; n < total; ++n) {
+            if (!game.Bot()) {
+                game.Load("Level01");
+                ++restarts;
+            }
+            double s, f;
+            game.Step(s, f);
+            if (n == 9999) rss_warm = ResidentMb();
+        }
+        rss_end = ResidentMb();
+    }
+    state.counters["rss_after_10k_mb"] = rss_warm;
+    state.counters["rss_end_mb"] = rss_end;
+    state.counters["growth_mb"] = rss_end - rss_warm;
+    state.counters["restarts"] = restarts;
+}
+BENCHMARK(BM_Soak)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
