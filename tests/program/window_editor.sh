@@ -15,87 +15,9 @@ if [[ -z ${VELK_OWN_DISPLAY:-} ]]; then
     VELK_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "${BASH_SOURCE[0]}" "$@"
 fi
 
-title=Velk          # "title" of Resources/Archetypes/WinInit.json
-win_w=1280 win_h=720  # its "winwidth" and "winheight"
+source "$here/windowlib.bash"
 
-work=$(mktemp -d)
-# VELK_SHOTS_DIR keeps the screenshots and the game's output for a look by hand.
-trap '[[ -n ${VELK_SHOTS_DIR:-} ]] && cp "$work"/* "$VELK_SHOTS_DIR"/; rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*"
-    [[ -n ${pid:-} ]] && kill -KILL "$pid" 2>/dev/null
-    echo "--- stdout (last lines)"; tail -n 40 "$work/out"
-    echo "--- stderr"; tail -n 40 "$work/err"
-    exit 1
-}
-
-# Takes a screenshot of the screen into $work/$1.xwd.
-shot() { xwd -root -silent >"$work/$1.xwd" 2>/dev/null || fail "no screenshot"; }
-# A pixel measure of screenshot $1 (see shotcheck.py): measure cx cy w h [other shot].
-measure() {
-    local name=$1 what=$2
-    shift 2
-    local other=()
-    [[ $# -gt 4 ]] && other=("$work/$5.xwd")
-    python3 "$here/shotcheck.py" "$work/$name.xwd" "$win_w" "$win_h" "$what" "${@:1:4}" "${other[@]}"
-}
-# True when number $1 is at least $2.
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-
-# World units (1920 x 1080, origin at the centre, y up) to window pixels.
-px() { awk -v x="$1" -v w="$win_w" 'BEGIN { printf "%d", (960 + x) * w / 1920 }'; }
-py() { awk -v y="$1" -v h="$win_h" 'BEGIN { printf "%d", (540 - y) * h / 1080 }'; }
-# Moves the pointer to world point ($1, $2).
-point() { xdotool mousemove "$(px "$1")" "$(py "$2")"; }
-# A left click at world point ($1, $2): the game dispatches press and release
-# one per step, so the button is held for a few steps.
-click() {
-    point "$1" "$2"
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-}
-alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early (stage: $stage)"; }
-
-# Waits up to $1 seconds until the screenshot named $2 passes: measure $3 of
-# rectangle ($4 $5 $6 $7) at least $8. Runs the command $9... between tries.
-wait_for() {
-    local seconds=$1 name=$2 what=$3 cx=$4 cy=$5 w=$6 h=$7 least=$8
-    shift 8
-    local value tries=$((seconds * 4))
-    for _ in $(seq "$tries"); do
-        alive
-        [[ $# -gt 0 ]] && "$@"
-        sleep 0.25
-        shot "$name"
-        value=$(measure "$name" "$what" "$cx" "$cy" "$w" "$h")
-        at_least "$value" "$least" && { echo "$stage: $what $value"; return 0; }
-    done
-    fail "$stage: $what of ($cx, $cy, $w x $h) is $value, below $least"
-}
-# Waits up to $1 seconds for the line $2 on the game's standard output.
-wait_line() {
-    for _ in $(seq $(($1 * 10))); do
-        alive
-        grep -qF "$2" "$work/out" && return 0
-        sleep 0.1
-    done
-    fail "$stage: no \"$2\" within $1 s"
-}
-
-cd "$data" || exit 1
-"$game" --editor >"$work/out" 2>"$work/err" &
-pid=$!
-
-stage="window"
-for _ in $(seq 100); do
-    alive
-    xdotool search --pid "$pid" --name "^$title\$" >/dev/null 2>&1 && break
-    sleep 0.1
-done
-wid=$(xdotool search --pid "$pid" --name "^$title\$" | head -1)
-[[ -n $wid ]] || fail "no window titled $title"
+start_game --editor
 
 # 1. The editor: its dark panel at the top-left corner of the window.
 stage="editor"
