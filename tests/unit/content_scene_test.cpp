@@ -25,28 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The folder the tests started in (data/ under ctest), taken before any test
-// changes the working folder.
-const fs::path kStart = fs::current_path();
-
-fs::path GameData() {
-    for (const fs::path& candidate : {kStart, kStart / "../data"})
-        if (fs::exists(candidate / "Level Editor/Levels")) return candidate;
-    return {};
-}
 
 class ContentLevelTest : public VelkTest::GameFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    // Copies the game's scenes and categories into the fixture's folder and
-    // makes the collision system use the game's categories.
-    void UseGameData() {
-        const fs::path data = GameData();
-        ASSERT_FALSE(data.empty());
-        fs::copy(data / "Level Editor", fs::path(dir) / "Level Editor", fs::copy_options::recursive);
-        fs::copy_file(data / "Resources/CollisionInfo.json", fs::path(dir) / "Resources/CollisionInfo.json",
-                      fs::copy_options::overwrite_existing);
-        colliders->LoadCollisionInfo();
-    }
     std::string Level() const { return GetParam(); }
     std::string ObjectsFile() const {
         return VelkTest::ReadFile(dir + "/Level Editor/Levels/" + Level() + "/Entity/Units.json");
@@ -55,19 +36,10 @@ protected:
 
 class ContentShotTest : public VelkTest::GameFixture {
 protected:
-    void UseGameData(const std::string& level) {
-        const fs::path data = GameData();
-        ASSERT_FALSE(data.empty());
-        fs::copy(data / "Level Editor", fs::path(dir) / "Level Editor", fs::copy_options::recursive);
-        fs::copy_file(data / "Resources/CollisionInfo.json", fs::path(dir) / "Resources/CollisionInfo.json",
-                      fs::copy_options::overwrite_existing);
-        colliders->LoadCollisionInfo();
-        LoadLevel(VelkTest::ReadFile(dir + "/Level Editor/Levels/" + level + "/Entity/Units.json"));
-    }
 };
 
 TEST_P(ContentLevelTest, LoadsBuildsItsMapAndPlaysItsOpeningTurn) {
-    UseGameData();
+    UseShippedContent();
     LoadLevel(ObjectsFile());
     Step(2);
 
@@ -121,7 +93,7 @@ TEST_P(ContentLevelTest, LoadsBuildsItsMapAndPlaysItsOpeningTurn) {
 // and fires: the shot flies where it was aimed (not turned with its unit)
 // and takes health from the enemy.
 TEST_F(ContentShotTest, APlayerShotAcrossLevel01HitsTheEnemyItAimsAt) {
-    UseGameData("Level01");
+    LoadShippedLevel("Level01");
     GameController* gc = Controller();
     ASSERT_NE(gc, nullptr);
     for (int n = 0; n < 3000 && gc->m_phase != 7; ++n) Step(1);
@@ -146,7 +118,7 @@ TEST_F(ContentShotTest, APlayerShotAcrossLevel01HitsTheEnemyItAimsAt) {
 // The first three levels are won that way; the boss level ends with the boss
 // driven into its second phase, whoever wins.
 TEST_P(ContentLevelTest, APlainStrategyPlaysTheLevelToItsEnd) {
-    UseGameData();
+    UseShippedContent();
     LoadLevel(ObjectsFile());
     GameController* gc = Controller();
     ASSERT_NE(gc, nullptr);

@@ -20,6 +20,17 @@ using namespace VelkEngine;
 
 namespace {
 
+// The folder the test program started in (the data copy under ctest), taken
+// before any test changes the working folder.
+const std::filesystem::path kStartFolder = std::filesystem::current_path();
+
+// The shipped game's data folder: where the tests started, or data/ beside it.
+std::filesystem::path ShippedData() {
+    for (const std::filesystem::path& candidate : {kStartFolder, kStartFolder / "../data"})
+        if (std::filesystem::exists(candidate / "Level Editor/Levels")) return candidate;
+    return {};
+}
+
 // Stands in for the window and input systems: broadcasts the queued messages
 // in its step, before the logic pass, as the input system broadcasts its own.
 class ScriptedInput : public System {
@@ -354,6 +365,25 @@ std::string SmallLevel() {
            R"(
      ]}
 ]})";
+}
+
+}  // namespace VelkTest
+
+namespace VelkTest {
+
+void GameFixture::UseShippedContent() {
+    namespace fs = std::filesystem;
+    const fs::path data = ShippedData();
+    ASSERT_FALSE(data.empty()) << "no shipped data beside " << kStartFolder;
+    fs::copy(data / "Level Editor", fs::path(dir) / "Level Editor", fs::copy_options::recursive);
+    fs::copy_file(data / "Resources/CollisionInfo.json", fs::path(dir) / "Resources/CollisionInfo.json",
+                  fs::copy_options::overwrite_existing);
+    colliders->LoadCollisionInfo();
+}
+
+void GameFixture::LoadShippedLevel(const std::string& level) {
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    LoadLevel(ReadFile(dir + "/Level Editor/Levels/" + level + "/Entity/Units.json"));
 }
 
 }  // namespace VelkTest

@@ -100,6 +100,13 @@ protected:
     // it, makes that the current level, requests the play state and steps
     // once (the level's objects load and initialise), then seeds rand.
     void LoadLevel(const std::string& objects_json);
+    // Copies the shipped game's scenes ("Level Editor") and collision
+    // categories into the working folder and makes the collision system use
+    // those categories.
+    void UseShippedContent();
+    // UseShippedContent, then LoadLevel of the shipped level's objects file
+    // (level: "Level01" to "Level04").
+    void LoadShippedLevel(const std::string& level);
 
     // Runs n main-loop steps (paused steps while the core is paused).
     void Step(int n = 1);

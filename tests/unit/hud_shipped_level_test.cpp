@@ -23,27 +23,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kStart = fs::current_path();
-
-fs::path GameData() {
-    for (const fs::path& candidate : {kStart, kStart / "../data"})
-        if (fs::exists(candidate / "Level Editor/Levels")) return candidate;
-    return {};
-}
 
 const char* const kSamples[] = {"EnvDestructible", "EnvDamage", "EnvBlackhole"};
 
 class ShippedHudTest : public VelkTest::GameFixture {
 protected:
-    void LoadShipped(const std::string& level) {
-        const fs::path data = GameData();
-        ASSERT_FALSE(data.empty());
-        fs::copy(data / "Level Editor", fs::path(dir) / "Level Editor", fs::copy_options::recursive);
-        fs::copy_file(data / "Resources/CollisionInfo.json", fs::path(dir) / "Resources/CollisionInfo.json",
-                      fs::copy_options::overwrite_existing);
-        colliders->LoadCollisionInfo();
-        LoadLevel(VelkTest::ReadFile(dir + "/Level Editor/Levels/" + level + "/Entity/Units.json"));
-    }
     Render* RenderOf(const std::string& name) { return Get<Render>(name); }
     bool SampleShown(const std::string& name) { return Find(name)->m_active || RenderOf(name)->m_visible; }
     // The name of the selected unit's weapon in slot first (or second).
@@ -58,7 +42,7 @@ protected:
 }  // namespace
 
 TEST_F(ShippedHudTest, Level01HudPauseGlossaryAndLevelEnd) {
-    LoadShipped("Level01");
+    LoadShippedLevel("Level01");
     for (int step = 0; step < 240; ++step) {
         for (const char* sample : kSamples) ASSERT_FALSE(SampleShown(sample)) << sample << " at step " << step;
         Step();

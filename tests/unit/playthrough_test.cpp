@@ -30,13 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kStart = fs::current_path();
-
-fs::path GameData() {
-    for (const fs::path& candidate : {kStart, kStart / "../data"})
-        if (fs::exists(candidate / "Level Editor/Levels")) return candidate;
-    return {};
-}
 
 // Steps the bot may take to finish a level (60 steps a second of game time).
 constexpr int kStepBudget = 60 * 60 * 8;
@@ -60,18 +53,6 @@ struct RunResult {
 
 class PlaythroughTest : public VelkTest::GameFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    // Copies the game's scenes and categories into the fixture's folder and
-    // loads the level named by the parameter.
-    void LoadShippedLevel() {
-        const fs::path data = GameData();
-        ASSERT_FALSE(data.empty());
-        fs::copy(data / "Level Editor", fs::path(dir) / "Level Editor", fs::copy_options::recursive);
-        fs::copy_file(data / "Resources/CollisionInfo.json", fs::path(dir) / "Resources/CollisionInfo.json",
-                      fs::copy_options::overwrite_existing);
-        colliders->LoadCollisionInfo();
-        const std::string level = GetParam();
-        LoadLevel(VelkTest::ReadFile(dir + "/Level Editor/Levels/" + level + "/Entity/Units.json"));
-    }
 
     static Vector3D Position(GameObject* object) { return object->GetComponent<Transform>()->m_world_pos; }
 
@@ -242,7 +223,7 @@ protected:
 };
 
 TEST_P(PlaythroughTest, BotAimingAtTheNearestEnemyWins) {
-    LoadShippedLevel();
+    LoadShippedLevel(GetParam());
     RunResult run;
     ASSERT_NO_THROW(run = Play(Plan::Win));
     EXPECT_EQ(run.failure, "");
@@ -253,7 +234,7 @@ TEST_P(PlaythroughTest, BotAimingAtTheNearestEnemyWins) {
 }
 
 TEST_P(PlaythroughTest, BotThatNeverFiresLoses) {
-    LoadShippedLevel();
+    LoadShippedLevel(GetParam());
     RunResult run;
     ASSERT_NO_THROW(run = Play(Plan::Lose));
     EXPECT_EQ(run.failure, "");
