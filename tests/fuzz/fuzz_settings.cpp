@@ -1,7 +1,8 @@
 // Fuzz target for the settings readers: the first byte chooses the window
 // settings (WinInit.json, followed by opening the window on the fake
 // platform and a resize), the graphics settings or the collision categories;
-// the rest is the file. Crashes and sanitizer reports are findings.
+// the rest is the file. A fourth choice reads a level's tile-grid file.
+// Crashes and sanitizer reports are findings.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "core/core.h"
 #include "core/factory.h"
+#include "game/tilegrid.h"
 #include "graphics/rendersystem.h"
 #include "physics/collidersystem.h"
 #include "platform/fakewindow.h"
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Core core;
     g_core = &core;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0: {
             WindowSystem window(std::make_unique<Platform::FakeWindow>());
             window.LoadSettings(path);
@@ -42,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1: {
             GraphicsSettings settings;
             ReadGraphicsSettings(path, settings);
+            break;
+        }
+        case 2: {
+            TileGrid grid;
+            if (grid.Load(path)) (void)grid.Printed();
             break;
         }
         default: {
