@@ -79,18 +79,8 @@ void Enemy::Fire() {
     m_fired = true;
 }
 
-void Enemy::ShowWeaponFloat() {
-    m_show_weapon_text = true;
-    const std::string name = ProjectileChildName(m_selected_first_weapon);
-    const std::vector<GameObject*> children = m_owner->m_children;
-    for (GameObject* child : children)
-        if (child->m_name == name) PickWeaponLabel(child, m_weapon_float_tex, m_weapon_float_scale);
-    ShowWeaponLabel(m_owner, m_weapon_float_tex, m_weapon_float_scale);
-    m_weapon_text_timer = 0.0f;
-}
+void Enemy::ShowWeaponFloat() { ShowUnitWeaponFloat(*this); }
 
-void Enemy::UpdateWeaponText() {
-    if (!AdvanceWeaponLabel(m_owner, m_weapon_text_timer, m_dt)) m_show_weapon_text = false;
-}
+void Enemy::UpdateWeaponText() { UpdateUnitWeaponText(*this); }
 
 }  // namespace VelkEngine

@@ -47,18 +47,8 @@ void Player::Fire(const Vector3D& target) {
     PlayFireEffects(unit);
 }
 
-void Player::ShowWeaponFloat() {
-    m_show_weapon_text = true;
-    const std::string name = ProjectileChildName(m_selected_first_weapon);
-    const std::vector<GameObject*> children = m_owner->m_children;
-    for (GameObject* child : children)
-        if (child->m_name == name) PickWeaponLabel(child, m_weapon_float_tex, m_weapon_float_scale);
-    ShowWeaponLabel(m_owner, m_weapon_float_tex, m_weapon_float_scale);
-    m_weapon_text_timer = 0.0f;
-}
+void Player::ShowWeaponFloat() { ShowUnitWeaponFloat(*this); }
 
-void Player::UpdateWeaponText() {
-    if (!AdvanceWeaponLabel(m_owner, m_weapon_text_timer, m_dt)) m_show_weapon_text = false;
-}
+void Player::UpdateWeaponText() { UpdateUnitWeaponText(*this); }
 
 }  // namespace VelkEngine

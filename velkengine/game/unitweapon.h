@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "core/gameobj.h"
 #include "core/mathlib.h"
 
 namespace VelkEngine {
@@ -46,5 +48,25 @@ void ShowWeaponLabel(GameObject* unit, const std::string& texture, const float (
 // second and rises one unit per step; once the timer reaches three seconds it
 // is hidden and the timer reset. Returns false when the label has ended.
 bool AdvanceWeaponLabel(GameObject* unit, float& timer, float dt);
+
+// The weapon-float operations that player units and enemies share, over the
+// unit's label fields (m_show_weapon_text, m_selected_first_weapon,
+// m_weapon_float_tex, m_weapon_float_scale, m_weapon_text_timer, m_dt).
+// Shows the label of the selected weapon's projectile and restarts its timeline.
+template <typename Unit>
+void ShowUnitWeaponFloat(Unit& unit) {
+    unit.m_show_weapon_text = true;
+    const std::string name = ProjectileChildName(unit.m_selected_first_weapon);
+    const std::vector<GameObject*> children = unit.m_owner->m_children;
+    for (GameObject* child : children)
+        if (child->m_name == name) PickWeaponLabel(child, unit.m_weapon_float_tex, unit.m_weapon_float_scale);
+    ShowWeaponLabel(unit.m_owner, unit.m_weapon_float_tex, unit.m_weapon_float_scale);
+    unit.m_weapon_text_timer = 0.0f;
+}
+// Advances the label's timeline; hides the label when it has run out.
+template <typename Unit>
+void UpdateUnitWeaponText(Unit& unit) {
+    if (!AdvanceWeaponLabel(unit.m_owner, unit.m_weapon_text_timer, unit.m_dt)) unit.m_show_weapon_text = false;
+}
 
 }  // namespace VelkEngine
