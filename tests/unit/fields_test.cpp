@@ -18,6 +18,7 @@ struct FieldListProbe : public GameComponentBase {
     float m_colour[4] = {1, 0.5f, 0.25f, 1};
     std::uint32_t m_frames = 4;
     bool m_editor_only = true;
+    float m_twice_speed = 0.0f;  // derived on read
     RTTR_ENABLE(GameComponentBase)
 };
 
@@ -28,7 +29,9 @@ const FieldList<FieldListProbe>& FieldListProbe::Fields() {
         .Stored("m_name", &FieldListProbe::m_name)
         .Field("m_colour", &FieldListProbe::m_colour, "float4", "Colour")
         .Field("m_frames", &FieldListProbe::m_frames, "unsigned", "Frames")
-        .Reflected("m_editor_only", &FieldListProbe::m_editor_only, "bool", "Editor Only");
+        .Reflected("m_editor_only", &FieldListProbe::m_editor_only, "bool", "Editor Only")
+        .Stored("m_active", &FieldListProbe::m_active)
+        .AfterRead([](FieldListProbe& p) { p.m_twice_speed = 2.0f * p.m_speed; });
     return fields;
 }
 
@@ -46,10 +49,11 @@ TEST(FieldListTest, WritesStoredFieldsInListOrderAndReadsThemBack) {
     const std::string text = WriteProbe(probe);
     EXPECT_EQ(text,
               "{\n    \"m_speed\": 1.5,\n    \"m_count\": 2,\n    \"m_name\": \"probe\",\n"
-              "    \"m_colour\": [1.0, 0.5, 0.25, 1.0],\n    \"m_frames\": 4\n}");
+              "    \"m_colour\": [1.0, 0.5, 0.25, 1.0],\n    \"m_frames\": 4,\n    \"m_active\": true\n}");
 
     rapidjson::Document doc;
-    doc.Parse("{\"m_speed\": 3, \"m_count\": -7, \"m_name\": \"x\", \"m_colour\": [0, 0, 0, 0.5], \"m_frames\": 9}");
+    doc.Parse("{\"m_speed\": 3, \"m_count\": -7, \"m_name\": \"x\", \"m_colour\": [0, 0, 0, 0.5], \"m_frames\": 9, "
+              "\"m_active\": false}");
     FieldListProbe read(nullptr);
     read.Deserialize(doc);
     EXPECT_EQ(read.m_speed, 3.0f);
@@ -57,8 +61,19 @@ TEST(FieldListTest, WritesStoredFieldsInListOrderAndReadsThemBack) {
     EXPECT_EQ(read.m_name, "x");
     EXPECT_EQ(read.m_colour[3], 0.5f);
     EXPECT_EQ(read.m_frames, 9u);
+    EXPECT_FALSE(read.m_active);  // a base class's member
+    EXPECT_EQ(read.m_twice_speed, 6.0f) << "the after-read step sees the fields read";
     EXPECT_EQ(FieldListProbe::Fields().StoredKeys(),
-              (std::vector<std::string>{"m_speed", "m_count", "m_name", "m_colour", "m_frames"}));
+              (std::vector<std::string>{"m_speed", "m_count", "m_name", "m_colour", "m_frames", "m_active"}));
+
+    // The step also runs when no key is present, on the values kept.
+    rapidjson::Document empty;
+    empty.Parse("{}");
+    FieldListProbe kept(nullptr);
+    testing::internal::CaptureStdout();
+    kept.Deserialize(empty);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(kept.m_twice_speed, 3.0f);
 }
 
 TEST(FieldListTest, ReflectsOnlyReflectedFieldsWithTheirLabels) {

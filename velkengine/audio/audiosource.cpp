@@ -33,7 +33,10 @@ AudioSource::~AudioSource() {
     }
 }
 
-void AudioSource::Deserialize(const JsonValue& value) {
+namespace {
+
+// Reads the six arrays into source's table, up to the shortest of them.
+void ReadSoundTable(const JsonValue& value, AudioSource& source) {
     std::vector<std::string> names, types;
     std::vector<bool> loops, threeD, start_play;
     std::vector<float> volumes;
@@ -50,7 +53,7 @@ void AudioSource::Deserialize(const JsonValue& value) {
     if (count != names.size() || count != loops.size() || count != threeD.size() ||
         count != start_play.size() || count != volumes.size() || count != types.size()) {
         std::printf("AudioSource of \"%s\": the sound arrays differ in length; %zu sounds read\n",
-                    m_owner ? m_owner->m_name.c_str() : "", count);
+                    source.m_owner ? source.m_owner->m_name.c_str() : "", count);
     }
     for (std::size_t i = 0; i < count; ++i) {
         SoundEntry entry;
@@ -59,28 +62,41 @@ void AudioSource::Deserialize(const JsonValue& value) {
         entry.is_3D = threeD[i];
         entry.play = start_play[i];
         entry.volume = volumes[i];
-        m_sounds.emplace(names[i], entry);  // an existing name keeps its entry
+        source.m_sounds.emplace(names[i], entry);  // an existing name keeps its entry
     }
 }
 
-void AudioSource::Serialize(JsonSerializer& serializer) {
-    std::vector<std::string> names, types;
-    std::vector<bool> loops, threeD, start_play;
-    std::vector<float> volumes;
-    for (const auto& named : m_sounds) {
-        names.push_back(named.first);
-        loops.push_back(named.second.loop);
-        threeD.push_back(named.second.is_3D);
-        start_play.push_back(named.second.play);
-        types.push_back(named.second.sound_type);
-        volumes.push_back(named.second.volume);
-    }
-    WriteStringArray(serializer, "sounds", names);
-    WriteBoolArray(serializer, "loop", loops);
-    WriteBoolArray(serializer, "is_3D", threeD);
-    WriteBoolArray(serializer, "start_play", start_play);
-    WriteStringArray(serializer, "sound_type", types);
-    WriteFloatArray(serializer, "volume", volumes);
+// A writer of one of the six arrays: column's value for every entry, in name order.
+template <typename V>
+FieldList<AudioSource>::Writer SoundColumn(const char* key, V (*column)(const SoundEntry&)) {
+    return [key, column](JsonSerializer& serializer, const AudioSource& source) {
+        std::vector<V> values;
+        for (const auto& named : source.m_sounds) values.push_back(column(named.second));
+        WriteField(serializer, key, values);
+    };
+}
+
+}  // namespace
+
+// The whole table is read at "sounds", from all six arrays at once; every
+// array is written at its own key.
+const FieldList<AudioSource>& AudioSource::Fields() {
+    static const FieldList<AudioSource> fields =
+        FieldList<AudioSource>()
+            .Custom("sounds", &ReadSoundTable,
+                    [](JsonSerializer& serializer, const AudioSource& source) {
+                        std::vector<std::string> names;
+                        for (const auto& named : source.m_sounds) names.push_back(named.first);
+                        WriteStringArray(serializer, "sounds", names);
+                    })
+            .Custom("loop", nullptr, SoundColumn<bool>("loop", [](const SoundEntry& e) { return e.loop; }))
+            .Custom("is_3D", nullptr, SoundColumn<bool>("is_3D", [](const SoundEntry& e) { return e.is_3D; }))
+            .Custom("start_play", nullptr,
+                    SoundColumn<bool>("start_play", [](const SoundEntry& e) { return e.play; }))
+            .Custom("sound_type", nullptr,
+                    SoundColumn<std::string>("sound_type", [](const SoundEntry& e) { return e.sound_type; }))
+            .Custom("volume", nullptr, SoundColumn<float>("volume", [](const SoundEntry& e) { return e.volume; }));
+    return fields;
 }
 
 void AudioSource::Play(std::string name) { m_sounds[name].play = true; }

@@ -11,6 +11,7 @@
 
 #include "audio/soundsystem.h"
 #include "core/component.h"
+#include "core/fields.h"
 
 namespace VelkEngine {
 
@@ -36,10 +37,14 @@ public:
     // started are handed to the audio system, which starts each once.
     ~AudioSource() override;
 
-    // Reads the six parallel arrays; names already in the table keep their entry.
-    void Deserialize(const JsonValue& value) override;
+    // The table is stored as six parallel arrays in name order: "sounds",
+    // "loop", "is_3D", "start_play", "sound_type", "volume". Nothing is
+    // reflected.
+    static const FieldList<AudioSource>& Fields();
+    // Reads the six arrays; names already in the table keep their entry.
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
     // Writes the six arrays over the table in name order.
-    void Serialize(JsonSerializer& serializer) override;
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     // Requests a play of name at the next audio step (entering the name when missing).
     void Play(std::string name);

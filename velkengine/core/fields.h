@@ -107,39 +107,50 @@ public:
     using Reflector = std::function<void(ReflectedClass<T>&)>;
 
     // A field stored in files under key and reflected under the same name.
-    template <typename M>
-    FieldList& Field(const char* key, M T::*member, const char* typeinfo, const char* label, bool inspect = true) {
-        return Add(key, member, key, typeinfo, label, inspect, true, true);
+    // member may be a member of a base class of T (m_active, for one).
+    template <typename M, typename C>
+    FieldList& Field(const char* key, M C::*member, const char* typeinfo, const char* label, bool inspect = true) {
+        return Add<M>(key, member, key, typeinfo, label, inspect, true, true);
     }
     // A field stored under key and reflected under another property name.
-    template <typename M>
-    FieldList& FieldAs(const char* key, const char* property, M T::*member, const char* typeinfo, const char* label,
+    template <typename M, typename C>
+    FieldList& FieldAs(const char* key, const char* property, M C::*member, const char* typeinfo, const char* label,
                        bool inspect = true) {
-        return Add(key, member, property, typeinfo, label, inspect, true, true);
+        return Add<M>(key, member, property, typeinfo, label, inspect, true, true);
     }
     // A field stored in files only.
-    template <typename M>
-    FieldList& Stored(const char* key, M T::*member) {
-        return Add(key, member, key, "", "", false, true, false);
+    template <typename M, typename C>
+    FieldList& Stored(const char* key, M C::*member) {
+        return Add<M>(key, member, key, "", "", false, true, false);
     }
     // A field shown in the editor only.
-    template <typename M>
-    FieldList& Reflected(const char* property, M T::*member, const char* typeinfo, const char* label,
+    template <typename M, typename C>
+    FieldList& Reflected(const char* property, M C::*member, const char* typeinfo, const char* label,
                          bool inspect = true) {
-        return Add(property, member, property, typeinfo, label, inspect, false, true);
+        return Add<M>(property, member, property, typeinfo, label, inspect, false, true);
     }
     // A stored field whose file form needs its own reader and writer (either
-    // may be empty), optionally reflected through member.
+    // may be empty); it is not reflected (list the member with Reflected
+    // where the editor shows it).
     FieldList& Custom(const char* key, Reader read, Writer write) {
         m_entries.push_back(Entry{key, std::move(read), std::move(write), nullptr});
         return *this;
     }
+    // A step run once every field has been read, for state derived from the
+    // fields (a copy of the pose read, a shape rebuilt, values corrected).
+    // Steps run in the order they were added.
+    FieldList& AfterRead(std::function<void(T&)> step) {
+        m_after_read.push_back(std::move(step));
+        return *this;
+    }
 
     // Reads every stored field present in value (a missing key is reported by
-    // the field reader and leaves the member as it was).
+    // the field reader and leaves the member as it was), then runs the
+    // after-read steps.
     void Read(const JsonValue& value, T& object) const {
         for (const Entry& e : m_entries)
             if (e.read) e.read(value, object);
+        for (const auto& step : m_after_read) step(object);
     }
     // Writes every stored field, in list order.
     void Write(JsonSerializer& serializer, const T& object) const {
@@ -184,6 +195,7 @@ private:
     }
 
     std::vector<Entry> m_entries;
+    std::vector<std::function<void(T&)>> m_after_read;
 };
 
 }  // namespace VelkEngine

@@ -8,6 +8,9 @@
 #pragma once
 
 #include "core/component.h"
+#include "core/fields.h"
+#include "core/gameobj.h"
+#include "physics/collisionmanifold.h"
 
 namespace VelkEngine {
 
@@ -23,54 +26,88 @@ extern const char* const kGroundSlowed;
 void ApplyGroundStatus(const CollisionManifold& manifold, bool (*carries_piece)(const GameObject& object),
                        const char* status);
 
-// A damaging field: a unit standing in it is "damaged".
-class EnvironmentDamage : public LogicComponent {
+// What both ground pieces share: no stored or reflected field, the first-pass
+// switch-on and the pass-through contacts that give a unit touching the piece
+// the status Piece::Status() while the contact lasts. Piece is the concrete
+// piece (EnvironmentDamage or EnvironmentRough); its OnSwitchedOn adds what
+// it does beyond switching its object on.
+template <typename Piece>
+class GroundPiece : public LogicComponent {
 public:
-    explicit EnvironmentDamage(GameObject* owner) : LogicComponent(owner) {}
-    EnvironmentDamage(const EnvironmentDamage&) = default;
+    explicit GroundPiece(GameObject* owner) : LogicComponent(owner) {}
 
-    // The piece has no fields of its own.
-    void Deserialize(const JsonValue& value) override { (void)value; }
-    void Serialize(JsonSerializer& serializer) override { (void)serializer; }
+    // No fields of its own: the objects file lists the piece with an empty object.
+    static const FieldList<Piece>& Fields() {
+        static const FieldList<Piece> none;
+        return none;
+    }
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, static_cast<Piece&>(*this)); }
+    void Serialize(JsonSerializer& serializer) override {
+        Fields().Write(serializer, static_cast<const Piece&>(*this));
+    }
 
-    // Switches the owner and its children on and starts its "loop" animation state.
-    void Init() override;
+    // Switches the owner and its children on (then the piece's own start).
+    void Init() override {
+        m_initialized = true;
+        if (m_owner) {
+            m_owner->SetActive(true);
+            static_cast<Piece*>(this)->OnSwitchedOn();
+        }
+        m_active = true;
+    }
     // Runs Init at the first logic pass; nothing else.
-    void Update(float dt) override;
+    void Update(float dt) override {
+        (void)dt;
+        if (!m_initialized) Init();
+    }
     void Destroy() override {}
     void HandleMessage(Message* message) override { (void)message; }
-    // A unit that starts touching the field is "damaged".
-    void OnCollisionEnter(CollisionManifold* manifold) override;
-    // Makes the contact pass-through; a unit touching the field is "damaged".
-    void OnCollisionStay(CollisionManifold* manifold) override;
-    // A unit that stopped touching the field is "default".
-    void OnCollisionExit(CollisionManifold* manifold) override;
+    // A unit that starts touching the piece takes its status.
+    void OnCollisionEnter(CollisionManifold* manifold) override {
+        ApplyGroundStatus(*manifold, &CarriesPiece, Piece::Status());
+    }
+    // Makes the contact pass-through (before the impulse: nothing bounces off
+    // or is pushed out of the piece); a unit touching the piece has its status.
+    void OnCollisionStay(CollisionManifold* manifold) override {
+        manifold->m_ignore_response = true;
+        ApplyGroundStatus(*manifold, &CarriesPiece, Piece::Status());
+    }
+    // A unit that stopped touching the piece is "default".
+    void OnCollisionExit(CollisionManifold* manifold) override {
+        ApplyGroundStatus(*manifold, &CarriesPiece, kGroundDefault);
+    }
+
+private:
+    static bool CarriesPiece(const GameObject& object) { return object.HasComponent<Piece>(); }
+};
+
+// A damaging field: a unit standing in it is "damaged". Its switch-on also
+// starts the owner's "loop" animation state.
+class EnvironmentDamage : public GroundPiece<EnvironmentDamage> {
+public:
+    // The status of a unit touching the field.
+    static const char* Status() { return kGroundDamaged; }
+
+    explicit EnvironmentDamage(GameObject* owner) : GroundPiece(owner) {}
+    EnvironmentDamage(const EnvironmentDamage&) = default;
+
+    // Starts the owner's "loop" animation state.
+    void OnSwitchedOn();
 
     RTTR_ENABLE(LogicComponent)
 };
 
 // Rough ground: a unit standing on it is "slowed".
-class EnvironmentRough : public LogicComponent {
+class EnvironmentRough : public GroundPiece<EnvironmentRough> {
 public:
-    explicit EnvironmentRough(GameObject* owner) : LogicComponent(owner) {}
+    // The status of a unit touching the ground.
+    static const char* Status() { return kGroundSlowed; }
+
+    explicit EnvironmentRough(GameObject* owner) : GroundPiece(owner) {}
     EnvironmentRough(const EnvironmentRough&) = default;
 
-    // The piece has no fields of its own.
-    void Deserialize(const JsonValue& value) override { (void)value; }
-    void Serialize(JsonSerializer& serializer) override { (void)serializer; }
-
-    // Switches the owner and its children on.
-    void Init() override;
-    // Runs Init at the first logic pass; nothing else.
-    void Update(float dt) override;
-    void Destroy() override {}
-    void HandleMessage(Message* message) override { (void)message; }
-    // A unit that starts touching the ground is "slowed".
-    void OnCollisionEnter(CollisionManifold* manifold) override;
-    // Makes the contact pass-through; a unit touching the ground is "slowed".
-    void OnCollisionStay(CollisionManifold* manifold) override;
-    // A unit that stopped touching the ground is "default".
-    void OnCollisionExit(CollisionManifold* manifold) override;
+    // Nothing beyond the switch-on.
+    void OnSwitchedOn() {}
 
     RTTR_ENABLE(LogicComponent)
 };

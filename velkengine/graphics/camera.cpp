@@ -45,18 +45,13 @@ void Camera::Update(float dt) {
     m_shake_offset = MakeVector3D(0.0f, 0.0f, 0.0f);
 }
 
-void Camera::Deserialize(const JsonValue& value) {
-    ReadVector3D(value, "m_offset", m_offset);
-    ReadFloat(value, "m_shakemag", m_shakemag);
-    ReadInt(value, "m_xlimit", m_xlimit);
-    ReadInt(value, "m_ylimit", m_ylimit);
-}
-
-void Camera::Serialize(JsonSerializer& serializer) {
-    WriteVector3D(serializer, "m_offset", m_offset);
-    WriteFloat(serializer, "m_shakemag", m_shakemag);
-    WriteInt(serializer, "m_xlimit", m_xlimit);
-    WriteInt(serializer, "m_ylimit", m_ylimit);
+const FieldList<Camera>& Camera::Fields() {
+    static const FieldList<Camera> fields = FieldList<Camera>()
+                                                .Stored("m_offset", &Camera::m_offset)
+                                                .Stored("m_shakemag", &Camera::m_shakemag)
+                                                .Stored("m_xlimit", &Camera::m_xlimit)
+                                                .Stored("m_ylimit", &Camera::m_ylimit);
+    return fields;
 }
 
 }  // namespace VelkEngine

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/mathlib.h"
 
 namespace VelkEngine {
@@ -28,9 +29,11 @@ public:
     void Destroy() override;
     void HandleMessage(Message* message) override { (void)message; }
 
-    // Reads "m_offset", "m_shakemag", "m_xlimit" and "m_ylimit".
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // Stores "m_offset", "m_shakemag", "m_xlimit" and "m_ylimit"; the shake
+    // in progress is not stored. Nothing is reflected.
+    static const FieldList<Camera>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     // Starts (or restarts) a shake of duration seconds at magnitude world units.
     void StartShake(float duration, float magnitude);

@@ -128,53 +128,39 @@ ParticleSystemC::~ParticleSystemC() {
     g_pooled_particles -= m_particles.size();
 }
 
-void ParticleSystemC::Deserialize(const JsonValue& value) {
-    ReadFloat(value, "m_duration", m_duration);
-    ReadFloat(value, "m_delay", m_delay);
-    ReadFloat2(value, "m_max_distance", m_max_distance);
-    ReadFloat2(value, "m_lifetime_max", m_lifetime_max);
-    ReadBool(value, "m_looping", m_looping);
-    ReadBool(value, "m_prewarm", m_prewarm);
-    ReadFloat2(value, "m_start_force_mag", m_start_force_mag);
-    ReadFloat3Pair(value, "m_start_size", m_start_size);
-    ReadFloat2(value, "m_start_force", m_start_force);
-    ReadFloat2(value, "m_start_torque", m_start_torque);
-    ReadFloat2(value, "m_start_torque_mag", m_start_torque_mag);
-    ReadFloat2(value, "m_start_rot", m_start_rot);
-    ReadFloat(value, "m_arc", m_arc);
-    ReadFloat4(value, "m_start_color_min", m_start_color_min);
-    ReadFloat4(value, "m_start_color_max", m_start_color_max);
-    ReadString(value, "particle_tex", particle_tex);
-    ReadRatePair(value, "m_emitter_num_particles", m_emitter_num_particles);
-    ReadFloat3Pair(value, "m_particle_size", m_particle_size);
-    ReadFloat4(value, "m_particle_color_min", m_particle_color_min);
-    ReadFloat4(value, "m_particle_color_max", m_particle_color_max);
-    ReadInt(value, "m_num_of_particles", m_num_of_particles);
-    CorrectConfiguration();
-}
-
-void ParticleSystemC::Serialize(JsonSerializer& serializer) {
-    WriteFloat(serializer, "m_duration", m_duration);
-    WriteFloat(serializer, "m_delay", m_delay);
-    WriteFloat2(serializer, "m_max_distance", m_max_distance);
-    WriteFloat2(serializer, "m_lifetime_max", m_lifetime_max);
-    WriteBool(serializer, "m_looping", m_looping);
-    WriteBool(serializer, "m_prewarm", m_prewarm);
-    WriteFloat2(serializer, "m_start_force_mag", m_start_force_mag);
-    WriteFloat3Pair(serializer, "m_start_size", m_start_size);
-    WriteFloat2(serializer, "m_start_force", m_start_force);
-    WriteFloat2(serializer, "m_start_rot", m_start_rot);
-    WriteFloat(serializer, "m_arc", m_arc);
-    WriteFloat4(serializer, "m_start_color_min", m_start_color_min);
-    WriteFloat4(serializer, "m_start_color_max", m_start_color_max);
-    WriteRatePair(serializer, "m_emitter_num_particles", m_emitter_num_particles);
-    WriteFloat3Pair(serializer, "m_particle_size", m_particle_size);
-    WriteFloat4(serializer, "m_particle_color_min", m_particle_color_min);
-    WriteFloat4(serializer, "m_particle_color_max", m_particle_color_max);
-    WriteInt(serializer, "m_num_of_particles", m_num_of_particles);
-    WriteFloat2(serializer, "m_start_torque", m_start_torque);
-    WriteFloat2(serializer, "m_start_torque_mag", m_start_torque_mag);
-    WriteString(serializer, "particle_tex", particle_tex);
+const FieldList<ParticleSystemC>& ParticleSystemC::Fields() {
+    using P = ParticleSystemC;
+    static const FieldList<P> fields =
+        FieldList<P>()
+            .Stored("m_duration", &P::m_duration)
+            .Stored("m_delay", &P::m_delay)
+            .Stored("m_max_distance", &P::m_max_distance)
+            .Stored("m_lifetime_max", &P::m_lifetime_max)
+            .Stored("m_looping", &P::m_looping)
+            .Stored("m_prewarm", &P::m_prewarm)
+            .Stored("m_start_force_mag", &P::m_start_force_mag)
+            .Stored("m_start_size", &P::m_start_size)
+            .Stored("m_start_force", &P::m_start_force)
+            .Stored("m_start_rot", &P::m_start_rot)
+            .Stored("m_arc", &P::m_arc)
+            .Stored("m_start_color_min", &P::m_start_color_min)
+            .Stored("m_start_color_max", &P::m_start_color_max)
+            .Custom("m_emitter_num_particles",
+                    [](const JsonValue& value, P& p) {
+                        ReadRatePair(value, "m_emitter_num_particles", p.m_emitter_num_particles);
+                    },
+                    [](JsonSerializer& serializer, const P& p) {
+                        WriteRatePair(serializer, "m_emitter_num_particles", p.m_emitter_num_particles);
+                    })
+            .Stored("m_particle_size", &P::m_particle_size)
+            .Stored("m_particle_color_min", &P::m_particle_color_min)
+            .Stored("m_particle_color_max", &P::m_particle_color_max)
+            .Stored("m_num_of_particles", &P::m_num_of_particles)
+            .Stored("m_start_torque", &P::m_start_torque)
+            .Stored("m_start_torque_mag", &P::m_start_torque_mag)
+            .Stored("particle_tex", &P::particle_tex)
+            .AfterRead([](P& p) { p.CorrectConfiguration(); });
+    return fields;
 }
 
 void ParticleSystemC::CorrectConfiguration() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/mathlib.h"
 
 namespace VelkEngine {
@@ -41,10 +42,12 @@ public:
     // Switches the pooled particles off (those still alive).
     ~ParticleSystemC() override;
 
-    // Reads the configuration, then corrects values that cannot be emitted
-    // (reported on standard output, naming the key).
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // The stored configuration; nothing is reflected. Reading corrects
+    // values that cannot be emitted (reported on standard output, naming the
+    // key) once every field is read.
+    static const FieldList<ParticleSystemC>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     // Builds the pool from the "particle_test" archetype.
     void Init() override;

@@ -26,11 +26,12 @@ const FactoryRegistration s_model_registration([] { GameObjFactory::RegisterComp
 const FactoryRegistration s_state_registration([] { GameObjFactory::RegisterComponent<StateC>("StateC"); });
 const FactoryRegistration s_light_registration([] { GameObjFactory::RegisterComponent<Light>("Light"); });
 
-// Reads a frame count, which the data give as a JSON integer.
-void ReadFrameCount(const JsonValue& value, const char* key, std::uint32_t& out) {
-    int count = static_cast<int>(out);
-    ReadInt(value, key, count);
-    out = static_cast<std::uint32_t>(count);
+// The colour list of a Render or a Font: padded to four values when read.
+template <typename T>
+FieldList<T>& AddColour(FieldList<T>& fields, std::vector<float> T::*colour) {
+    return fields.Custom(
+        "m_colour", [colour](const JsonValue& value, T& c) { ReadColour(value, "m_colour", c.*colour); },
+        [colour](JsonSerializer& serializer, const T& c) { WriteFloatArray(serializer, "m_colour", c.*colour); });
 }
 
 }  // namespace
@@ -46,104 +47,79 @@ void ReadColour(const JsonValue& value, const std::string& key, std::vector<floa
 
 Render::Render(GameObject* owner) : GameComponentBase(owner) {}
 
-void Render::Deserialize(const JsonValue& value) {
-    ReadBool(value, "m_tile", m_tile);
-    ReadBool(value, "m_visible", m_visible);
-    ReadFloat(value, "m_zLayer", m_zLayer);
-    ReadString(value, "m_tex", m_tex);
-    ReadString(value, "m_hl_tex", m_hl_tex);
-    ReadColour(value, "m_colour", m_colour);
-    ReadString(value, "m_shader", m_shader);
-}
-
-void Render::Serialize(JsonSerializer& serializer) {
-    WriteBool(serializer, "m_tile", m_tile);
-    WriteBool(serializer, "m_visible", m_visible);
-    WriteFloat(serializer, "m_zLayer", m_zLayer);
-    WriteString(serializer, "m_tex", m_tex);
-    WriteString(serializer, "m_hl_tex", m_hl_tex);
-    WriteFloatArray(serializer, "m_colour", m_colour);
-    WriteString(serializer, "m_shader", m_shader);
+const FieldList<Render>& Render::Fields() {
+    static const FieldList<Render> fields = [] {
+        FieldList<Render> list;
+        list.Stored("m_tile", &Render::m_tile)
+            .Stored("m_visible", &Render::m_visible)
+            .Stored("m_zLayer", &Render::m_zLayer)
+            .Stored("m_tex", &Render::m_tex)
+            .Stored("m_hl_tex", &Render::m_hl_tex);
+        AddColour(list, &Render::m_colour).Stored("m_shader", &Render::m_shader);
+        return list;
+    }();
+    return fields;
 }
 
 // --- Font ---
 
 Font::Font(GameObject* owner) : GameComponentBase(owner) {}
 
-void Font::Deserialize(const JsonValue& value) {
-    ReadString(value, "m_text", m_text);
-    ReadColour(value, "m_colour", m_colour);
-}
-
-void Font::Serialize(JsonSerializer& serializer) {
-    WriteString(serializer, "m_text", m_text);
-    WriteFloatArray(serializer, "m_colour", m_colour);
+const FieldList<Font>& Font::Fields() {
+    static const FieldList<Font> fields = [] {
+        FieldList<Font> list;
+        list.Field("m_text", &Font::m_text, "std::string", "Text");
+        AddColour(list, &Font::m_colour);
+        return list;
+    }();
+    return fields;
 }
 
 // --- Animation ---
 
 Animation::Animation(GameObject* owner) : GameComponentBase(owner) {}
 
-void Animation::Deserialize(const JsonValue& value) {
-    ReadFloat(value, "m_timer", m_timer);
-    ReadFloat(value, "m_currStep", m_currStep);
-    ReadFrameCount(value, "m_spawn_frames", m_spawn_frames);
-    ReadFrameCount(value, "m_death_frames", m_death_frames);
-    ReadFrameCount(value, "m_once_frames", m_once_frames);
-    ReadFrameCount(value, "m_loop_frames", m_loop_frames);
-    ReadString(value, "m_spawn", m_spawn);
-    ReadString(value, "m_death", m_death);
-    ReadString(value, "m_once", m_once);
-    ReadString(value, "m_loop", m_loop);
-    ReadFloat(value, "m_time_per_frame", m_time_per_frame);
-}
-
-void Animation::Serialize(JsonSerializer& serializer) {
-    WriteFloat(serializer, "m_timer", m_timer);
-    WriteFloat(serializer, "m_currStep", m_currStep);
-    WriteInt(serializer, "m_spawn_frames", static_cast<int>(m_spawn_frames));
-    WriteInt(serializer, "m_death_frames", static_cast<int>(m_death_frames));
-    WriteInt(serializer, "m_once_frames", static_cast<int>(m_once_frames));
-    WriteInt(serializer, "m_loop_frames", static_cast<int>(m_loop_frames));
-    WriteString(serializer, "m_spawn", m_spawn);
-    WriteString(serializer, "m_death", m_death);
-    WriteString(serializer, "m_once", m_once);
-    WriteString(serializer, "m_loop", m_loop);
-    WriteFloat(serializer, "m_time_per_frame", m_time_per_frame);
+const FieldList<Animation>& Animation::Fields() {
+    static const FieldList<Animation> fields =
+        FieldList<Animation>()
+            .Stored("m_timer", &Animation::m_timer)
+            .Stored("m_currStep", &Animation::m_currStep)
+            .Field("m_spawn_frames", &Animation::m_spawn_frames, "unsigned", "Number of Frames (spawn)")
+            .Field("m_death_frames", &Animation::m_death_frames, "unsigned", "Number of Frames (death)")
+            .Field("m_once_frames", &Animation::m_once_frames, "unsigned", "Number of Frames(once)")
+            .Field("m_loop_frames", &Animation::m_loop_frames, "unsigned", "Number of Frames(loop)")
+            .Field("m_spawn", &Animation::m_spawn, "std::string", "Spawn Texture")
+            .Field("m_death", &Animation::m_death, "std::string", "Death Texture")
+            .Field("m_once", &Animation::m_once, "std::string", "Once Texture")
+            .Field("m_loop", &Animation::m_loop, "std::string", "Loop Texture")
+            .Field("m_time_per_frame", &Animation::m_time_per_frame, "float", "Time Per Frame");
+    return fields;
 }
 
 // --- StateC ---
 
 StateC::StateC(GameObject* owner) : GameComponentBase(owner) {}
 
-void StateC::Deserialize(const JsonValue& value) { ReadString(value, "m_state", m_state); }
-
-void StateC::Serialize(JsonSerializer& serializer) { WriteString(serializer, "m_state", m_state); }
+const FieldList<StateC>& StateC::Fields() {
+    static const FieldList<StateC> fields = FieldList<StateC>().Stored("m_state", &StateC::m_state);
+    return fields;
+}
 
 // --- Light ---
 
 Light::Light(GameObject* owner) : GameComponentBase(owner) {}
 
-void Light::Deserialize(const JsonValue& value) {
-    ReadBool(value, "m_active", m_active);
-    ReadVector3D(value, "m_pos", m_pos);
-    ReadVector3D(value, "m_diffuse", m_diffuse);
-    ReadVector3D(value, "m_specular", m_specular);
-    ReadVector3D(value, "m_ambient", m_ambient);
-    ReadFloat(value, "m_diffuseStr", m_diffuseStr);
-    ReadFloat(value, "m_specularStr", m_specularStr);
-    ReadFloat(value, "m_ambientStr", m_ambientStr);
-}
-
-void Light::Serialize(JsonSerializer& serializer) {
-    WriteBool(serializer, "m_active", m_active);
-    WriteVector3D(serializer, "m_pos", m_pos);
-    WriteVector3D(serializer, "m_diffuse", m_diffuse);
-    WriteVector3D(serializer, "m_specular", m_specular);
-    WriteVector3D(serializer, "m_ambient", m_ambient);
-    WriteFloat(serializer, "m_diffuseStr", m_diffuseStr);
-    WriteFloat(serializer, "m_specularStr", m_specularStr);
-    WriteFloat(serializer, "m_ambientStr", m_ambientStr);
+const FieldList<Light>& Light::Fields() {
+    static const FieldList<Light> fields = FieldList<Light>()
+                                               .Stored("m_active", &Light::m_active)
+                                               .Stored("m_pos", &Light::m_pos)
+                                               .Stored("m_diffuse", &Light::m_diffuse)
+                                               .Stored("m_specular", &Light::m_specular)
+                                               .Stored("m_ambient", &Light::m_ambient)
+                                               .Stored("m_diffuseStr", &Light::m_diffuseStr)
+                                               .Stored("m_specularStr", &Light::m_specularStr)
+                                               .Stored("m_ambientStr", &Light::m_ambientStr);
+    return fields;
 }
 
 // --- iModel ---
@@ -157,14 +133,16 @@ iModel::iModel(GameObject* owner)
           {-0.5f, -0.5f, 1.0f, 0, 0, 0, 0, 0.0f, 1.0f},
       } {}
 
-void iModel::Deserialize(const JsonValue& value) {
-    ReadVertexArray(value, "m_vertices", m_vertices);
-    ReadUIntArray(value, "m_index_buffer", m_index_buffer);
-}
-
-void iModel::Serialize(JsonSerializer& serializer) {
-    WriteVertexArray(serializer, "m_vertices", m_vertices);
-    WriteUIntArray(serializer, "m_index_buffer", m_index_buffer);
+const FieldList<iModel>& iModel::Fields() {
+    static const FieldList<iModel> fields =
+        FieldList<iModel>()
+            .Custom("m_vertices",
+                    [](const JsonValue& value, iModel& model) { ReadVertexArray(value, "m_vertices", model.m_vertices); },
+                    [](JsonSerializer& serializer, const iModel& model) {
+                        WriteVertexArray(serializer, "m_vertices", model.m_vertices);
+                    })
+            .Stored("m_index_buffer", &iModel::m_index_buffer);
+    return fields;
 }
 
 void ReadVertexArray(const JsonValue& value, const std::string& key, std::vector<ModelVertex>& out) {
@@ -202,27 +180,9 @@ void WriteVertexArray(JsonSerializer& s, const std::string& key, const std::vect
     writer.EndArray();
 }
 
-// Reflection of the two inspectable render-side components.
-void RegisterFont() {
-    ReflectComponent<Font>("Font").Field("m_text", &Font::m_text, "std::string", "Text");
-}
-
-void RegisterAnimation() {
-    ReflectComponent<Animation>("Animation")
-        .Field("m_spawn_frames", &Animation::m_spawn_frames, "unsigned", "Number of Frames (spawn)")
-        .Field("m_death_frames", &Animation::m_death_frames, "unsigned", "Number of Frames (death)")
-        .Field("m_once_frames", &Animation::m_once_frames, "unsigned", "Number of Frames(once)")
-        .Field("m_loop_frames", &Animation::m_loop_frames, "unsigned", "Number of Frames(loop)")
-        .Field("m_spawn", &Animation::m_spawn, "std::string", "Spawn Texture")
-        .Field("m_death", &Animation::m_death, "std::string", "Death Texture")
-        .Field("m_once", &Animation::m_once, "std::string", "Once Texture")
-        .Field("m_loop", &Animation::m_loop, "std::string", "Loop Texture")
-        .Field("m_time_per_frame", &Animation::m_time_per_frame, "float", "Time Per Frame");
-}
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::RegisterFont();
-    VelkEngine::RegisterAnimation();
+    VelkEngine::ReflectComponent<VelkEngine::Font>("Font").Fields(VelkEngine::Font::Fields());
+    VelkEngine::ReflectComponent<VelkEngine::Animation>("Animation").Fields(VelkEngine::Animation::Fields());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
 #include "core/mathlib.h"
@@ -25,10 +26,11 @@ public:
     explicit Render(GameObject* owner);
     Render(const Render& other) = default;
 
-    // Reads "m_tile", "m_visible", "m_zLayer", "m_tex", "m_hl_tex",
-    // "m_colour" (padded to four values) and "m_shader".
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // Stores "m_tile", "m_visible", "m_zLayer", "m_tex", "m_hl_tex",
+    // "m_colour" (padded to four values when read) and "m_shader".
+    static const FieldList<Render>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     bool m_tile = false;           // a map tile: drawn by the tile pass only
     bool m_visible = true;         // drawn only while set
@@ -46,9 +48,11 @@ public:
     explicit Font(GameObject* owner);
     Font(const Font& other) = default;
 
-    // Reads "m_text" and "m_colour" (padded to four values).
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // Stores "m_text" (reflected as "Text") and "m_colour" (padded to four
+    // values when read).
+    static const FieldList<Font>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     std::string m_text = "text";
     std::vector<float> m_colour{1.0f, 1.0f, 1.0f, 1.0f};
@@ -62,9 +66,11 @@ public:
     explicit Animation(GameObject* owner);
     Animation(const Animation& other) = default;
 
-    // Reads the eleven keys; frame counts must be JSON integers.
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // Stores the eleven fields; frame counts are JSON integers. The timer and
+    // the current step are not reflected.
+    static const FieldList<Animation>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     float m_timer = 0.0f;     // seconds since the strip last stepped
     float m_currStep = 0.0f;  // left u of the current frame (0 to 1)
@@ -88,8 +94,10 @@ public:
     explicit StateC(GameObject* owner);
     StateC(const StateC& other) = default;
 
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // Stores "m_state".
+    static const FieldList<StateC>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     std::string m_state;
 };
@@ -100,9 +108,10 @@ public:
     explicit Light(GameObject* owner);
     Light(const Light& other) = default;
 
-    // Reads "m_active" first, then the colours, offset and strengths.
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // Stores "m_active" first, then the offset, colours and strengths.
+    static const FieldList<Light>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     Vector3D m_pos = MakeVector3D(0.0f, 0.0f, 0.0f);
     Vector3D m_diffuse = MakeVector3D(0.8f, 0.8f, 0.8f);
@@ -127,17 +136,15 @@ public:
     explicit iModel(GameObject* owner);
     iModel(const iModel& other) = default;
 
-    // Reads "m_vertices" and "m_index_buffer"; both lists end empty when missing.
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
+    // Stores "m_vertices" and "m_index_buffer"; both lists end empty when
+    // missing.
+    static const FieldList<iModel>& Fields();
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     std::vector<ModelVertex> m_vertices;
     std::vector<std::uint32_t> m_index_buffer{0, 1, 3, 1, 2, 3};
 };
-
-// Reflection of Font and Animation, run at start-up.
-void RegisterFont();
-void RegisterAnimation();
 
 // Reads a vertex list: one array [x, y, z, u, v, r, g, b, a] per vertex.
 // Empties out first; a missing key prints "Cant find Key: " and the key. A

@@ -66,44 +66,69 @@ void ColliderHolder::SetColliderType(std::string name) {
     creator->second(*this, OwnerTransform());
 }
 
-void ColliderHolder::Deserialize(const JsonValue& value) {
-    ReadBool(value, "m_active", m_active);
-    ReadInt(value, "m_layer", m_layer);
-    std::string type = m_collider_type;
-    ReadString(value, "m_collider_type", type);
-    ReadString(value, "bitmask_category", bitmask_category);
+namespace {
 
-    // A fresh shape of the kind read, also when the kind did not change.
-    SetColliderType(type);
-    if (!m_collider) return;
-
-    if (m_collider_type == "Polygon") {
-        std::vector<Vector3D> vertices;
-        ReadVector3DArray(value, "collider_vertices", vertices);
-        if (auto polygon = std::dynamic_pointer_cast<PolygonCollider>(m_collider))
-            polygon->SetVertices(std::move(vertices));
-    }
-    // The offset is written directly: the vertices are not moved with it.
-    ReadVector3D(value, "m_local_scale", m_collider->m_local_scale);
-    ReadVector3D(value, "m_local_pos", m_collider->m_local_pos);
-    ReadFloat(value, "m_local_rot", m_collider->m_local_rot);
+// A field of the holder's shape: read and written only while it has one.
+template <typename M>
+FieldList<ColliderHolder>::Reader ShapeReader(const char* key, M iCollider::*member) {
+    return [key, member](const JsonValue& value, ColliderHolder& holder) {
+        if (holder.m_collider) ReadField(value, key, (*holder.m_collider).*member);
+    };
+}
+template <typename M>
+FieldList<ColliderHolder>::Writer ShapeWriter(const char* key, M iCollider::*member) {
+    return [key, member](JsonSerializer& serializer, const ColliderHolder& holder) {
+        if (holder.m_collider) WriteField(serializer, key, (*holder.m_collider).*member);
+    };
 }
 
-void ColliderHolder::Serialize(JsonSerializer& serializer) {
-    WriteBool(serializer, "m_active", m_active);
-    WriteInt(serializer, "m_layer", m_layer);
-    WriteString(serializer, "m_collider_type", m_collider_type);
-    WriteString(serializer, "bitmask_category", bitmask_category);
-    if (!m_collider) return;
+// The polygon behind the holder's shape, or null for other kinds (boxes and
+// circles get their vertices back from their creators).
+std::shared_ptr<PolygonCollider> PolygonOf(const ColliderHolder& holder) {
+    if (!holder.m_collider || holder.m_collider_type != "Polygon") return nullptr;
+    return std::dynamic_pointer_cast<PolygonCollider>(holder.m_collider);
+}
 
-    // Boxes and circles get their vertices back from their creators.
-    if (m_collider_type == "Polygon") {
-        if (auto polygon = std::dynamic_pointer_cast<PolygonCollider>(m_collider))
-            WriteVector3DArray(serializer, "collider_vertices", polygon->GetVertices());
-    }
-    WriteVector3D(serializer, "m_local_scale", m_collider->m_local_scale);
-    WriteVector3D(serializer, "m_local_pos", m_collider->m_local_pos);
-    WriteFloat(serializer, "m_local_rot", m_collider->m_local_rot);
+}  // namespace
+
+// The kind is read into the holder only through SetColliderType, which
+// builds a fresh shape of it (also when the kind did not change) and keeps
+// the previous kind for an unknown name; the shape's fields are read into
+// that new shape. The offset is written directly: the vertices are not moved
+// with it.
+const FieldList<ColliderHolder>& ColliderHolder::Fields() {
+    static const FieldList<ColliderHolder> fields =
+        FieldList<ColliderHolder>()
+            .Stored("m_active", &ColliderHolder::m_active)
+            .Stored("m_layer", &ColliderHolder::m_layer)
+            .Custom("m_collider_type",
+                    [](const JsonValue& value, ColliderHolder& holder) {
+                        std::string type = holder.m_collider_type;
+                        ReadString(value, "m_collider_type", type);
+                        holder.SetColliderType(type);
+                    },
+                    [](JsonSerializer& serializer, const ColliderHolder& holder) {
+                        WriteString(serializer, "m_collider_type", holder.m_collider_type);
+                    })
+            .Stored("bitmask_category", &ColliderHolder::bitmask_category)
+            .Custom("collider_vertices",
+                    [](const JsonValue& value, ColliderHolder& holder) {
+                        if (!holder.m_collider || holder.m_collider_type != "Polygon") return;
+                        std::vector<Vector3D> vertices;
+                        ReadVector3DArray(value, "collider_vertices", vertices);
+                        if (auto polygon = PolygonOf(holder)) polygon->SetVertices(std::move(vertices));
+                    },
+                    [](JsonSerializer& serializer, const ColliderHolder& holder) {
+                        if (auto polygon = PolygonOf(holder))
+                            WriteVector3DArray(serializer, "collider_vertices", polygon->GetVertices());
+                    })
+            .Custom("m_local_scale", ShapeReader("m_local_scale", &iCollider::m_local_scale),
+                    ShapeWriter("m_local_scale", &iCollider::m_local_scale))
+            .Custom("m_local_pos", ShapeReader("m_local_pos", &iCollider::m_local_pos),
+                    ShapeWriter("m_local_pos", &iCollider::m_local_pos))
+            .Custom("m_local_rot", ShapeReader("m_local_rot", &iCollider::m_local_rot),
+                    ShapeWriter("m_local_rot", &iCollider::m_local_rot));
+    return fields;
 }
 
 }  // namespace VelkEngine

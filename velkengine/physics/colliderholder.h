@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "physics/collider.h"
 
 namespace VelkEngine {
@@ -28,11 +29,15 @@ public:
     ColliderHolder(const ColliderHolder& source);
     ColliderHolder& operator=(const ColliderHolder&) = delete;
 
+    // "m_active", "m_layer", "m_collider_type", "bitmask_category", then the
+    // shape's "collider_vertices" (polygons only), "m_local_scale",
+    // "m_local_pos" and "m_local_rot". Nothing is reflected.
+    static const FieldList<ColliderHolder>& Fields();
     // Reads the holder's fields and rebuilds its shape from the kind read.
-    void Deserialize(const JsonValue& value) override;
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
     // Writes the holder's fields and its shape's own offset, scale, rotation
     // (and local vertices for a polygon).
-    void Serialize(JsonSerializer& serializer) override;
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     // Replaces the shape with a new one of the named kind. An unknown name
     // keeps the previous kind and shape and prints a line.

@@ -93,26 +93,27 @@ WorldPose ComposeWorldPose(const Transform& t) {
     return ComposeChild(ComposeWorldPose(*parent), t);
 }
 
-void Transform::Deserialize(const JsonValue& value) {
-    ReadVector3D(value, "m_pos", m_local_pos);
-    m_prev_pos = m_local_pos;
-    ReadVector3D(value, "m_scale", m_local_scale);
-    ReadFloat(value, "m_rotate", m_local_rotate);
-    m_prev_rotate = m_local_rotate;
-    ReadBool(value, "m_rotate_with_parent", m_rotate_with_parent);
-    ReadVector3D(value, "m_world_scale", m_world_scale);
-    ReadFloat(value, "m_world_rotate", m_world_rotate);
-    ReadVector3D(value, "m_world_pos", m_world_pos);
-}
-
-void Transform::Serialize(JsonSerializer& serializer) {
-    WriteVector3D(serializer, "m_pos", m_local_pos);
-    WriteVector3D(serializer, "m_scale", m_local_scale);
-    WriteFloat(serializer, "m_rotate", m_local_rotate);
-    WriteVector3D(serializer, "m_world_scale", m_world_scale);
-    WriteFloat(serializer, "m_world_rotate", m_world_rotate);
-    WriteVector3D(serializer, "m_world_pos", m_world_pos);
-    WriteBool(serializer, "m_rotate_with_parent", m_rotate_with_parent);
+// The editor lists the world position before the world scale and rotation,
+// while files hold it after them: it has one entry for each.
+const FieldList<Transform>& Transform::Fields() {
+    static const FieldList<Transform> fields =
+        FieldList<Transform>()
+            .FieldAs("m_pos", "m_local_pos", &Transform::m_local_pos, "Vector3", "Local Position")
+            .FieldAs("m_scale", "m_local_scale", &Transform::m_local_scale, "Vector3", "Local Scale")
+            .FieldAs("m_rotate", "m_local_rotate", &Transform::m_local_rotate, "float", "Local Rotate")
+            .Reflected("m_prev_pos", &Transform::m_prev_pos, "Vector3", "Previous Positon", false)
+            .Reflected("m_prev_rotate", &Transform::m_prev_rotate, "float", "Previous Rotate", false)
+            .Reflected("m_world_pos", &Transform::m_world_pos, "Vector3", "World Position", false)
+            .Field("m_world_scale", &Transform::m_world_scale, "Vector3", "World Scale", false)
+            .Field("m_world_rotate", &Transform::m_world_rotate, "float", "World Rotate", false)
+            .Stored("m_world_pos", &Transform::m_world_pos)
+            .Reflected("CanBeDragged", &Transform::CanBeDragged, "bool", "Can Be Dragged", false)
+            .Field("m_rotate_with_parent", &Transform::m_rotate_with_parent, "bool", "Rotate with parent")
+            .AfterRead([](Transform& t) {
+                t.m_prev_pos = t.m_local_pos;
+                t.m_prev_rotate = t.m_local_rotate;
+            });
+    return fields;
 }
 
 void Transform::SetLocalPosition(Vector3D p) {
@@ -152,16 +153,7 @@ void Transform::RotateAround(Vector3D pivot, float degrees) {
 RTTR_REGISTRATION {
     using VelkEngine::Transform;
     VelkEngine::ReflectComponent<Transform>("Transform")
-        .Field("m_local_pos", &Transform::m_local_pos, "Vector3", "Local Position")
-        .Field("m_local_scale", &Transform::m_local_scale, "Vector3", "Local Scale")
-        .Field("m_local_rotate", &Transform::m_local_rotate, "float", "Local Rotate")
-        .Field("m_prev_pos", &Transform::m_prev_pos, "Vector3", "Previous Positon", false)
-        .Field("m_prev_rotate", &Transform::m_prev_rotate, "float", "Previous Rotate", false)
-        .Field("m_world_pos", &Transform::m_world_pos, "Vector3", "World Position", false)
-        .Field("m_world_scale", &Transform::m_world_scale, "Vector3", "World Scale", false)
-        .Field("m_world_rotate", &Transform::m_world_rotate, "float", "World Rotate", false)
-        .Field("CanBeDragged", &Transform::CanBeDragged, "bool", "Can Be Dragged", false)
-        .Field("m_rotate_with_parent", &Transform::m_rotate_with_parent, "bool", "Rotate with parent")
+        .Fields(Transform::Fields())
         .Method("SetLocalPosition", &Transform::SetLocalPosition)
         .Method("GetRotate", &Transform::GetRotate)
         .Method("SetWorldPosition", &Transform::SetWorldPosition)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/mathlib.h"
 #include "core/view.h"
 
@@ -21,12 +22,15 @@ public:
     Transform(const Transform&) = default;
     Transform& operator=(const Transform&) = default;
 
-    // Reads "m_pos", "m_scale", "m_rotate", "m_rotate_with_parent",
-    // "m_world_scale", "m_world_rotate", "m_world_pos"; the previous pose
-    // becomes the local one, whether or not its keys were present.
-    void Deserialize(const JsonValue& value) override;
+    // The local pose is stored as "m_pos", "m_scale", "m_rotate", then the
+    // world pose and the rotate-with-parent flag; the previous pose and the
+    // drag flag are reflected only.
+    static const FieldList<Transform>& Fields();
+    // Reads the stored fields; the previous pose becomes the local one,
+    // whether or not its keys were present.
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
     // Writes the local pose, the world pose and the rotate-with-parent flag.
-    void Serialize(JsonSerializer& serializer) override;
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     // Sets the local and the previous position to p.
     void SetLocalPosition(Vector3D p);

@@ -32,11 +32,7 @@ bool IsGlossarySample(const std::string& name) {
 
 }  // namespace
 
-MainMenuController::MainMenuController(GameObject* owner) : LogicComponent(owner) {}
-
-void MainMenuController::Deserialize(const JsonValue& value) { (void)value; }
-
-void MainMenuController::Serialize(JsonSerializer& serializer) { (void)serializer; }
+MainMenuController::MainMenuController(GameObject* owner) : MenuSceneController(owner) {}
 
 void MainMenuController::Init() {
     // 1-2. The menu starts on the title slide.

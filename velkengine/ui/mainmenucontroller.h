@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/component.h"
 #include "core/gamestatemachine.h"
+#include "ui/menuscene.h"
 
 namespace VelkEngine {
 
@@ -22,15 +22,11 @@ constexpr float kMenuLogoSpeed = 170.0f;
 constexpr float kMenuButtonsFullAlpha = 2.0f;
 constexpr float kMenuButtonsFadeRate = 4.0f;
 
-class MainMenuController : public LogicComponent {
+class MainMenuController : public MenuSceneController<MainMenuController> {
 public:
     // The constructor values: screen "menu_slide", no launch, level 1's path.
     explicit MainMenuController(GameObject* owner);
     MainMenuController(const MainMenuController&) = default;
-
-    // No stored fields: the objects file lists the component with an empty object.
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
 
     // Resets the menu to its first screen, requests the theme (and the click
     // when arriving from the splash screen) and switches the glossary's
@@ -40,7 +36,6 @@ public:
     // play state and returning at once: every object is gone); else slides
     // the logo and fades the buttons in.
     void Update(float dt) override;
-    void Destroy() override {}
     // Answers CurrMC with its own object's index; ignores everything else.
     void HandleMessage(Message* message) override;
 

@@ -4,26 +4,17 @@
 // buttons and the UI elements do the rest.
 #pragma once
 
-#include <string>
-
-#include "core/state.h"
+#include "ui/menuscene.h"
 
 namespace VelkEngine {
 
 // The screen file of the main menu.
 constexpr const char* kMainMenuScreenFile = "Level Editor/Levels/MainMenu/MainMenu.json";
 
-class MainMenuState : public State {
+class MainMenuState : public MenuSceneState {
 public:
-    // Loads the menu's screen file.
-    void Load() override;
-    void Update(float dt) override { (void)dt; }
-    void Exit() override {}
-    // Hands message to every MainMenuController, then to every Button (each
-    // list copied first; the walk stops when a handler ends the scene).
-    void HandleMessage(Message* message) override;
-
-    std::string m_screen_file;
+    // Messages go to every MainMenuController, then to every Button.
+    MainMenuState() : MenuSceneState(kMainMenuScreenFile, {"MainMenuController", "Button"}) {}
 };
 
 }  // namespace VelkEngine

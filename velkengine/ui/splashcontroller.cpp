@@ -22,11 +22,7 @@ Render* PictureOf(GameObject* object) {
 
 }  // namespace
 
-SplashController::SplashController(GameObject* owner) : LogicComponent(owner) {}
-
-void SplashController::Deserialize(const JsonValue& value) { (void)value; }
-
-void SplashController::Serialize(JsonSerializer& serializer) { (void)serializer; }
+SplashController::SplashController(GameObject* owner) : MenuSceneController(owner) {}
 
 void SplashController::Init() {
     m_initialized = true;

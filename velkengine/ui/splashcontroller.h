@@ -6,18 +6,14 @@
 // main menu.
 #pragma once
 
-#include "core/component.h"
+#include "ui/menuscene.h"
 
 namespace VelkEngine {
 
-class SplashController : public LogicComponent {
+class SplashController : public MenuSceneController<SplashController> {
 public:
     explicit SplashController(GameObject* owner);
     SplashController(const SplashController&) = default;
-
-    // No stored fields: the objects file lists the component with an empty object.
-    void Deserialize(const JsonValue& value) override;
-    void Serialize(JsonSerializer& serializer) override;
 
     // Finds the direct children "mirel_logo", "team_logo", "game_logo" and "start".
     void Init() override;
@@ -25,7 +21,6 @@ public:
     // the game logo and the prompt; a phase that finishes lets the next one
     // start in the same pass.
     void Update(float dt) override;
-    void Destroy() override {}
     // On a key release: skips the logo on show, or after all three requests
     // the main menu (and returns at once: every object is gone).
     void HandleMessage(Message* message) override;

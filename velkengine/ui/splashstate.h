@@ -4,26 +4,17 @@
 // scene's SplashController, which shows the logos and hands over to the menu.
 #pragma once
 
-#include <string>
-
-#include "core/state.h"
+#include "ui/menuscene.h"
 
 namespace VelkEngine {
 
 // The screen file of the splash screen.
 constexpr const char* kSplashScreenFile = "Level Editor/Levels/SplashScreen/SplashScreen.json";
 
-class SplashState : public State {
+class SplashState : public MenuSceneState {
 public:
-    // Loads the splash screen's screen file.
-    void Load() override;
-    void Update(float dt) override { (void)dt; }
-    void Exit() override {}
-    // Hands message to every SplashController (a copied list; the walk stops
-    // when one of them ends the scene). Buttons get nothing here.
-    void HandleMessage(Message* message) override;
-
-    std::string m_screen_file;
+    // Messages go to every SplashController (buttons get nothing here).
+    SplashState() : MenuSceneState(kSplashScreenFile, {"SplashController"}) {}
 };
 
 }  // namespace VelkEngine
