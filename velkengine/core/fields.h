@@ -18,7 +18,9 @@
 //       static const FieldList<MyComp> fields = FieldList<MyComp>()
 //           .Field("m_speed", &MyComp::m_speed, "float", "Speed")      // stored and reflected
 //           .Stored("m_timer", &MyComp::m_timer)                       // file only
-//           .Reflected("m_hp", &MyComp::m_hp, "int", "Health");        // editor only
+//           .Reflected("m_hp", &MyComp::m_hp, "int", "Health")         // editor only
+//           .Custom("m_path", ReadPath, WritePath)                     // own file form
+//           .AfterRead([](MyComp& c) { c.m_timer = 0.0f; });           // derived state
 //       return fields;
 //   }
 //   RTTR_REGISTRATION {
@@ -27,9 +29,11 @@
 //           .Method("Boost", &VelkEngine::MyComp::Boost);
 //   }
 //
-// Entries are walked in the order they are listed: files are written in that
-// order and the editor shows the properties in that order. Names, keys and
-// labels must be string literals (the reflection library keeps names by view).
+// Entries are walked in the order they are listed: files are written and read
+// in that order and the editor shows the properties in that order. Where the
+// editor's order differs from the file's, a member may have one Stored and one
+// Reflected entry, each at its place. Names, keys and labels must be string
+// literals (the reflection library keeps names by view).
 #pragma once
 
 #include <cstdint>

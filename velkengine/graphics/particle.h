@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/mathlib.h"
 
 namespace VelkEngine {
@@ -16,9 +17,13 @@ public:
     explicit Particle(GameObject* owner) : GameComponentBase(owner) {}
     Particle(const Particle&) = default;
 
-    // Particles are never read from or written to files.
-    void Deserialize(const JsonValue&) override {}
-    void Serialize(JsonSerializer&) override {}
+    // Particles are never read from or written to files: the list is empty.
+    static const FieldList<Particle>& Fields() {
+        static const FieldList<Particle> none;
+        return none;
+    }
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     float m_age = 0.0f;               // seconds since the spawn
     float m_lifetime = 0.0f;          // seconds the particle lives; 0 = no limit

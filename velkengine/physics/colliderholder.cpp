@@ -68,18 +68,18 @@ void ColliderHolder::SetColliderType(std::string name) {
 
 namespace {
 
-// A field of the holder's shape: read and written only while it has one.
+// Adds a field of the holder's shape under key: read and written only while
+// the holder has a shape.
 template <typename M>
-FieldList<ColliderHolder>::Reader ShapeReader(const char* key, M iCollider::*member) {
-    return [key, member](const JsonValue& value, ColliderHolder& holder) {
-        if (holder.m_collider) ReadField(value, key, (*holder.m_collider).*member);
-    };
-}
-template <typename M>
-FieldList<ColliderHolder>::Writer ShapeWriter(const char* key, M iCollider::*member) {
-    return [key, member](JsonSerializer& serializer, const ColliderHolder& holder) {
-        if (holder.m_collider) WriteField(serializer, key, (*holder.m_collider).*member);
-    };
+FieldList<ColliderHolder>& AddShapeField(FieldList<ColliderHolder>& list, const char* key, M iCollider::*member) {
+    return list.Custom(
+        key,
+        [key, member](const JsonValue& value, ColliderHolder& holder) {
+            if (holder.m_collider) ReadField(value, key, (*holder.m_collider).*member);
+        },
+        [key, member](JsonSerializer& serializer, const ColliderHolder& holder) {
+            if (holder.m_collider) WriteField(serializer, key, (*holder.m_collider).*member);
+        });
 }
 
 // The polygon behind the holder's shape, or null for other kinds (boxes and
@@ -97,9 +97,9 @@ std::shared_ptr<PolygonCollider> PolygonOf(const ColliderHolder& holder) {
 // that new shape. The offset is written directly: the vertices are not moved
 // with it.
 const FieldList<ColliderHolder>& ColliderHolder::Fields() {
-    static const FieldList<ColliderHolder> fields =
-        FieldList<ColliderHolder>()
-            .Stored("m_active", &ColliderHolder::m_active)
+    static const FieldList<ColliderHolder> fields = [] {
+        FieldList<ColliderHolder> list;
+        list.Stored("m_active", &ColliderHolder::m_active)
             .Stored("m_layer", &ColliderHolder::m_layer)
             .Custom("m_collider_type",
                     [](const JsonValue& value, ColliderHolder& holder) {
@@ -121,13 +121,12 @@ const FieldList<ColliderHolder>& ColliderHolder::Fields() {
                     [](JsonSerializer& serializer, const ColliderHolder& holder) {
                         if (auto polygon = PolygonOf(holder))
                             WriteVector3DArray(serializer, "collider_vertices", polygon->GetVertices());
-                    })
-            .Custom("m_local_scale", ShapeReader("m_local_scale", &iCollider::m_local_scale),
-                    ShapeWriter("m_local_scale", &iCollider::m_local_scale))
-            .Custom("m_local_pos", ShapeReader("m_local_pos", &iCollider::m_local_pos),
-                    ShapeWriter("m_local_pos", &iCollider::m_local_pos))
-            .Custom("m_local_rot", ShapeReader("m_local_rot", &iCollider::m_local_rot),
-                    ShapeWriter("m_local_rot", &iCollider::m_local_rot));
+                    });
+        AddShapeField(list, "m_local_scale", &iCollider::m_local_scale);
+        AddShapeField(list, "m_local_pos", &iCollider::m_local_pos);
+        AddShapeField(list, "m_local_rot", &iCollider::m_local_rot);
+        return list;
+    }();
     return fields;
 }
 
@@ -135,5 +134,6 @@ const FieldList<ColliderHolder>& ColliderHolder::Fields() {
 
 RTTR_REGISTRATION {
     VelkEngine::ReflectComponent<VelkEngine::ColliderHolder>("ColliderHolder", false)
+        .Fields(VelkEngine::ColliderHolder::Fields())
         .Method("SetDebug", &VelkEngine::ColliderHolder::SetDebug);
 }
