@@ -166,7 +166,17 @@ int ProjectileComponents(const JsonValue& object) {
 
 }  // namespace
 
-TEST(ContentData, EveryTextureFileLiesInTheTextureFolderAndLoadsByItsKey) {
+// Every case reads the data tree from the working directory; elsewhere they
+// fail at once instead of reading past missing files.
+class ContentData : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_directory("Resources") && fs::is_directory(kLevels))
+            << "the content tests run in the game's data folder, not in " << fs::current_path();
+    }
+};
+
+TEST_F(ContentData, EveryTextureFileLiesInTheTextureFolderAndLoadsByItsKey) {
     Doc settings("Resources/Textures/graphics.json");
     ASSERT_TRUE(settings.ok);
     const JsonValue* paths = FindMember(settings.Root(), "texPath");
@@ -183,11 +193,12 @@ TEST(ContentData, EveryTextureFileLiesInTheTextureFolderAndLoadsByItsKey) {
     }
     // Every image in the folder is listed, so nothing is shipped unused by mistake.
     for (const auto& entry : fs::directory_iterator("Resources/Textures"))
-        if (entry.path().extension() == ".png")
+        if (entry.path().extension() == ".png") {
             EXPECT_TRUE(keys.count(entry.path().stem().string())) << entry.path() << " is not in graphics.json";
+        }
 }
 
-TEST(ContentData, EveryTextureTheCodeAndTheScenesNameIsListed) {
+TEST_F(ContentData, EveryTextureTheCodeAndTheScenesNameIsListed) {
     const std::set<std::string> keys = TextureKeys();
     // Names the gameplay and menu code asks for by itself.
     std::vector<std::string> named = {"Sheet_Env_DestructibleA", "Sheet_Env_DestructibleB", "Sheet_Env_Damaging",
@@ -220,7 +231,7 @@ TEST(ContentData, EveryTextureTheCodeAndTheScenesNameIsListed) {
     }
 }
 
-TEST(ContentData, EverySoundNameResolvesToAFileOfItsType) {
+TEST_F(ContentData, EverySoundNameResolvesToAFileOfItsType) {
     std::set<std::string> files;
     for (const std::string& path : AllObjectsFiles()) {
         Doc doc(path);
@@ -247,7 +258,7 @@ TEST(ContentData, EverySoundNameResolvesToAFileOfItsType) {
     for (const std::string& f : files) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
-TEST(ContentData, LevelsHoldOneControllerFirstWithCameraHudAndUnits) {
+TEST_F(ContentData, LevelsHoldOneControllerFirstWithCameraHudAndUnits) {
     for (const std::string& name : kLevelNames) {
         SCOPED_TRACE(name);
         Doc level(kLevels + name + "/" + name + ".json");
@@ -300,7 +311,7 @@ TEST(ContentData, LevelsHoldOneControllerFirstWithCameraHudAndUnits) {
     }
 }
 
-TEST(ContentData, UnitsCarryTheChildrenTheirCodeLooksUp) {
+TEST_F(ContentData, UnitsCarryTheChildrenTheirCodeLooksUp) {
     const std::vector<std::string> every_unit = {"Weapon0Barrel", "Weapon1Barrel", "Weapon0Projectile",
                                                  "Weapon1Projectile", "ui_hp_frame_filled", "ui_hp_frame",
                                                  "ui_hp_frame_empty", "hp_font", "turn_font", "electricvfx",
@@ -322,7 +333,7 @@ TEST(ContentData, UnitsCarryTheChildrenTheirCodeLooksUp) {
             for (const char* c : {"Transform", "RigidBody", "ColliderHolder", "Render", "StateC", "Animation"})
                 EXPECT_TRUE(Has(*u, c)) << c;
             for (const std::string& c : every_unit) EXPECT_TRUE(Child(*u, c)) << c;
-            if (player) EXPECT_TRUE(Child(*u, "pierce_fire"));
+            if (player) { EXPECT_TRUE(Child(*u, "pierce_fire")); }
             // Health: whole numbers, a maximum of at least 1.
             EXPECT_TRUE(FindMember(*data, "m_health")->IsInt());
             EXPECT_TRUE(FindMember(*data, "m_max_health")->IsInt());
@@ -376,7 +387,7 @@ TEST(ContentData, UnitsCarryTheChildrenTheirCodeLooksUp) {
     EXPECT_EQ(bosses, 1);
 }
 
-TEST(ContentData, ProjectilesFireFromOutsideTheShooterAndReachTheirRange) {
+TEST_F(ContentData, ProjectilesFireFromOutsideTheShooterAndReachTheirRange) {
     std::set<std::string> kinds_in_levels;
     for (const std::string& name : kLevelNames) {
         Doc doc(ObjectsFileOf(name + "/" + name + ".json"));
@@ -412,7 +423,7 @@ TEST(ContentData, ProjectilesFireFromOutsideTheShooterAndReachTheirRange) {
                 const JsonValue& data = *Comp(*c, kind);
                 const float v = Num(data, "m_speed") / std::max(Num(*body, "m_mass", 1.0f), 1e-3f);
                 const float drag = Num(*body, "m_drag");
-                if (drag > 0.0f) EXPECT_GE(v / drag, Num(data, "m_max_range"));
+                if (drag > 0.0f) { EXPECT_GE(v / drag, Num(data, "m_max_range")); }
                 EXPECT_GT(v, 0.0f);
             }
         }
@@ -420,7 +431,7 @@ TEST(ContentData, ProjectilesFireFromOutsideTheShooterAndReachTheirRange) {
     EXPECT_EQ(kinds_in_levels.size(), kProjectileKinds.size()) << "every projectile kind appears in a level";
 }
 
-TEST(ContentData, ScreensUseTheirOwnFamilyAndEveryActionAndHandler) {
+TEST_F(ContentData, ScreensUseTheirOwnFamilyAndEveryActionAndHandler) {
     const std::set<std::string> actions = {
         "ui_pause_resume", "ui_pause_options", "ui_options_back", "ui_options_music", "ui_options_sfx",
         "ui_pause_quittomenu", "ui_pause_quittomenu_yes", "ui_pause_quittomenu_no", "ui_pause_quit", "ui_quit_yes",
@@ -454,30 +465,30 @@ TEST(ContentData, ScreensUseTheirOwnFamilyAndEveryActionAndHandler) {
                 const std::string click = Str(*b, "m_click_name");
                 EXPECT_TRUE(actions.count(click)) << path << ": " << click;
                 used_actions.insert(click);
-                if (menu) EXPECT_EQ(click.rfind("ui_", 0), std::string::npos) << click;
-                if (level) EXPECT_EQ(click.rfind("menu_", 0), std::string::npos) << click;
+                if (menu) { EXPECT_EQ(click.rfind("ui_", 0), std::string::npos) << click; }
+                if (level) { EXPECT_EQ(click.rfind("menu_", 0), std::string::npos) << click; }
                 if (click.rfind("ui_end_", 0) == 0) {
                     EXPECT_EQ(name, click);
                     EXPECT_EQ(Floats(*Comp(o, "Render"), "m_colour")[3], 0.0f) << click;
                 }
-                if (click.find("glossary") != std::string::npos) EXPECT_TRUE(parent) << click;
+                if (click.find("glossary") != std::string::npos) { EXPECT_TRUE(parent) << click; }
             }
             if (e) {
                 const std::string handler = Str(*e, "m_ui_element_name");
                 EXPECT_TRUE(handlers.count(handler)) << path << ": " << handler;
                 used_handlers.insert(handler);
-                if (menu) EXPECT_EQ(handler.rfind("ui_", 0), std::string::npos) << handler;
-                if (level) EXPECT_EQ(handler.rfind("menu_", 0), std::string::npos) << handler;
-                if (handler.find("_anim") != std::string::npos) EXPECT_TRUE(parent) << name;
+                if (menu) { EXPECT_EQ(handler.rfind("ui_", 0), std::string::npos) << handler; }
+                if (level) { EXPECT_EQ(handler.rfind("menu_", 0), std::string::npos) << handler; }
+                if (handler.find("_anim") != std::string::npos) { EXPECT_TRUE(parent) << name; }
             }
-            if (menu && main_buttons.count(name)) EXPECT_TRUE(b) << name << " is a main button's name";
+            if (menu && main_buttons.count(name)) { EXPECT_TRUE(b) << name << " is a main button's name"; }
         });
     }
     for (const std::string& a : actions) EXPECT_TRUE(used_actions.count(a)) << "no button clicks " << a;
     for (const std::string& h : handlers) EXPECT_TRUE(used_handlers.count(h)) << "no element runs " << h;
 }
 
-TEST(ContentData, ObjectsAuthoredSwitchedOffAreAuthoredHidden) {
+TEST_F(ContentData, ObjectsAuthoredSwitchedOffAreAuthoredHidden) {
     // Switching an object on shows it; one authored off but visible would be
     // drawn before anything switched it on.
     for (const std::string& path : AllObjectsFiles()) {
@@ -485,13 +496,14 @@ TEST(ContentData, ObjectsAuthoredSwitchedOffAreAuthoredHidden) {
         WalkAll(doc, [&](const JsonValue& o, const JsonValue*) {
             const JsonValue* active = FindMember(o, "active");
             const JsonValue* r = Comp(o, "Render");
-            if (active && !active->GetBool() && r)
+            if (active && !active->GetBool() && r) {
                 EXPECT_FALSE(FindMember(*r, "m_visible")->GetBool()) << path << ": " << Str(o, "name");
+            }
         });
     }
 }
 
-TEST(ContentData, SplashAndMenuCarryTheirControllersAndNamedChildren) {
+TEST_F(ContentData, SplashAndMenuCarryTheirControllersAndNamedChildren) {
     Doc splash(ObjectsFileOf("SplashScreen/SplashScreen.json"));
     ASSERT_TRUE(splash.ok);
     const JsonValue& s = *Roots(splash)[0];
@@ -511,7 +523,7 @@ TEST(ContentData, SplashAndMenuCarryTheirControllersAndNamedChildren) {
         EXPECT_TRUE(Child(m, c)) << c;
 }
 
-TEST(ContentData, EveryShippedSceneLoadsWithoutAConsoleComplaint) {
+TEST_F(ContentData, EveryShippedSceneLoadsWithoutAConsoleComplaint) {
     // A factory with every component type the program registers.
     GameObjFactory factory;
     GameObjFactory::RegisterComponent<Transform>("Transform");
