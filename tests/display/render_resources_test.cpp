@@ -166,9 +166,10 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     EXPECT_EQ(render.m_textures.at("Crosshair"), 4u);
 }
 
-// Images are read when first used, from the folder the store was loaded in;
-// the mipmaps go down to 1 x 1, each level the rounded 2 x 2 average of the
-// one above; an image that can no longer be decoded binds the first texture.
+// Images are read when first used, from the folder the store was loaded in,
+// and again after a release; the mipmaps go down to 1 x 1, each level the
+// rounded 2 x 2 average of the one above; an image that can no longer be
+// decoded binds the first texture.
 TEST(TextureStore, ImagesUploadOnFirstUseWithEveryMipLevel) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
@@ -211,6 +212,15 @@ TEST(TextureStore, ImagesUploadOnFirstUseWithEveryMipLevel) {
     EXPECT_EQ(level2[0], 90);  // (139 + 40 + 1) / 2, a 2 x 1 level halved
     EXPECT_EQ(level2[3], 255);
     EXPECT_GT(render.m_texture_bytes, 0u);
+
+    // Released (as a new scene does), then read again on the next use.
+    render.ReleaseTextures();
+    EXPECT_EQ(render.m_texture_bytes, 0u);
+    glBindTexture(GL_TEXTURE_2D, render.m_texture_ids[1]);
+    EXPECT_EQ(level_width(0), 0);
+    render.BindTexture("block");
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1);
+    EXPECT_EQ(level1[0], 139);
 
     const std::string output = CaptureOutput([&] { render.BindTexture("gone"); });
     EXPECT_EQ(output, "ERROR: Failed to load texture.\n");

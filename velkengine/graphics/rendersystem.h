@@ -169,8 +169,13 @@ public:
     // --- texture store ---
     std::vector<std::uint32_t> m_texture_ids;  // GL name per position of m_texture_paths
     std::vector<bool> m_texture_opaque;        // every texel fully opaque, per uploaded position
-    // Bytes of texture storage uploaded so far (every level with its mipmaps).
+    // Bytes of texture storage uploaded since the scene began (every level
+    // with its mipmaps).
     std::size_t m_texture_bytes = 0;
+    // Frees the storage of every uploaded texture (names stay valid keys'
+    // targets; each image is read again on its next use). Every frame that
+    // follows a new scene (the factory destroyed every object) calls it.
+    void ReleaseTextures();
     std::string m_background;
     // Drawn last in every frame, over the crosshair, just before the buffer
     // swap (the level editor's panels); empty when nothing overlays the scene.
@@ -317,7 +322,8 @@ private:
     void UploadTexture(std::size_t position);
     enum class TextureState : std::uint8_t { Pending, Uploaded, Failed };
     std::vector<TextureState> m_texture_state;  // per position of m_texture_paths
-    std::vector<std::string> m_texture_files;   // the image to decode, while pending
+    std::vector<std::string> m_texture_files;   // the image file to decode (absolute path)
+    std::uint64_t m_texture_scene = 0;          // the factory's DestroyAll count at the last release
     // Draws count indices of the bound element buffer as triangles, or as
     // line pairs.
     void DrawIndexed(std::uint32_t count, bool as_lines = false);

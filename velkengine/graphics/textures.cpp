@@ -5,6 +5,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,9 +126,6 @@ void RenderSystem::UploadTexture(std::size_t position) {
         pixels = stbi_load_from_file(file, &width, &height, &channels, 4);
         std::fclose(file);
     }
-    // The decoded pixels live only until the driver holds them.
-    m_texture_files[position].clear();
-    m_texture_files[position].shrink_to_fit();
     if (pixels == nullptr) {
         std::printf("ERROR: Failed to load texture.\n");
         m_texture_state[position] = TextureState::Failed;
@@ -144,6 +142,21 @@ void RenderSystem::UploadTexture(std::size_t position) {
     m_texture_opaque[position] = opaque;
     m_texture_state[position] = TextureState::Uploaded;
     m_texture_bytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u * 4u / 3u;
+}
+
+void RenderSystem::ReleaseTextures() {
+    bool released = false;
+    for (std::size_t i = 0; i < m_texture_state.size(); ++i) {
+        if (m_texture_state[i] != TextureState::Uploaded) continue;
+        // A fresh name without storage; the image is read again on its next use.
+        glDeleteTextures(1, &m_texture_ids[i]);
+        glGenTextures(1, &m_texture_ids[i]);
+        m_texture_state[i] = TextureState::Pending;
+        released = true;
+    }
+    m_texture_bytes = 0;
+    // The driver's freed texture storage goes back to the system.
+    if (released) malloc_trim(0);
 }
 
 std::uint32_t RenderSystem::TextureAt(std::uint32_t position) {
