@@ -1,5 +1,6 @@
 // The render system's texture store: images named by the graphics settings,
-// decoded with stb_image, and looked up by key when a pass binds one.
+// looked up by key when a pass binds one, decoded with stb_image and uploaded
+// with their mipmaps on first use, and released when a new scene begins.
 #include <GL/glew.h>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -10,8 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "graphics/rendersystem.h"
 
@@ -160,7 +161,7 @@ void RenderSystem::ReleaseTextures() {
 }
 
 std::uint32_t RenderSystem::TextureAt(std::uint32_t position) {
-    if (position >= m_texture_ids.size()) return 0;
+    if (position >= m_texture_ids.size() || position >= m_texture_state.size()) return 0;
     if (m_texture_state[position] == TextureState::Pending) UploadTexture(position);
     if (m_texture_state[position] == TextureState::Uploaded) return m_texture_ids[position];
     // An image that could not be decoded binds the first texture, as an unknown key does.
