@@ -5,7 +5,8 @@
 // Per level: the step (everything the main loop runs before the render
 // system: factory, window, input, logic, physics, collision) p50/p99 in wall
 // time, the frame (render system) p50/p99 in main-thread CPU time, and the
-// resident memory in the level. Also start-up to the first drawn frame.
+// resident memory in the level (all of it, its anonymous part, and the bytes
+// of texture uploaded so far). Also start-up to the first drawn frame.
 // The soak (100,000 steps, memory growth) runs only when asked:
 //   VELK_BENCH_SOAK=1 ./game_bench --benchmark_filter=BM_Soak
 // Run under a display from the build folder or the source folder, e.g.
@@ -67,6 +68,17 @@ double ResidentMb() {
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return 0.0;
+}
+
+// Anonymous resident memory of the process in MB ("Anonymous" of
+// /proc/self/smaps_rollup): the heap and the driver's buffers and textures,
+// without the pages of mapped code such as the software rasteriser's compiler.
+double AnonymousMb() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("Anonymous:", 0) == 0) return std::atof(line.c_str() + 10) / 1024.0;
     return 0.0;
 }
 
@@ -244,6 +256,8 @@ void BM_Level(benchmark::State& state, const char* level) {
     state.counters["frame_cpu_p50_ms"] = Percentile(frames, 0.50);
     state.counters["frame_cpu_p99_ms"] = Percentile(frames, 0.99);
     state.counters["rss_mb"] = ResidentMb();
+    state.counters["rss_anon_mb"] = AnonymousMb();
+    state.counters["texture_mb"] = static_cast<double>(g_render_system->m_texture_bytes) / (1024.0 * 1024.0);
     state.counters["restarts"] = restarts;
 }
 BENCHMARK_CAPTURE(BM_Level, Level01, "Level01")->Iterations(3000)->Unit(benchmark::kMillisecond);

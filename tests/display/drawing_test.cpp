@@ -25,6 +25,7 @@
 #include "platform/fakewindow.h"
 #include "platform/windowsystem.h"
 #include "testsupport.h"
+#include "ui/uielement.h"
 
 using namespace VelkEngine;
 
@@ -110,6 +111,23 @@ TEST_F(DrawingTest, LaterPassesCoverEarlierOnesAndColourTints) {
     EXPECT_TRUE(Near(At(600, 300), 255, 128, 128));  // alpha blends with the background
     EXPECT_TRUE(Near(At(-800, 400), 255, 255, 255));  // background: the first texture, unlit
     EXPECT_TRUE(render.m_lines.empty());
+}
+
+// A menu's sample of damaging ground (a UI element) lies on its page picture:
+// it is drawn with the other objects, after the page, not before it as a
+// level's ground is.
+TEST_F(DrawingTest, MenuSampleOfGroundIsDrawnOverItsPage) {
+    Sprite(0, 0, 900, 600, {1, 0, 0, 1});  // the page picture
+    GameObjFactory::RegisterComponent<UIElement>("UIElement");
+    GameObject* sample = Sprite(150, 0, 90, 90, {0, 0, 1, 1});
+    GameObject::AddComponent<EnvironmentDamage>(sample);
+    GameObject::AddComponent<UIElement>(sample);
+    GameObject* ground = Sprite(-150, 0, 90, 90, {0, 1, 0, 1});
+    GameObject::AddComponent<EnvironmentDamage>(ground);
+
+    render.Update(1.0f / 60.0f);
+    EXPECT_TRUE(Near(At(150, 0), 0, 0, 255));   // the sample over the page
+    EXPECT_TRUE(Near(At(-150, 0), 255, 0, 0));  // level ground stays under the objects
 }
 
 TEST_F(DrawingTest, CrosshairTurnsAtTheCursorOverEverything) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@
 #include "physics/transform.h"
 #include "graphics/shader.h"
 #include "testsupport.h"
+
+#include <stb_image_write.h>
 
 using namespace VelkEngine;
 
@@ -161,6 +164,70 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     EXPECT_EQ(render.m_texture_ids.size(), 5u);
     EXPECT_EQ(render.m_textures.count("NeverLoaded"), 0u);
     EXPECT_EQ(render.m_textures.at("Crosshair"), 4u);
+}
+
+// Images are read when first used, from the folder the store was loaded in,
+// and again after a release; the mipmaps go down to 1 x 1, each level the
+// rounded 2 x 2 average of the one above; an image that can no longer be
+// decoded binds the first texture.
+TEST(TextureStore, ImagesUploadOnFirstUseWithEveryMipLevel) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    RenderSystem render;
+    const std::string dir = VelkTest::MakeTempDir("textures");
+    std::filesystem::create_directories(dir + "/Resources/Textures");
+    // 4 x 2 texels: red 0, 100, 200, 255 in the left 2 x 2 block, 40 in the right one.
+    const unsigned char texels[4 * 2 * 4] = {0,   0, 0, 255, 100, 0, 0, 255, 40, 0, 0, 255, 40, 0, 0, 255,
+                                             200, 0, 0, 255, 255, 0, 0, 255, 40, 0, 0, 255, 40, 0, 0, 255};
+    ASSERT_TRUE(stbi_write_png((dir + "/Resources/Textures/block.png").c_str(), 4, 2, 4, texels, 16));
+    std::filesystem::copy_file("Resources/Textures/yellow.png", dir + "/Resources/Textures/first.png");
+    std::filesystem::copy_file("Resources/Textures/yellow.png", dir + "/Resources/Textures/gone.png");
+    const std::filesystem::path data = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    render.m_texture_paths = {"Resources/Textures/first.png", "Resources/Textures/block.png",
+                              "Resources/Textures/gone.png"};
+    EXPECT_EQ(CaptureOutput([&] { render.LoadTexture(); }), "");
+    std::filesystem::current_path(data);
+    std::filesystem::remove(dir + "/Resources/Textures/gone.png");
+
+    auto level_width = [](int level) {
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        return width;
+    };
+    glBindTexture(GL_TEXTURE_2D, render.m_texture_ids[1]);
+    EXPECT_EQ(level_width(0), 0);  // nothing uploaded yet
+    EXPECT_EQ(render.m_texture_bytes, 0u);
+
+    render.BindTexture("block");
+    EXPECT_EQ(level_width(0), 4);
+    EXPECT_EQ(level_width(1), 2);
+    EXPECT_EQ(level_width(2), 1);
+    unsigned char level1[2 * 1 * 4] = {}, level2[4] = {};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1);
+    glGetTexImage(GL_TEXTURE_2D, 2, GL_RGBA, GL_UNSIGNED_BYTE, level2);
+    EXPECT_EQ(level1[0], 139);  // (0 + 100 + 200 + 255 + 2) / 4
+    EXPECT_EQ(level1[4], 40);
+    EXPECT_EQ(level2[0], 90);  // (139 + 40 + 1) / 2, a 2 x 1 level halved
+    EXPECT_EQ(level2[3], 255);
+    EXPECT_GT(render.m_texture_bytes, 0u);
+
+    // Released (as a new scene does), then read again on the next use.
+    render.ReleaseTextures();
+    EXPECT_EQ(render.m_texture_bytes, 0u);
+    glBindTexture(GL_TEXTURE_2D, render.m_texture_ids[1]);
+    EXPECT_EQ(level_width(0), 0);
+    render.BindTexture("block");
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1);
+    EXPECT_EQ(level1[0], 139);
+
+    const std::string output = CaptureOutput([&] { render.BindTexture("gone"); });
+    EXPECT_EQ(output, "ERROR: Failed to load texture.\n");
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<std::uint32_t>(bound), render.m_texture_ids[0]);
+    EXPECT_EQ(level_width(0), 8);  // the first texture (8 x 8), uploaded on this use
 }
 
 TEST(TextureStore, EmptyPathListBindsNoTexture) {

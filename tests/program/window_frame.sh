@@ -7,33 +7,10 @@
 set -u
 game=$1
 data=$2
-title=Velk  # "title" of Resources/Archetypes/WinInit.json
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout"; cat "$work/out"
-    echo "--- stderr"; cat "$work/err"
-    kill -KILL "$pid" 2>/dev/null
-    exit 1
-}
-window_open() {
-    local id
-    for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}'); do
-        xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" && { wid=$id; return 0; }
-    done
-    return 1
-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/windowlib.bash"
 
-cd "$data" || exit 1
-"$game" >"$work/out" 2>"$work/err" &
-pid=$!
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-    window_open && break
-    sleep 0.1
-done
-window_open || fail "no window titled $title"
+start_game
 sleep 1
 
 # The top-level frame: the window itself, or the window manager's frame around it.

@@ -7,26 +7,8 @@
 set -u
 game=$1
 data=$2
-title=Velk  # "title" of Resources/Archetypes/WinInit.json
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- stdout"; cat "$work/out"
-    echo "--- stderr"; cat "$work/err"
-    exit 1
-}
-
-# True once a window with the game's title and process id is on the display
-# (other tests may show windows with the same title); sets wid to its id.
-window_open() {
-    local id
-    for id in $(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}'); do
-        xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $pid\$" && { wid=$id; return 0; }
-    done
-    return 1
-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/windowlib.bash"
 
 # One CARD32 of the screenshot's header (big-endian) at byte offset $1.
 header_field() {
@@ -68,18 +50,9 @@ frame_drawn() {
             }' >"$work/shot.txt"
 }
 
-cd "$data" || exit 1
-"$game" >"$work/out" 2>"$work/err" &
-pid=$!
-
 # Wait until the window is on the display (the systems are initialised and
 # the main loop starts right after), then let the game run for a while.
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before its window opened"
-    window_open && break
-    sleep 0.1
-done
-window_open || { kill -KILL "$pid"; fail "no window titled $title"; }
+start_game
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the game ended while running steps"
 # Another test's window may cover this one for a moment: look a few times.
@@ -88,7 +61,7 @@ for _ in $(seq 5); do
     frame_drawn && { drawn=yes; break; }
     sleep 0.3
 done
-[[ $drawn == yes ]] || { kill -KILL "$pid"; fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"; }
+[[ $drawn == yes ]] || fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"
 # The main loop never sleeps: a running game has used CPU time.
 ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
 [[ $ticks -gt 0 ]] || fail "the game used no CPU time"
@@ -98,10 +71,7 @@ for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    fail "the game did not end within 10 s of SIGTERM"
-fi
+kill -0 "$pid" 2>/dev/null && fail "the game did not end within 10 s of SIGTERM"
 wait "$pid"
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"

@@ -46,6 +46,22 @@ TEST_F(DefaultStateTest, LevelFileWithoutObjectsLoadsNothing) {
     EXPECT_TRUE(factory->m_objects.empty());
 }
 
+// A level names its own background; a level file without one keeps the
+// background drawn before it, and says nothing about it.
+TEST_F(DefaultStateTest, LevelFileSetsItsBackground) {
+    const std::string objects = Write("units.json", SmallLevel());
+    render->m_background = "BG_Menu";
+    DefaultState state;
+    LoadLevelFile(state, Write("plain.json", R"({"TileMap": "m.json", "Objects": ")" + objects + R"("})"));
+    EXPECT_EQ(render->m_background, "BG_Menu");
+    EXPECT_EQ(Output().find("Background"), std::string::npos);
+    factory->DestroyAll();
+    LoadLevelFile(state, Write("own.json", R"({"TileMap": "m.json", "Objects": ")" + objects +
+                                               R"(", "Background": "BG_Level02"})"));
+    EXPECT_EQ(render->m_background, "BG_Level02");
+    EXPECT_NE(Find("Level"), nullptr);
+}
+
 TEST_F(DefaultStateTest, LoadingTheCurrentLevelRunsItsController) {
     LoadLevel(SmallLevel());
     EXPECT_EQ(CurrentState(), STATE_DEFAULT);

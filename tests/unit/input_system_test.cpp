@@ -3,6 +3,7 @@
 // cursor to world units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,44 @@ TEST_F(InputSystemTest, DirectionsAndButtonsGoInTheirOrder) {
     fake->cursor_x = 10;
     EXPECT_EQ(Step(), (Log{"key 1 up", "key 2 up", "button 0 up 10,540,1", "button 1 up 10,540,1"}));
     EXPECT_EQ(Step(), Log{});
+}
+
+// A click or a key tap quicker than a step: pressed and released again
+// between two polls, it is seen as a press in the next poll and as its
+// release in the one after.
+TEST_F(InputSystemTest, PressReleasedBetweenTwoPollsIsNotMissed) {
+    using Platform::MOUSE_FLAG_LEFT;
+    using Platform::MOUSE_FLAG_RIGHT;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<WindowEvent::Type, std::uint64_t>> events;
+        std::string pressed, released;
+    } cases[] = {
+        {"left click", {{WindowEvent::MOUSE_DOWN, MOUSE_FLAG_LEFT}, {WindowEvent::MOUSE_UP, 0}},
+         "button 0 down 5,7,1", "button 0 up 5,7,1"},
+        {"right click", {{WindowEvent::MOUSE_DOWN, MOUSE_FLAG_RIGHT}, {WindowEvent::MOUSE_UP, 0}},
+         "button 1 down 5,7,1", "button 1 up 5,7,1"},
+        {"tap of D", {{WindowEvent::KEY_DOWN, 'D'}, {WindowEvent::KEY_UP, 'D'}}, "key 3 down", "key 3 up"},
+    };
+    fake->cursor_x = 5;
+    fake->cursor_y = 7;
+    for (const Case& c : cases) {
+        for (const auto& [type, code] : c.events) fake->Inject(type, code);
+        // The first queued event is dispatched in the same step (its own message).
+        const Log first = Step();
+        EXPECT_NE(std::find(first.begin(), first.end(), c.pressed), first.end()) << c.what;
+        const Log second = Step();
+        EXPECT_NE(std::find(second.begin(), second.end(), c.released), second.end()) << c.what;
+        EXPECT_EQ(std::find(second.begin(), second.end(), c.pressed), second.end()) << c.what;
+        EXPECT_EQ(Step(), Log{}) << c.what;
+    }
+    // A press still held is pressed in every poll, as before.
+    fake->Inject(WindowEvent::MOUSE_DOWN, MOUSE_FLAG_LEFT);
+    fake->held_keys = {Platform::KEY_LBUTTON};
+    Step();
+    EXPECT_EQ(Step(), Log{"button 0 down 5,7,1"});
+    fake->held_keys.clear();
+    EXPECT_EQ(Step(), Log{"button 0 up 5,7,1"});
 }
 
 TEST_F(InputSystemTest, WithoutFocusOnlyTheEventPumpRuns) {

@@ -274,9 +274,11 @@ TEST_F(WindowSystemTest, InputEventsBecomeMessages) {
     fake->Inject(WindowEvent::MOUSE_DOWN, 0x1 | 0x4);
     fake->Inject(WindowEvent::MOUSE_UP, 0x4);
     fake->Inject(WindowEvent::KEY_DOWN, 'Q');
+    // The click, pressed and released before the first poll, is also polled:
+    // pressed in the first step (Handle2), released in the second.
     const std::vector<std::vector<std::string>> expected = {
-        {"R.Handle24 /a/one.json /a/two.json /a/three.json"},
-        {"R.Handle7(0)"},
+        {"R.Handle24 /a/one.json /a/two.json /a/three.json", "R.Handle2"},
+        {"R.Handle7(0)", "R.Handle2"},
         {"R.Handle7(1)"},
         {},  // a wheel event without a turn
         {"R.Handle5(5)"},

@@ -1023,6 +1023,8 @@ def make_all():
     made["Prompt_Start"] = prompt_start()
     made["BG_Splash"] = background("splash")
     made["BG_Menu"] = background("menu")
+    for n in range(1, 5):
+        made["BG_Level%02d" % n] = background("Level%02d" % n)
     layouts = level_layouts()
     for n in range(1, 5):
         made["Menu_Preview_Level%02d" % n] = preview("Level%02d" % n, layouts["Level%02d" % n])

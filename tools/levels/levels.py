@@ -22,6 +22,21 @@ def grid(*rows):
     return out
 
 
+def unit(x, y, health, weapons=None, patrol=None, boss=False):
+    """One unit's record: its start, health, two weapons (none for the boss,
+    whose barrels are its own) and, for an enemy that drives, the waypoints
+    it patrols."""
+    record = {"pos": [x, y]}
+    if boss:
+        record["boss"] = True
+    if weapons:
+        record["weapons"] = list(weapons)
+    record["health"] = health
+    if patrol:
+        record["patrol"] = [list(point) for point in patrol]
+    return record
+
+
 LEVELS = {
     # Learn to aim: two beetles against two turrets that do not move.
     "Level01": {
@@ -45,12 +60,12 @@ LEVELS = {
             "..............................",
         ),
         "players": [
-            {"pos": [-720, 180], "weapons": ["basic", "bounce"], "health": 5},
-            {"pos": [-720, -180], "weapons": ["basic", "bounce"], "health": 5},
+            unit(-720, 180, 5, ("basic", "bounce")),
+            unit(-720, -180, 5, ("basic", "bounce")),
         ],
         "enemies": [
-            {"pos": [660, 240], "weapons": ["basic", "basic"], "health": 3},
-            {"pos": [660, -240], "weapons": ["basic", "basic"], "health": 3},
+            unit(660, 240, 3, ("basic", "basic")),
+            unit(660, -240, 3, ("basic", "basic")),
         ],
     },
     # Patrols and ground: enemies drive between waypoints; shock floor and
@@ -76,16 +91,14 @@ LEVELS = {
             "..............................",
         ),
         "players": [
-            {"pos": [-780, 240], "weapons": ["basic", "push"], "health": 6},
-            {"pos": [-780, 0], "weapons": ["basic", "swap"], "health": 6},
-            {"pos": [-780, -240], "weapons": ["bounce", "push"], "health": 6},
+            unit(-780, 240, 6, ("basic", "push")),
+            unit(-780, 0, 6, ("basic", "swap")),
+            unit(-780, -240, 6, ("bounce", "push")),
         ],
         "enemies": [
-            {"pos": [700, 300], "weapons": ["basic", "bounce"], "health": 4,
-             "patrol": [[700, 300], [700, 60]]},
-            {"pos": [460, -300], "weapons": ["basic", "push"], "health": 4,
-             "patrol": [[460, -300], [760, -300]]},
-            {"pos": [820, -60], "weapons": ["bounce", "basic"], "health": 4},
+            unit(700, 300, 4, ("basic", "bounce"), patrol=[[700, 300], [700, 60]]),
+            unit(460, -300, 4, ("basic", "push"), patrol=[[460, -300], [760, -300]]),
+            unit(820, -60, 4, ("bounce", "basic")),
         ],
         "damage": [[-60, 120], [0, 120], [-60, -120], [0, -120]],
         "rough": [[-300, 360], [-300, -360], [240, 0], [300, 0]],
@@ -113,14 +126,13 @@ LEVELS = {
             "..............................",
         ),
         "players": [
-            {"pos": [-780, 150], "weapons": ["explode", "basic"], "health": 6},
-            {"pos": [-780, -150], "weapons": ["pierce", "vacuum"], "health": 6},
+            unit(-780, 150, 6, ("explode", "basic")),
+            unit(-780, -150, 6, ("pierce", "vacuum")),
         ],
         "enemies": [
-            {"pos": [760, 300], "weapons": ["explode", "basic"], "health": 4},
-            {"pos": [760, -300], "weapons": ["basic", "bounce"], "health": 4},
-            {"pos": [600, 0], "weapons": ["vacuum", "basic"], "health": 4,
-             "patrol": [[600, 0], [780, 0]]},
+            unit(760, 300, 4, ("explode", "basic")),
+            unit(760, -300, 4, ("basic", "bounce")),
+            unit(600, 0, 4, ("vacuum", "basic"), patrol=[[600, 0], [780, 0]]),
         ],
         "crates": [[240, 120], [240, -120], [-300, 0], [360, 380], [360, -380]],
         "blackholes": [[-60, 330]],
@@ -149,15 +161,14 @@ LEVELS = {
             "..............................",
         ),
         "players": [
-            {"pos": [-780, 300], "weapons": ["pierce", "explode"], "health": 10},
-            {"pos": [-780, 0], "weapons": ["basic", "bounce"], "health": 10},
-            {"pos": [-780, -300], "weapons": ["push", "vacuum"], "health": 10},
+            unit(-780, 300, 10, ("pierce", "explode")),
+            unit(-780, 0, 10, ("basic", "bounce")),
+            unit(-780, -300, 10, ("push", "vacuum")),
         ],
         "enemies": [
-            {"pos": [560, 0], "boss": True, "health": 16,
-             "patrol": [[560, 0], [560, 240], [560, -240]]},
-            {"pos": [780, 360], "weapons": ["basic", "bounce"], "health": 3},
-            {"pos": [780, -360], "weapons": ["pierce", "basic"], "health": 3},
+            unit(560, 0, 16, patrol=[[560, 0], [560, 240], [560, -240]], boss=True),
+            unit(780, 360, 3, ("basic", "bounce")),
+            unit(780, -360, 3, ("pierce", "basic")),
         ],
         "crates": [[-300, 180], [-300, -180]],
     },

@@ -4,6 +4,7 @@
 #include "game/gametypes.h"
 #include "graphics/camera.h"
 #include "graphics/rendercomponents.h"
+#include "ui/uielement.h"
 
 namespace VelkEngine {
 
@@ -11,11 +12,14 @@ namespace {
 
 bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
 
-bool IsEnvironment(const GameObject& object) {
-    return object.HasComponent<EnvironmentDamage>() || object.HasComponent<EnvironmentRough>();
-}
-
 }  // namespace
+
+bool IsEnvironmentPiece(const GameObject& object) {
+    // A piece that is a menu element (a glossary sample shown on its page
+    // picture) is drawn with the other objects, over the page.
+    return (object.HasComponent<EnvironmentDamage>() || object.HasComponent<EnvironmentRough>()) &&
+           !object.HasComponent<UIElement>();
+}
 
 bool IsHudObject(const GameObject& object) {
     return object.m_parent != nullptr && object.m_parent->HasComponent<Camera>();
@@ -111,7 +115,7 @@ void StepAnimationsWithoutDrawing(const std::vector<Render*>& renders, float dt)
             const GameObject& owner = *render->m_owner;
             const bool hud = IsHudObject(owner);
             if (render->m_tile || hud != (pass == Pass::Hud)) continue;
-            if (!hud && IsEnvironment(owner) != (pass == Pass::Environment)) continue;
+            if (!hud && IsEnvironmentPiece(owner) != (pass == Pass::Environment)) continue;
             if (!render->m_visible || !IsAnimated(*render, hud)) continue;
             AdvanceAnimation(*render, dt);
         }

@@ -35,6 +35,10 @@ AnimationFrame AdvanceAnimation(Render& render, float dt);
 // True when object's parent carries a Camera (a HUD object, drawn in the HUD pass).
 bool IsHudObject(const GameObject& object);
 
+// True when object is drawn in the environment pass, before the other world
+// objects: damaging and rough ground of a level, not a menu's samples of it.
+bool IsEnvironmentPiece(const GameObject& object);
+
 // One frame's animation steps for renders without drawing: every render the
 // sprite passes would animate, in their pass order (environment pieces,
 // other world objects, then the HUD), advanced by dt.

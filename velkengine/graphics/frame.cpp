@@ -18,6 +18,8 @@
 #include "graphics/camera.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
+
+#include "core/factory.h"
 #include "graphics/shader.h"
 #include "physics/collidersystem.h"
 #include "physics/transform.h"
@@ -90,6 +92,12 @@ void RenderSystem::Update(float dt) {
     const std::int64_t start = SteadyClockNanoseconds();
     m_draw_calls = 0;
     m_bytes_uploaded = 0;
+    // A new scene (every object destroyed since the last frame) uploads
+    // again only what it draws.
+    if (g_factory != nullptr && g_factory->m_destroy_all_count != m_texture_scene) {
+        m_texture_scene = g_factory->m_destroy_all_count;
+        ReleaseTextures();
+    }
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

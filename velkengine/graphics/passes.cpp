@@ -108,7 +108,7 @@ void RenderSystem::CollectTiles() {
         if (!render->m_tile || !render->m_visible) continue;
         const ShaderEntry* program = &SpriteProgram(render->m_shader);
         const std::uint32_t position = TexturePosition(render->m_tex);
-        const std::uint32_t texture = position < m_texture_ids.size() ? m_texture_ids[position] : 0;
+        const std::uint32_t texture = TextureAt(position);
         const glm::vec4 colour = Colour(render->m_colour);
         if (m_tile_runs.empty() || program != m_tile_runs.back().program ||
             texture != m_tile_runs.back().texture || colour != m_tile_runs.back().colour) {
@@ -238,15 +238,15 @@ void RenderSystem::DrawTile(const Render& render, const ShaderEntry& program) {
 }
 
 void RenderSystem::DrawInstanced() {
-    std::size_t n = 0;
+    m_instance_matrices.clear();
     glm::vec4 colour(1.0f);
     std::string texture;
     const std::vector<Render*> renders = m_render_manager->m_components;
     for (Render* render : renders) {
-        if (n == kInstanceCapacity) break;  // the matrix store is full
+        if (m_instance_matrices.size() == kInstanceCapacity) break;  // the matrix store is full
         if (!render->m_visible || render->m_shader != "instanced" || !render->m_owner->HasComponent<Particle>())
             continue;
-        if (n == 0) {
+        if (m_instance_matrices.empty()) {
             colour = Colour(render->m_colour);
             texture = render->m_tex;
         }
@@ -254,15 +254,16 @@ void RenderSystem::DrawInstanced() {
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(t->m_world_pos.x, t->m_world_pos.y, 0.0f));
         m = glm::scale(m, glm::vec3(t->m_world_scale.x, t->m_world_scale.y, 1.0f));
         m = glm::rotate(m, t->m_world_rotate * kRadiansPerDegree, glm::vec3(0.0f, 0.0f, 1.0f));
-        m_instance_matrices[n++] = m;
+        m_instance_matrices.push_back(m);
     }
+    const std::size_t n = m_instance_matrices.size();
     if (n == 0) return;
 
     // The particles show the whole shared quad.
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     FillQuadVertices(m_quad_vertices);
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
-    FillArrayBuffer(m_instance_matrices.get(), n * sizeof(glm::mat4), m_instance_vbo_contents);
+    FillArrayBuffer(m_instance_matrices.data(), n * sizeof(glm::mat4), m_instance_vbo_contents);
     glBindVertexArray(m_quad_vao);
     glUseProgram(m_instance_shader.program);
     SetUniform(m_instance_shader.at.our_colour, colour);
@@ -287,9 +288,7 @@ void RenderSystem::DrawSprites(SpritePass pass) {
         GameObject* owner = render->m_owner;
         if (render->m_tile || UnderCamera(*owner) != hud) continue;
         if (!hud) {
-            const bool environment =
-                owner->HasComponent<EnvironmentDamage>() || owner->HasComponent<EnvironmentRough>();
-            if (environment != (pass == SpritePass::Environment)) continue;
+            if (IsEnvironmentPiece(*owner) != (pass == SpritePass::Environment)) continue;
         }
         if (!render->m_visible) continue;
 

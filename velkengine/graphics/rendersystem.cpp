@@ -261,12 +261,13 @@ void RenderSystem::SetupBuffers() {
 
     // Instances: one matrix per instance at attributes 2 to 5, recorded in the
     // quad's vertex array so that it serves plain and instanced draws alike.
-    m_instance_matrices.reset(new glm::mat4[kInstanceCapacity]);
-    for (std::size_t i = 0; i < kInstanceCapacity; ++i) m_instance_matrices[i] = glm::mat4(1.0f);
+    // Both the placements and the buffer grow to the frame's particles: each
+    // frame refills the buffer with exactly the matrices it draws.
+    m_instance_matrices.clear();
     glGenBuffers(1, &m_instance_vbo);
     m_instance_vbo_contents.clear();
     glBindBuffer(GL_ARRAY_BUFFER, m_instance_vbo);
-    glBufferData(GL_ARRAY_BUFFER, kInstanceCapacity * sizeof(glm::mat4), m_instance_matrices.get(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_DYNAMIC_DRAW);
     for (GLuint column = 0; column < 4; ++column) {
         glEnableVertexAttribArray(2 + column);
         glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),

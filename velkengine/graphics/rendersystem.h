@@ -124,8 +124,10 @@ public:
     // Loads the glyphs of characters 0 to 127 from the font InitFont opened,
     // then closes the font and FreeType.
     void LoadFontGlyphs();
-    // Deletes the textures of an earlier load, then loads every image of the
-    // path list and records its key (the first path of a key wins).
+    // Deletes the textures of an earlier load, then names a texture for every
+    // image of the path list and records the key of each readable one (the
+    // first path of a key wins). An image is decoded and uploaded (with its
+    // mipmaps) when it is first bound or drawn, not before.
     void LoadTexture();
     // Binds the texture of key to unit 0; a key never loaded is entered with
     // the first texture and binds that (no texture when nothing is loaded).
@@ -166,7 +168,14 @@ public:
 
     // --- texture store ---
     std::vector<std::uint32_t> m_texture_ids;  // GL name per position of m_texture_paths
-    std::vector<bool> m_texture_opaque;        // every texel fully opaque, per position
+    std::vector<bool> m_texture_opaque;        // every texel fully opaque, per uploaded position
+    // Bytes of texture storage uploaded since the scene began (every level
+    // with its mipmaps).
+    std::size_t m_texture_bytes = 0;
+    // Frees the storage of every uploaded texture (names stay valid keys'
+    // targets; each image is read again on its next use). Every frame that
+    // follows a new scene (the factory destroyed every object) calls it.
+    void ReleaseTextures();
     std::string m_background;
     // Drawn last in every frame, over the crosshair, just before the buffer
     // swap (the level editor's panels); empty when nothing overlays the scene.
@@ -179,7 +188,8 @@ public:
     bool m_vsync = false;
     float m_dt = 0.0f;
     std::vector<std::uint32_t> m_collided_ids;
-    std::unique_ptr<glm::mat4[]> m_instance_matrices;
+    // This frame's particle placements (at most kInstanceCapacity).
+    std::vector<glm::mat4> m_instance_matrices;
 
     ShaderEntry m_default_shader;
     ShaderEntry m_font_shader;
@@ -305,6 +315,15 @@ private:
     // as BindTexture does.
     std::uint32_t TexturePosition(const std::string& key) { return m_textures[key]; }
     std::uint32_t TextureName(const std::string& key);
+    // The GL name of the texture at position, decoded and uploaded on its
+    // first use; an image that fails to decode gives the first texture.
+    std::uint32_t TextureAt(std::uint32_t position);
+    // Decodes the image at position and uploads it with its mipmaps.
+    void UploadTexture(std::size_t position);
+    enum class TextureState : std::uint8_t { Pending, Uploaded, Failed };
+    std::vector<TextureState> m_texture_state;  // per position of m_texture_paths
+    std::vector<std::string> m_texture_files;   // the image file to decode (absolute path)
+    std::uint64_t m_texture_scene = 0;          // the factory's DestroyAll count at the last release
     // Draws count indices of the bound element buffer as triangles, or as
     // line pairs.
     void DrawIndexed(std::uint32_t count, bool as_lines = false);

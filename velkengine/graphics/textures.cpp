@@ -1,11 +1,18 @@
 // The render system's texture store: images named by the graphics settings,
-// decoded with stb_image, and looked up by key when a pass binds one.
+// looked up by key when a pass binds one, decoded with stb_image and uploaded
+// with their mipmaps on first use, and released when a new scene begins.
 #include <GL/glew.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "graphics/rendersystem.h"
 
@@ -27,6 +34,44 @@ std::string FileStem(const std::string& path) {
     return name;
 }
 
+// Uploads the mipmap levels below level 0 of the bound texture, each the
+// 2 x 2 box average of the level above (a side of 1 texel stays 1), down to
+// 1 x 1. Software GL builds them by drawing each level, which costs far more.
+void UploadMipmaps(const unsigned char* pixels, int width, int height) {
+    std::vector<unsigned char> levels[2];
+    const unsigned char* above = pixels;
+    for (int level = 1; width > 1 || height > 1; ++level) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        std::vector<unsigned char>& below = levels[level % 2];
+        below.resize(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = height == 1 ? 0 : 2 * y, y1 = height == 1 ? 0 : 2 * y + 1;
+            for (int x = 0; x < w; ++x) {
+                const int x0 = width == 1 ? 0 : 2 * x, x1 = width == 1 ? 0 : 2 * x + 1;
+                const unsigned char* a = &above[(static_cast<std::size_t>(y0) * width + x0) * 4];
+                const unsigned char* b = &above[(static_cast<std::size_t>(y0) * width + x1) * 4];
+                const unsigned char* c = &above[(static_cast<std::size_t>(y1) * width + x0) * 4];
+                const unsigned char* d = &above[(static_cast<std::size_t>(y1) * width + x1) * 4];
+                unsigned char* out = &below[(static_cast<std::size_t>(y) * w + x) * 4];
+                for (int k = 0; k < 4; ++k) out[k] = static_cast<unsigned char>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+        above = below.data();
+        width = w;
+        height = h;
+    }
+}
+
+// The working folder with a closing slash ("" when it cannot be read).
+std::string WorkingFolder() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof(buffer)) == nullptr) return std::string();
+    std::string folder(buffer);
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
 }  // namespace
 
 std::string TextureKey(const std::string& path) {
@@ -43,39 +88,89 @@ void RenderSystem::LoadTexture() {
     // Textures of an earlier load (the editor's import reloads everything).
     if (!m_texture_ids.empty())
         glDeleteTextures(static_cast<GLsizei>(m_texture_ids.size()), m_texture_ids.data());
-    m_texture_ids.assign(m_texture_paths.size(), 0);
-    m_texture_opaque.assign(m_texture_paths.size(), false);
+    const std::size_t count = m_texture_paths.size();
+    m_texture_ids.assign(count, 0);
+    m_texture_opaque.assign(count, false);
+    m_texture_state.assign(count, TextureState::Failed);
+    m_texture_files.assign(count, std::string());
     m_textures.clear();
+    if (count == 0) return;
+    glGenTextures(static_cast<GLsizei>(count), m_texture_ids.data());
 
-    for (std::size_t i = 0; i < m_texture_paths.size(); ++i) {
-        glGenTextures(1, &m_texture_ids[i]);
-        glBindTexture(GL_TEXTURE_2D, m_texture_ids[i]);
-
+    // Only the image headers are read now: an image is decoded and uploaded
+    // when it is first drawn, so that what a scene never shows costs neither
+    // start-up time nor memory.
+    const std::string folder = WorkingFolder();
+    for (std::size_t i = 0; i < count; ++i) {
         int width = 0, height = 0, channels = 0;
-        unsigned char* pixels = nullptr;
+        bool readable = false;
         if (FILE* file = std::fopen(m_texture_paths[i].c_str(), "rb")) {
-            pixels = stbi_load_from_file(file, &width, &height, &channels, 4);
+            readable = stbi_info_from_file(file, &width, &height, &channels) != 0 && width > 0 && height > 0;
             std::fclose(file);
         }
-        if (pixels == nullptr) {
+        if (!readable) {
             std::printf("ERROR: Failed to load texture.\n");
             continue;
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        bool opaque = true;
-        for (std::size_t texel = 0; opaque && texel < static_cast<std::size_t>(width) * height; ++texel)
-            opaque = pixels[texel * 4 + 3] == 255;
-        m_texture_opaque[i] = opaque;
-        m_textures.emplace(TextureKey(m_texture_paths[i]), static_cast<std::uint32_t>(i));
-        stbi_image_free(pixels);
+        // Decoded later, perhaps from another working folder.
+        const std::string& path = m_texture_paths[i];
+        m_texture_files[i] = path.empty() || path[0] == '/' ? path : folder + path;
+        m_texture_state[i] = TextureState::Pending;
+        m_textures.emplace(TextureKey(path), static_cast<std::uint32_t>(i));
     }
+}
+
+void RenderSystem::UploadTexture(std::size_t position) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = nullptr;
+    if (FILE* file = std::fopen(m_texture_files[position].c_str(), "rb")) {
+        pixels = stbi_load_from_file(file, &width, &height, &channels, 4);
+        std::fclose(file);
+    }
+    if (pixels == nullptr) {
+        std::printf("ERROR: Failed to load texture.\n");
+        m_texture_state[position] = TextureState::Failed;
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_texture_ids[position]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    UploadMipmaps(pixels, width, height);
+
+    bool opaque = true;
+    for (std::size_t texel = 0; opaque && texel < static_cast<std::size_t>(width) * height; ++texel)
+        opaque = pixels[texel * 4 + 3] == 255;
+    stbi_image_free(pixels);
+    m_texture_opaque[position] = opaque;
+    m_texture_state[position] = TextureState::Uploaded;
+    m_texture_bytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u * 4u / 3u;
+}
+
+void RenderSystem::ReleaseTextures() {
+    bool released = false;
+    for (std::size_t i = 0; i < m_texture_state.size(); ++i) {
+        if (m_texture_state[i] != TextureState::Uploaded) continue;
+        // A fresh name without storage; the image is read again on its next use.
+        glDeleteTextures(1, &m_texture_ids[i]);
+        glGenTextures(1, &m_texture_ids[i]);
+        m_texture_state[i] = TextureState::Pending;
+        released = true;
+    }
+    m_texture_bytes = 0;
+    // The driver's freed texture storage goes back to the system.
+    if (released) malloc_trim(0);
+}
+
+std::uint32_t RenderSystem::TextureAt(std::uint32_t position) {
+    if (position >= m_texture_ids.size() || position >= m_texture_state.size()) return 0;
+    if (m_texture_state[position] == TextureState::Pending) UploadTexture(position);
+    if (m_texture_state[position] == TextureState::Uploaded) return m_texture_ids[position];
+    // An image that could not be decoded binds the first texture, as an unknown key does.
+    return position == 0 ? m_texture_ids[0] : TextureAt(0);
 }
 
 std::uint32_t RenderSystem::TextureName(const std::string& key) {
     // An unknown key is entered with position 0: the first texture.
-    const std::uint32_t position = TexturePosition(key);
-    return position < m_texture_ids.size() ? m_texture_ids[position] : 0;
+    return TextureAt(TexturePosition(key));
 }
 
 void RenderSystem::BindTexture(const std::string& key) { glBindTexture(GL_TEXTURE_2D, TextureName(key)); }

@@ -6,6 +6,13 @@
 namespace VelkEngine::Platform {
 
 void EventQueue::Post(WindowEvent event, WindowEventSink* sink) {
+    // A press is latched as it arrives (its delivery may wait for later steps).
+    if (event.type == WindowEvent::KEY_DOWN) m_pressed.insert(static_cast<std::uint32_t>(event.code));
+    if (event.type == WindowEvent::MOUSE_DOWN) {
+        // The word holds the buttons down after the press.
+        if (event.code & MOUSE_FLAG_LEFT) m_pressed.insert(KEY_LBUTTON);
+        if (event.code & MOUSE_FLAG_RIGHT) m_pressed.insert(KEY_RBUTTON);
+    }
     if (event.IsImmediate()) {
         if (sink) sink->OnWindowEvent(event);
         return;

@@ -93,6 +93,7 @@ void FakeWindow::Inject(WindowEvent::Type type, std::uint64_t code) {
 void FakeWindow::PumpEvents() {
     std::vector<Incoming> incoming = std::move(m_incoming);
     m_incoming.clear();
+    m_queue.BeginPump();
     for (Incoming& in : incoming) {
         if (in.resize) in.event.type = fullscreen ? WindowEvent::SIZE_MAXIMISED : WindowEvent::SIZE_RESTORED;
         m_queue.Post(std::move(in.event), sink);
@@ -102,7 +103,7 @@ void FakeWindow::PumpEvents() {
 
 bool FakeWindow::HasKeyboardFocus() { return focused; }
 
-bool FakeWindow::IsKeyDown(std::uint32_t key) { return held_keys.count(key) != 0; }
+bool FakeWindow::IsKeyDown(std::uint32_t key) { return held_keys.count(key) != 0 || m_queue.SawPress(key); }
 
 void FakeWindow::GetCursorClientPosition(int& x, int& y) {
     x = cursor_x;

@@ -129,7 +129,9 @@ public:
     // True while the window has the keyboard focus.
     virtual bool HasKeyboardFocus() = 0;
     // True while the key (a key number, or 1 and 2 for the mouse buttons) is
-    // held, read live rather than from the dispatched events.
+    // held, read live rather than from the dispatched events; also true until
+    // the next pump for a key whose press event the last pump saw, though it
+    // may be up again (a click quicker than a step is not missed).
     virtual bool IsKeyDown(std::uint32_t key) = 0;
     // The cursor relative to the client area's top-left corner, y down.
     virtual void GetCursorClientPosition(int& x, int& y) = 0;

@@ -225,6 +225,7 @@ void SdlWindow::SetSwapInterval(int interval) {
 void SdlWindow::PumpEvents() {
     SDL_Event event;
     std::vector<WindowEvent> translated;
+    m_queue.BeginPump();
     while (SDL_PollEvent(&event)) {
         translated.clear();
         const std::uint32_t flags = m_window ? SDL_GetWindowFlags(m_window) : 0;
@@ -238,6 +239,8 @@ void SdlWindow::PumpEvents() {
 bool SdlWindow::HasKeyboardFocus() { return m_window && SDL_GetKeyboardFocus() == m_window; }
 
 bool SdlWindow::IsKeyDown(std::uint32_t key) {
+    // Pressed and released again between two pumps: held for this poll.
+    if (m_queue.SawPress(key)) return true;
     if (key == KEY_LBUTTON || key == KEY_RBUTTON) {
         const std::uint32_t buttons = SDL_GetGlobalMouseState(nullptr, nullptr);
         return (buttons & (key == KEY_LBUTTON ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK)) != 0;
