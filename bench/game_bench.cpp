@@ -13,6 +13,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./game_bench
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -276,8 +277,11 @@ void BM_Startup(benchmark::State& state) {
 BENCHMARK(BM_Startup)->Iterations(1);
 
 // The soak, run by hand (VELK_BENCH_SOAK=1 ./game_bench --benchmark_filter=BM_Soak):
-// 100,000 bot-played steps of Level01 (restarted at each end); reports the
-// resident memory after the first 10,000 steps and at the end.
+// 100,000 bot-played steps of Level01 (restarted at each end). Memory is
+// sampled just after each restart, with the heap's free pages handed back
+// first (so what remains is held, not merely cached by the allocator); it
+// reports the samples after the first 10,000 steps and at the end, and the
+// slope of a line fitted through the samples of the second half, per restart.
 void BM_Soak(benchmark::State& state) {
     if (!std::getenv("VELK_BENCH_SOAK")) {
         state.SkipWithError("set VELK_BENCH_SOAK=1 to run the soak");
@@ -289,25 +293,51 @@ void BM_Soak(benchmark::State& state) {
         return;
     }
     const int total = static_cast<int>(state.range(0));
-    double rss_warm = 0.0, rss_end = 0.0;
-    int restarts = 0;
+    struct Sample {
+        int step;
+        double rss, anon;
+    };
+    std::vector<Sample> samples;
+    auto sample = [&samples](int step) {
+        malloc_trim(0);
+        samples.push_back({step, ResidentMb(), AnonymousMb()});
+    };
     for (auto _ : state) {
         game.Load("Level01");
         for (int n = 0; n < total; ++n) {
             if (!game.Bot()) {
                 game.Load("Level01");
-                ++restarts;
+                sample(n);
             }
             double s, f;
             game.Step(s, f);
-            if (n == 9999) rss_warm = ResidentMb();
         }
-        rss_end = ResidentMb();
+        sample(total);
     }
-    state.counters["rss_after_10k_mb"] = rss_warm;
-    state.counters["rss_end_mb"] = rss_end;
-    state.counters["growth_mb"] = rss_end - rss_warm;
-    state.counters["restarts"] = restarts;
+    // The first sample at or after step 10,000, and the last.
+    const auto warm = std::find_if(samples.begin(), samples.end(), [](const Sample& x) { return x.step >= 10000; });
+    const Sample& first = warm != samples.end() ? *warm : samples.back();
+    const Sample& last = samples.back();
+    // Least-squares slope of anonymous memory over the second half's samples.
+    const std::vector<Sample> half(samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2), samples.end());
+    double mx = 0.0, my = 0.0;
+    for (std::size_t i = 0; i < half.size(); ++i) {
+        mx += static_cast<double>(i);
+        my += half[i].anon;
+    }
+    mx /= static_cast<double>(half.size());
+    my /= static_cast<double>(half.size());
+    double sxy = 0.0, sxx = 0.0;
+    for (std::size_t i = 0; i < half.size(); ++i) {
+        sxy += (static_cast<double>(i) - mx) * (half[i].anon - my);
+        sxx += (static_cast<double>(i) - mx) * (static_cast<double>(i) - mx);
+    }
+    state.counters["rss_after_10k_mb"] = first.rss;
+    state.counters["rss_end_mb"] = last.rss;
+    state.counters["growth_mb"] = last.rss - first.rss;
+    state.counters["anon_growth_mb"] = last.anon - first.anon;
+    state.counters["anon_kb_per_restart_2nd_half"] = sxx > 0.0 ? 1024.0 * sxy / sxx : 0.0;
+    state.counters["restarts"] = static_cast<double>(samples.size() - 1);
 }
 BENCHMARK(BM_Soak)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 
