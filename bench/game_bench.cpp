@@ -332,6 +332,8 @@ void BM_Soak(benchmark::State& state) {
         sxy += (static_cast<double>(i) - mx) * (half[i].anon - my);
         sxx += (static_cast<double>(i) - mx) * (static_cast<double>(i) - mx);
     }
+    // The whole curve, for a look at its shape.
+    for (const Sample& x : samples) std::printf("soak sample: step %d rss %.2f MB anon %.2f MB\n", x.step, x.rss, x.anon);
     state.counters["rss_after_10k_mb"] = first.rss;
     state.counters["rss_end_mb"] = last.rss;
     state.counters["growth_mb"] = last.rss - first.rss;
