@@ -292,7 +292,9 @@ void BM_Soak(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    const int total = static_cast<int>(state.range(0));
+    // VELK_BENCH_SOAK=N with N > 1 runs N steps instead.
+    const int asked = std::atoi(std::getenv("VELK_BENCH_SOAK"));
+    const int total = asked > 1 ? asked : static_cast<int>(state.range(0));
     struct Sample {
         int step;
         double rss, anon;
