@@ -92,8 +92,10 @@ TEST(RigidBodyFields, ReportsEveryMissingKey) {
               "Cant find Key: m_drag\n"
               "Cant find Key: m_angular_drag\n"
               "Cant find Key: m_rest\n");
-    // A body read from nothing keeps its defaults.
+    // A body read from nothing keeps its defaults, inverses included.
     EXPECT_EQ(body.GetMass(), 1.0f);
+    EXPECT_EQ(body.GetInvMass(), 1.0f);
+    EXPECT_EQ(body.GetInvInertia(), 1.0f);
 }
 
 TEST(RigidBodyFields, ReflectsMassInertiaDragAngularDragAndRestitution) {

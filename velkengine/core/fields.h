@@ -18,7 +18,9 @@
 //       static const FieldList<MyComp> fields = FieldList<MyComp>()
 //           .Field("m_speed", &MyComp::m_speed, "float", "Speed")      // stored and reflected
 //           .Stored("m_timer", &MyComp::m_timer)                       // file only
-//           .Reflected("m_hp", &MyComp::m_hp, "int", "Health");        // editor only
+//           .Reflected("m_hp", &MyComp::m_hp, "int", "Health")         // editor only
+//           .Accessor("m_mass", &MyComp::GetMass, &MyComp::SetMass,   // through a setter
+//                     "float", "Mass");
 //       return fields;
 //   }
 //   RTTR_REGISTRATION {
@@ -127,6 +129,26 @@ public:
     FieldList& Reflected(const char* property, M T::*member, const char* typeinfo, const char* label,
                          bool inspect = true) {
         return Add(property, member, property, typeinfo, label, inspect, false, true);
+    }
+    // A field stored under key and reflected under the same name through a
+    // getter and a setter, for a field whose change must keep others
+    // consistent: reading passes the value read (or, when the key is missing,
+    // the current one) to the setter.
+    template <typename V>
+    FieldList& Accessor(const char* key, V (T::*getter)() const, void (T::*setter)(V), const char* typeinfo,
+                        const char* label) {
+        Entry e{key, nullptr, nullptr, nullptr};
+        e.read = [key, getter, setter](const JsonValue& v, T& o) {
+            V value = (o.*getter)();
+            ReadField(v, key, value);
+            (o.*setter)(value);
+        };
+        e.write = [key, getter](JsonSerializer& s, const T& o) { WriteField(s, key, (o.*getter)()); };
+        e.reflect = [key, getter, setter, typeinfo, label](ReflectedClass<T>& r) {
+            r.Field(key, getter, setter, typeinfo, label);
+        };
+        m_entries.push_back(std::move(e));
+        return *this;
     }
     // A stored field whose file form needs its own reader and writer (either
     // may be empty), optionally reflected through member.

@@ -49,7 +49,7 @@ void PhysicsSystem::Update(float dt) {
 
     // Integration calls out to nothing, so no body can be added or removed
     // while the dense list is walked.
-    for (RigidBody* body : m_rigidbody_manager->m_components) {
+    for (RigidBody* body : m_rigidbody_manager->Components()) {
         if (!body->m_active) continue;
         if (!body->m_owner->HasComponent<Transform>()) {
             ReportOnce(*body->m_owner, "has a RigidBody but no Transform: it does not move");
@@ -92,7 +92,8 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
     const float linear_drag = dt * body.m_drag;
     if (!(linear_drag > 1.0f)) {
         const Vector3D force = body.ActiveForce();
-        body.m_accel = MakeVector3D(force.x * body.m_inv_mass, force.y * body.m_inv_mass, force.z * body.m_inv_mass);
+        const float inv_mass = body.GetInvMass();
+        body.m_accel = MakeVector3D(force.x * inv_mass, force.y * inv_mass, force.z * inv_mass);
         for (int i = 0; i < 3; ++i) body.m_vel.v[i] = body.m_accel.v[i] * dt + body.m_vel.v[i];
         body.m_vel *= 1.0f - linear_drag;
     } else {
@@ -103,7 +104,7 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
     // Angular part; the drag step d never carries the turn past zero.
     const float k = dt * body.m_angular_drag;
     if (!(k > 1.0f)) {
-        body.m_angular_accel = body.ActiveTorque() * body.m_inv_inertia;
+        body.m_angular_accel = body.ActiveTorque() * body.GetInvInertia();
         body.m_angular_vel = dt * body.m_angular_accel + body.m_angular_vel;
         const float d = body.m_angular_vel * k;
         if (std::fabs(body.m_angular_vel) < std::fabs(d)) {
@@ -130,7 +131,7 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
 //   root, and reported once.
 void PhysicsSystem::UpdateWorldTransforms() {
     if (!m_transform_manager) return;
-    const std::vector<Transform*>& transforms = m_transform_manager->m_components;
+    const std::vector<Transform*>& transforms = m_transform_manager->Components();
     m_world_done.assign(transforms.size(), 0);
     if (m_world_poses.size() < transforms.size()) m_world_poses.resize(transforms.size());
     std::vector<Transform*>& chain = m_world_chain;
