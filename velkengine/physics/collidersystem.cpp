@@ -150,7 +150,7 @@ void ColliderSystem::Initialize() {
 
 void ColliderSystem::SetDebug(bool on) {
     if (!m_collider_manager) return;
-    for (ColliderHolder* holder : m_collider_manager->m_components) holder->SetDebug(on);
+    for (ColliderHolder* holder : m_collider_manager->Components()) holder->SetDebug(on);
 }
 
 void ColliderSystem::Update(float dt) {
@@ -220,14 +220,14 @@ void ColliderSystem::CollectActive() {
     // Update the shapes from their objects' Transforms. A holder whose object
     // has no Transform, or which has no shape, takes no part in the step.
     // The list is copied: the outlines are broadcast while it is walked.
-    m_holders.assign(m_collider_manager->m_components.begin(), m_collider_manager->m_components.end());
+    m_holders.assign(m_collider_manager->Components().begin(), m_collider_manager->Components().end());
     m_entries.resize(m_holders.size());
     const auto& bitmasks = g_collider_system ? g_collider_system->m_bitmasks : m_bitmasks;
     for (ColliderHolder* holder : m_holders) {
-        const auto transform = m_transform_manager->m_component_map.find(holder->m_owner->m_index);
-        if (transform == m_transform_manager->m_component_map.end()) continue;
+        const Transform* transform = m_transform_manager->Find(holder->m_owner->m_index);
+        if (!transform) continue;
         if (!holder->m_active || !holder->m_collider) continue;
-        holder->m_collider->Update(*transform->second);
+        holder->m_collider->Update(*transform);
         if (holder->m_debug) holder->m_collider->DrawDebug();
         m_active.push_back(holder);
     }
