@@ -268,6 +268,42 @@ TEST_F(CollisionWorld, HolderKindsCopiesAndJson) {
     EXPECT_FLOAT_EQ(polygon->GetVertices()[0].x, 0.0f);
 }
 
+TEST_F(CollisionWorld, EveryTwoShapeKindsMeetThroughTheirOwnPairTest) {
+    // The kind names of the data become the shapes' kinds; two 40-unit shapes
+    // 30 apart overlap by 10 along x, whatever their kinds, and the normal
+    // runs from B towards A.
+    const struct {
+        const char* name;
+        ColliderKind kind;
+    } kinds[] = {{"Box", ColliderKind::kBox}, {"Circle", ColliderKind::kCircle}, {"Polygon", ColliderKind::kPolygon}};
+    const auto make = [this](const char* object, float x, bool body, const char* kind) {
+        GameObject* o = Object(object, x, 0, 40, 40, body, "Default", kind);
+        if (auto polygon = std::dynamic_pointer_cast<PolygonCollider>(Holder(o)->m_collider);
+            polygon && Holder(o)->m_collider->Kind() == ColliderKind::kPolygon)
+            polygon->SetVertices({MakeVector3D(-0.5f, 0.5f, 1), MakeVector3D(0.5f, 0.5f, 1),
+                                  MakeVector3D(0.5f, -0.5f, 1), MakeVector3D(-0.5f, -0.5f, 1)});
+        return o;
+    };
+    for (const auto& a : kinds) {
+        for (const auto& b : kinds) {
+            Restart(kDefaultInfo);
+            GameObject* oa = make("a", 0, true, a.name);
+            GameObject* ob = make("b", 30, false, b.name);
+            make("far", 300, false, b.name);
+            EXPECT_EQ(Holder(oa)->m_collider->Kind(), a.kind);
+            EXPECT_EQ(Holder(ob)->m_collider->Clone()->Kind(), b.kind);
+            const std::vector<CollisionManifold> records = Step();
+            ASSERT_EQ(records.size(), 1u) << a.name << " against " << b.name;
+            const CollisionManifold& m = records[0];
+            EXPECT_EQ(m.m_object_a, oa->m_index) << a.name << " against " << b.name;
+            EXPECT_EQ(m.m_object_b, ob->m_index) << a.name << " against " << b.name;
+            EXPECT_NEAR(m.m_normal.x, -1.0f, 1e-5f) << a.name << " against " << b.name;
+            EXPECT_NEAR(m.m_normal.y, 0.0f, 1e-5f) << a.name << " against " << b.name;
+            EXPECT_NEAR(m.m_penetration, 10.0f, 1e-4f) << a.name << " against " << b.name;
+        }
+    }
+}
+
 TEST_F(CollisionWorld, ReflectedSetDebugDrawsEveryOutline) {
     const rttr::type type = rttr::type::get_by_name("VelkEngine::ColliderSystem");
     ASSERT_TRUE(type.is_valid());

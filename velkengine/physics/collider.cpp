@@ -120,7 +120,7 @@ void PolygonCollider::SetPosition(const Vector3D& position) {
 // ---------------------------------------------------------------------------
 // BoxCollider
 
-BoxCollider::BoxCollider(const Vector3D& object_local_scale) {
+BoxCollider::BoxCollider(const Vector3D& object_local_scale) : PolygonCollider(ColliderKind::kBox) {
     const Vector3D& p = m_local_pos;
     m_local_vertices = {MakeVector3D(p.x - 0.5f, p.y + 0.5f, p.z), MakeVector3D(p.x + 0.5f, p.y + 0.5f, p.z),
                         MakeVector3D(p.x + 0.5f, p.y - 0.5f, p.z), MakeVector3D(p.x - 0.5f, p.y - 0.5f, p.z)};
@@ -139,7 +139,8 @@ std::shared_ptr<iCollider> BoxCollider::Clone() const { return std::make_shared<
 // ---------------------------------------------------------------------------
 // CircleCollider
 
-CircleCollider::CircleCollider(const Vector3D& world_pos, const Vector3D& world_scale) {
+CircleCollider::CircleCollider(const Vector3D& world_pos, const Vector3D& world_scale)
+    : iCollider(ColliderKind::kCircle) {
     m_centre = world_pos;
     const Vector3D h = MakeVector3D(world_scale.x * 0.5f, world_scale.y * 0.5f, world_scale.z * 0.5f);
     m_aabb_max = MakeVector3D(world_pos.x + h.x, world_pos.y + h.y, world_pos.z + h.z);

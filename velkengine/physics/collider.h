@@ -6,6 +6,8 @@
 // bounding boxes and the narrow phase the world geometry.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,10 +16,20 @@
 
 namespace VelkEngine {
 
+// The kinds of shape, one per concrete shape class. Data names them ("Box",
+// "Circle", "Polygon"); a holder turns the name into a shape, and with it
+// into its kind, once when it is read or its kind is set, and the narrow
+// phase picks the pair test from the two kinds.
+enum class ColliderKind : std::uint8_t { kBox, kCircle, kPolygon };
+constexpr std::size_t kColliderKindCount = 3;
+
 // Base of every shape. Vertex lists run clockwise with y up and are convex.
 class iCollider {
 public:
     virtual ~iCollider() = default;
+
+    // The kind of the concrete shape; fixed when the shape is built.
+    ColliderKind Kind() const { return m_kind; }
 
     // Returns a new copy of the concrete shape, every field copied.
     virtual std::shared_ptr<iCollider> Clone() const = 0;
@@ -42,13 +54,21 @@ public:
     Vector3D m_aabb_max = MakeVector3D(0.0f, 0.0f, 1.0f);
 
 protected:
+    explicit iCollider(ColliderKind kind) : m_kind(kind) {}
+    iCollider(const iCollider&) = default;
+    iCollider& operator=(const iCollider&) = default;
+
     // Sends the four sides of the bounding box.
     void DrawBoundingBox() const;
+
+private:
+    ColliderKind m_kind;
 };
 
 // Any convex outline given by its local vertices.
 class PolygonCollider : public iCollider {
 public:
+    PolygonCollider() : iCollider(ColliderKind::kPolygon) {}
     std::shared_ptr<iCollider> Clone() const override;
     // Scales, turns and places the local vertices; the centre is only turned
     // by the object's rotation and placed. Without vertices the box stays.
@@ -64,6 +84,10 @@ public:
 
     std::vector<Vector3D> m_world_vertices;  // output of UpdatePose
     std::vector<Vector3D> m_local_vertices;
+
+protected:
+    // A polygon of a more particular kind (a box).
+    explicit PolygonCollider(ColliderKind kind) : iCollider(kind) {}
 };
 
 // A unit square around the origin (top-left, top-right, bottom-right,
@@ -79,7 +103,7 @@ public:
 // A circle whose diameter is the object's world x scale.
 class CircleCollider : public iCollider {
 public:
-    CircleCollider() = default;
+    CircleCollider() : iCollider(ColliderKind::kCircle) {}
     // Placed on the object's world position with its world scale.
     CircleCollider(const Vector3D& world_pos, const Vector3D& world_scale);
     std::shared_ptr<iCollider> Clone() const override;

@@ -18,10 +18,6 @@ namespace VelkEngine {
 
 ColliderSystem* g_collider_system = nullptr;
 
-std::unordered_map<std::string, std::unordered_map<std::string, CollisionTest>> CollisionTestTable;
-std::unordered_map<std::string, PointTest> PointTestTable;
-std::unordered_map<std::string, SegmentTest> SegmentTestTable;
-
 namespace {
 
 // The quadtree's area: the view of the level around the origin.
@@ -30,46 +26,44 @@ const Vector3D kWorldMax = MakeVector3D(960.0f, 540.0f, 1.0f);
 constexpr std::uint32_t kMaxLevels = 5;
 constexpr std::uint32_t kMaxObjects = 10;
 
-// Pair, point and segment tests on holders: the shape-level test for the
-// shape kinds; a holder whose shape is not of that kind never touches.
+// Pair, point and segment tests on shapes of known kinds: each is stored
+// under the kinds whose shape classes it casts to.
 template <typename ShapeA, typename ShapeB, bool (*Test)(const ShapeA&, const ShapeB&, CollisionManifold*)>
-bool PairTest(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m) {
-    const auto* shape_a = dynamic_cast<const ShapeA*>(a->m_collider.get());
-    const auto* shape_b = dynamic_cast<const ShapeB*>(b->m_collider.get());
-    return shape_a && shape_b && Test(*shape_a, *shape_b, m);
+bool ShapePairTest(const iCollider& a, const iCollider& b, CollisionManifold* m) {
+    return Test(static_cast<const ShapeA&>(a), static_cast<const ShapeB&>(b), m);
 }
 
 template <typename Shape, bool (*Test)(const Vector3D&, const Shape&)>
-bool HolderPointTest(const Vector3D& point, ColliderHolder* holder) {
-    const auto* shape = dynamic_cast<const Shape*>(holder->m_collider.get());
-    return shape && Test(point, *shape);
+bool ShapePointTest(const Vector3D& point, const iCollider& shape) {
+    return Test(point, static_cast<const Shape&>(shape));
 }
 
 template <typename Shape, bool (*Test)(const Vector3D&, const Vector3D&, const Shape&, CollisionManifold*)>
-bool HolderSegmentTest(const Vector3D& p0, const Vector3D& p1, ColliderHolder* holder, CollisionManifold* m) {
-    const auto* shape = dynamic_cast<const Shape*>(holder->m_collider.get());
-    return shape && Test(p0, p1, *shape, m);
+bool ShapeSegmentTest(const Vector3D& p0, const Vector3D& p1, const iCollider& shape, CollisionManifold* m) {
+    return Test(p0, p1, static_cast<const Shape&>(shape), m);
 }
 
+using Poly = PolygonCollider;
+using Circle = CircleCollider;
+
+// Rows: the kind of A; columns: the kind of B; both in ColliderKind order
+// (Box, Circle, Polygon). Two boxes test their own two axes each; a box
+// against a polygon tests every edge normal.
+constexpr CollisionTest kPairTests[kColliderKindCount][kColliderKindCount] = {
+    {ShapePairTest<Poly, Poly, CollideBoxBox>, ShapePairTest<Poly, Circle, CollidePolygonCircle>,
+     ShapePairTest<Poly, Poly, CollidePolygonPolygon>},
+    {ShapePairTest<Circle, Poly, CollideCirclePolygon>, ShapePairTest<Circle, Circle, CollideCircleCircle>,
+     ShapePairTest<Circle, Poly, CollideCirclePolygon>},
+    {ShapePairTest<Poly, Poly, CollidePolygonPolygon>, ShapePairTest<Poly, Circle, CollidePolygonCircle>,
+     ShapePairTest<Poly, Poly, CollidePolygonPolygon>},
+};
+constexpr PointTest kPointTests[kColliderKindCount] = {
+    ShapePointTest<Poly, PointInPolygon>, ShapePointTest<Circle, PointInCircle>, ShapePointTest<Poly, PointInPolygon>};
+constexpr SegmentTest kSegmentTests[kColliderKindCount] = {ShapeSegmentTest<Poly, SegmentPolygon>,
+                                                           ShapeSegmentTest<Circle, SegmentCircle>,
+                                                           ShapeSegmentTest<Poly, SegmentPolygon>};
+
 void FillTables() {
-    auto& t = CollisionTestTable;
-    t["Box"]["Box"] = PairTest<PolygonCollider, PolygonCollider, CollideBoxBox>;
-    t["Box"]["Circle"] = PairTest<PolygonCollider, CircleCollider, CollidePolygonCircle>;
-    t["Circle"]["Box"] = PairTest<CircleCollider, PolygonCollider, CollideCirclePolygon>;
-    t["Circle"]["Circle"] = PairTest<CircleCollider, CircleCollider, CollideCircleCircle>;
-    t["Polygon"]["Circle"] = PairTest<PolygonCollider, CircleCollider, CollidePolygonCircle>;
-    t["Circle"]["Polygon"] = PairTest<CircleCollider, PolygonCollider, CollideCirclePolygon>;
-    t["Box"]["Polygon"] = PairTest<PolygonCollider, PolygonCollider, CollidePolygonPolygon>;
-    t["Polygon"]["Box"] = PairTest<PolygonCollider, PolygonCollider, CollidePolygonPolygon>;
-    t["Polygon"]["Polygon"] = PairTest<PolygonCollider, PolygonCollider, CollidePolygonPolygon>;
-
-    PointTestTable["Circle"] = HolderPointTest<CircleCollider, PointInCircle>;
-    PointTestTable["Box"] = HolderPointTest<PolygonCollider, PointInPolygon>;
-    PointTestTable["Polygon"] = HolderPointTest<PolygonCollider, PointInPolygon>;
-    SegmentTestTable["Circle"] = HolderSegmentTest<CircleCollider, SegmentCircle>;
-    SegmentTestTable["Box"] = HolderSegmentTest<PolygonCollider, SegmentPolygon>;
-    SegmentTestTable["Polygon"] = HolderSegmentTest<PolygonCollider, SegmentPolygon>;
-
     ColliderFactory.clear();
     ColliderFactory["Box"] = CreateBoxCollider;
     ColliderFactory["Circle"] = CreateCircleCollider;
@@ -214,7 +208,6 @@ void ColliderSystem::Update(float dt) {
 
 void ColliderSystem::CollectActive() {
     m_active.clear();
-    m_kinds.clear();
     if (!m_collider_manager || !m_transform_manager) return;
 
     // Update the shapes from their objects' Transforms. A holder whose object
@@ -246,22 +239,7 @@ void ColliderSystem::CollectActive() {
         const auto mask = bitmasks.find(holder->bitmask_category);
         entry.mask_known = mask != bitmasks.end();
         entry.mask = entry.mask_known ? mask->second : 0;
-        std::size_t kind = 0;
-        while (kind < m_kinds.size() && *m_kinds[kind] != holder->m_collider_type) ++kind;
-        if (kind == m_kinds.size()) m_kinds.push_back(&holder->m_collider_type);
-        entry.kind = static_cast<std::uint32_t>(kind);
-    }
-
-    // The pair test of every two kinds met (null: such shapes never touch).
-    const std::size_t kinds = m_kinds.size();
-    m_kind_tests.assign(kinds * kinds, nullptr);
-    for (std::size_t i = 0; i < kinds; ++i) {
-        const auto row = CollisionTestTable.find(*m_kinds[i]);
-        if (row == CollisionTestTable.end()) continue;
-        for (std::size_t j = 0; j < kinds; ++j) {
-            const auto test = row->second.find(*m_kinds[j]);
-            if (test != row->second.end()) m_kind_tests[i * kinds + j] = test->second;
-        }
+        entry.kind = entry.shape->Kind();
     }
 }
 
@@ -286,8 +264,7 @@ void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder
     }
     if (!BoxesOverlap(ea, eb)) return;
     if ((ea.mask & eb.mask) == 0) return;
-    const CollisionTest test = m_kind_tests[ea.kind * m_kinds.size() + eb.kind];
-    if (!test) return;
+    const CollisionTest test = PairTestOf(ea.kind, eb.kind);
     // A pair recorded from B's side is not recorded again: its test can go.
     if (m_recorded.Contains(PairSet::Ordered(eb.object, ea.object))) return;
 
@@ -300,7 +277,7 @@ void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder
     m.m_relative_velocity = Vector3D{};
     m.m_normal_velocity = 0.0f;
     m.m_ignore_response = false;
-    if (!test(a, b, &m)) return;
+    if (!test(*ea.shape, *eb.shape, &m)) return;
 
     m.m_object_a = ea.object;
     m.m_object_b = eb.object;
@@ -336,12 +313,16 @@ bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m) {
 
     if (!AabbOverlap(*a->m_collider, *b->m_collider)) return false;
 
-    const auto row = CollisionTestTable.find(a->m_collider_type);
-    if (row == CollisionTestTable.end()) return false;
-    const auto test = row->second.find(b->m_collider_type);
-    if (test == row->second.end() || !test->second) return false;
-    return test->second(a, b, m);
+    return PairTestOf(a->m_collider->Kind(), b->m_collider->Kind())(*a->m_collider, *b->m_collider, m);
 }
+
+CollisionTest PairTestOf(ColliderKind a, ColliderKind b) {
+    return kPairTests[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+}
+
+PointTest PointTestOf(ColliderKind k) { return kPointTests[static_cast<std::size_t>(k)]; }
+
+SegmentTest SegmentTestOf(ColliderKind k) { return kSegmentTests[static_cast<std::size_t>(k)]; }
 
 void ColliderSystem::LoadCollisionInfo() {
     JsonUnserializer reader;

@@ -15,6 +15,7 @@
 
 #include "core/componentmanager.h"
 #include "core/system.h"
+#include "physics/collider.h"
 #include "physics/collisionmanifold.h"
 #include "physics/pairset.h"
 #include "physics/quadtree.h"
@@ -23,18 +24,18 @@ namespace VelkEngine {
 
 class ColliderHolder;
 class Transform;
-class iCollider;
 
-// A pair test of two shape kinds (see CollisionTestTable below).
-using CollisionTest = bool (*)(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
+// A pair test of two shape kinds: a and b must be of the kinds it was
+// chosen for (see PairTestOf below).
+using CollisionTest = bool (*)(const iCollider& a, const iCollider& b, CollisionManifold* m);
 
 // The category file the game reads and writes.
 constexpr const char* kCollisionInfoPath = "Resources/CollisionInfo.json";
 
 class ColliderSystem : public System {
 public:
-    // Sets g_collider_system, registers "ColliderHolder", fills the test and
-    // creator tables and reads the category file at path.
+    // Sets g_collider_system, registers "ColliderHolder", fills the shape
+    // creator table and reads the category file at path.
     explicit ColliderSystem(std::string info_path = kCollisionInfoPath);
     // Writes the category file back (only when it was read cleanly), prints
     // "Destructor of ColliderSystem".
@@ -81,7 +82,7 @@ private:
         std::int32_t mask = 0;         // category bitmask (valid when mask_known)
         bool mask_known = false;       // the category is in the table
         bool has_body = false;         // the owner carries a RigidBody
-        std::uint32_t kind = 0;        // index of the shape kind in m_kinds
+        ColliderKind kind = ColliderKind::kBox;  // the shape's kind
     };
 
     // Updates the shapes of the active holders and lists them with their entries.
@@ -102,8 +103,6 @@ private:
     std::vector<ColliderHolder*> m_holders;       // the manager's list as the step began
     std::vector<ColliderHolder*> m_active;        // the holders taking part, in list order
     std::vector<ActiveEntry> m_entries;           // by the holder's place in the manager's list
-    std::vector<const std::string*> m_kinds;      // the shape kind names met this step
-    std::vector<CollisionTest> m_kind_tests;      // the pair test of kinds i and j at i * kinds + j
     std::vector<const QuadTree*> m_path;          // the quadtree nodes on one holder's path
     CollisionManifold m_manifold;                 // the record under test
     std::vector<CollisionManifold> m_records;     // the records broadcast this step
@@ -119,11 +118,14 @@ extern ColliderSystem* g_collider_system;
 // kinds finds contact. Fills m.
 bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
 
-// The tables of tests by shape kind name, filled by the system's constructor.
-using PointTest = bool (*)(const Vector3D& point, ColliderHolder* holder);
-using SegmentTest = bool (*)(const Vector3D& p0, const Vector3D& p1, ColliderHolder* holder, CollisionManifold* m);
-extern std::unordered_map<std::string, std::unordered_map<std::string, CollisionTest>> CollisionTestTable;
-extern std::unordered_map<std::string, PointTest> PointTestTable;
-extern std::unordered_map<std::string, SegmentTest> SegmentTestTable;
+// The tests by shape kind: fixed tables indexed by ColliderKind.
+using PointTest = bool (*)(const Vector3D& point, const iCollider& shape);
+using SegmentTest = bool (*)(const Vector3D& p0, const Vector3D& p1, const iCollider& shape, CollisionManifold* m);
+// The pair test of a shape of kind a (A) against one of kind b (B).
+CollisionTest PairTestOf(ColliderKind a, ColliderKind b);
+// The point-inside test of a shape of kind k.
+PointTest PointTestOf(ColliderKind k);
+// The segment-crossing test of a shape of kind k.
+SegmentTest SegmentTestOf(ColliderKind k);
 
 }  // namespace VelkEngine
