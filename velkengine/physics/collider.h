@@ -23,6 +23,11 @@ namespace VelkEngine {
 enum class ColliderKind : std::uint8_t { kBox, kCircle, kPolygon };
 constexpr std::size_t kColliderKindCount = 3;
 
+// A 2x2 rotation: rows (m00, m01) and (m10, m11).
+struct Rotation2 {
+    float m00, m01, m10, m11;
+};
+
 // Base of every shape. Vertex lists run clockwise with y up and are convex.
 class iCollider {
 public:
@@ -54,6 +59,12 @@ public:
     Vector3D m_aabb_max = MakeVector3D(0.0f, 0.0f, 1.0f);
 
 protected:
+    // The object's turn and the object's turn followed by the shape's own,
+    // for the object rotation and shape rotation of a pose. Remembered with
+    // the two angles (compared bit for bit): most shapes do not turn between
+    // steps, and the sines and cosines are the costly part of an update.
+    void TurnsFor(float object_degrees, Rotation2& object_turn, Rotation2& both);
+
     explicit iCollider(ColliderKind kind) : m_kind(kind) {}
     iCollider(const iCollider&) = default;
     iCollider& operator=(const iCollider&) = default;
@@ -63,6 +74,11 @@ protected:
 
 private:
     ColliderKind m_kind;
+    bool m_turns_known = false;  // the remembered turns below are valid
+    std::uint32_t m_turns_object_bits = 0;
+    std::uint32_t m_turns_local_bits = 0;
+    Rotation2 m_object_turn{};
+    Rotation2 m_both_turns{};
 };
 
 // Any convex outline given by its local vertices.
@@ -88,6 +104,24 @@ public:
 protected:
     // A polygon of a more particular kind (a box).
     explicit PolygonCollider(ColliderKind kind) : iCollider(kind) {}
+
+private:
+    // Everything the last update read and wrote, bit for bit. An update
+    // whose inputs are those and whose outputs nobody changed since would
+    // compute the same outputs again, so it is skipped (static tiles and
+    // bodies at rest).
+    struct LastUpdate {
+        bool valid = false;
+        WorldPose pose{};
+        Vector3D local_scale{}, local_pos{}, centre{}, aabb_min{}, aabb_max{};
+        float local_rot = 0.0f;
+        std::vector<Vector3D> local_vertices, world_vertices;
+    };
+    // True when inputs and outputs are bitwise those of the last update.
+    bool SameAsLastUpdate(const WorldPose& pose) const;
+    void RememberUpdate(const WorldPose& pose);
+
+    LastUpdate m_last;
 };
 
 // A unit square around the origin (top-left, top-right, bottom-right,

@@ -85,8 +85,55 @@ private:
         ColliderKind kind = ColliderKind::kBox;  // the shape's kind
     };
 
+    // A holder's bounding box as the candidate walk reads it.
+    struct CandidateBox {
+        float min_x, min_y, max_x, max_y;
+    };
+    // Holders stored in one quadtree node, in the node's order, with their
+    // boxes side by side (the walk reads the boxes first). A long list is
+    // also sorted by its boxes' lower edge along its wider axis, so that a
+    // holder finds the boxes that may reach its own by two binary searches.
+    struct Candidates {
+        std::vector<CandidateBox> boxes;
+        std::vector<ColliderHolder*> holders;
+        bool sorted = false;               // the sorted view below is valid
+        int axis = 0;                      // 0: x, 1: y
+        double reach = 0.0;                // no box is longer than this along the axis
+        std::vector<float> sorted_lows;    // the boxes' lower edges along the axis, ascending
+        std::vector<std::uint32_t> sorted_places;  // the place in boxes of each
+        void Clear() {
+            boxes.clear();
+            holders.clear();
+            sorted = false;
+        }
+        void Add(const CandidateBox& box, ColliderHolder* holder) {
+            boxes.push_back(box);
+            holders.push_back(holder);
+        }
+        // Builds the sorted view when the list is long and every box finite.
+        void Sort();
+    };
+    // Calls TestPair for a and every holder of list whose box overlaps a's
+    // (a itself excepted), in list order.
+    void TestOverlapping(ColliderHolder* a, ActiveEntry& ea, const CandidateBox& box_a, const Candidates& list);
+    // The candidates of one node: all its holders, and those whose owners
+    // carry a body.
+    struct NodeCandidates {
+        Candidates all;
+        Candidates with_body;
+        std::uint32_t first_child = 0;  // the slot of the node's first child (when split)
+    };
+
     // Updates the shapes of the active holders and lists them with their entries.
     void CollectActive();
+    // Lists the candidates of every node of the built quadtree: the root in
+    // slot 0, each split node's four children in consecutive slots.
+    void ListCandidates();
+    void FillNodeCandidates(const QuadTree& node, std::uint32_t slot);
+    // AabbOverlap on two boxes: b's box against a's.
+    static bool Overlap(const CandidateBox& b, const CandidateBox& a) {
+        return b.min_x <= a.max_x && a.min_x <= b.max_x && b.min_y <= a.max_y && a.min_y <= b.max_y;
+    }
     // AabbOverlap on the entries' boxes.
     static bool BoxesOverlap(const ActiveEntry& a, const ActiveEntry& b) {
         return b.min_x <= a.max_x && a.min_x <= b.max_x && b.min_y <= a.max_y && a.min_y <= b.max_y;
@@ -102,8 +149,14 @@ private:
     // Step buffers, kept so that a step in a steady scene allocates nothing.
     std::vector<ColliderHolder*> m_holders;       // the manager's list as the step began
     std::vector<ColliderHolder*> m_active;        // the holders taking part, in list order
+    std::vector<const Transform*> m_transform_of;  // each object's Transform by object id, or null
+    std::vector<char> m_has_body;                 // 1 for the objects that carry a RigidBody, by id
     std::vector<ActiveEntry> m_entries;           // by the holder's place in the manager's list
-    std::vector<const QuadTree*> m_path;          // the quadtree nodes on one holder's path
+    std::vector<std::uint32_t> m_path;            // the slots of the nodes on one holder's path
+    std::vector<NodeCandidates> m_node_candidates;  // by node slot (m_node_count in use)
+    std::uint32_t m_node_count = 0;
+    std::vector<std::uint32_t> m_overlapping;     // places of the boxes overlapping one holder's
+    bool m_all_masks_known = false;               // every active holder's category was in the table
     CollisionManifold m_manifold;                 // the record under test
     std::vector<CollisionManifold> m_records;     // the records broadcast this step
     std::vector<CollisionManifold> m_spare_records;

@@ -41,6 +41,8 @@ bool ContactCallbacks(GameObject& first, GameObject& second, bool known, Collisi
     const std::uint64_t a_serial = first.m_serial;
     const std::uint64_t b_serial = second.m_serial;
     const auto both_alive = [&] { return GameObject::StillAlive(a, a_serial) && GameObject::StillAlive(b, b_serial); };
+    // Without logic components no callback runs and nothing can be destroyed.
+    if (!a->HasLogic() && !b->HasLogic()) return true;
     a->OnCollisionStay(m);
     if (!both_alive()) return false;
     b->OnCollisionStay(m);

@@ -137,6 +137,16 @@ void PhysicsSystem::UpdateWorldTransforms() {
     std::vector<Transform*>& chain = m_world_chain;
     for (Transform* start : transforms) {
         if (m_world_done[start->m_index]) continue;
+        // A root is placed by its local pose.
+        if (!start->m_owner || !start->m_owner->m_parent) {
+            const WorldPose world{start->m_local_pos, start->m_local_rotate, start->m_local_scale};
+            start->m_world_pos = world.pos;
+            start->m_world_rotate = world.rotate;
+            start->m_world_scale = world.scale;
+            m_world_poses[start->m_index] = world;
+            m_world_done[start->m_index] = 1;
+            continue;
+        }
         chain.clear();
         const WorldPose* top = nullptr;  // the composed pose above the chain, if any
         for (Transform* t = start;;) {
