@@ -150,8 +150,8 @@ struct Game {
 
     GameController* Controller() const {
         auto controllers = GetComponentManager<GameController>();
-        if (!controllers || controllers->m_components.empty()) return nullptr;
-        return controllers->m_components.front();
+        if (!controllers || controllers->Components().empty()) return nullptr;
+        return controllers->Components().front();
     }
 
     // One main-loop step as Core::Step runs it; step_ms: wall time of every

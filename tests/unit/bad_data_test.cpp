@@ -187,19 +187,15 @@ TEST_F(BadObjectsTest, WorldPassMatchesPerObjectCompositionAndIsLinearInDepth) {
     TransformOf(b)->m_local_rotate = 12.0f;
     Make(MakeVector3D(4, -2, 1), false, b);
     Make(MakeVector3D(7, 7, 1), false, root);
-    // Children filed before their parents in the dense list.
-    GameObject* late_parent = Make(MakeVector3D(100, 0, 1), false);
+    // A child filed before its parent in the dense list.
     GameObject* early_child = Make(MakeVector3D(1, 1, 1), false);
+    GameObject* late_parent = Make(MakeVector3D(100, 0, 1), false);
     early_child->m_parent = late_parent;
     late_parent->m_children.push_back(early_child);
-    std::swap(factory->GetManager<Transform>()->m_components[late_parent->m_index],
-              factory->GetManager<Transform>()->m_components[early_child->m_index]);
-    for (Transform* t : factory->GetManager<Transform>()->m_components) t->m_index = 0;
-    for (std::size_t i = 0; i < factory->GetManager<Transform>()->m_components.size(); ++i)
-        factory->GetManager<Transform>()->m_components[i]->m_index = static_cast<std::uint32_t>(i);
+    ASSERT_LT(TransformOf(early_child)->m_index, TransformOf(late_parent)->m_index);
 
     physics->UpdateWorldTransforms();
-    for (Transform* t : factory->GetManager<Transform>()->m_components) {
+    for (Transform* t : factory->GetManager<Transform>()->Components()) {
         const WorldPose expected = ComposeWorldPose(*t);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(t->m_world_pos.v[i], expected.pos.v[i]) << t->m_owner->m_name;

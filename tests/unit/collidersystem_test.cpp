@@ -5,8 +5,10 @@
 #include <rapidjson/document.h>
 #include <rttr/type>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "core/objectsfile.h"
 #include "physics/colliderholder.h"
 #include "physics/collidersystem.h"
+#include "physics/narrowphase.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 #include "testsupport.h"
@@ -266,6 +269,121 @@ TEST_F(CollisionWorld, HolderKindsCopiesAndJson) {
     ASSERT_NE(copy.m_collider, holder->m_collider);
     copy.m_collider->SetPosition(MakeVector3D(5, 0, 1));
     EXPECT_FLOAT_EQ(polygon->GetVertices()[0].x, 0.0f);
+}
+
+TEST_F(CollisionWorld, EveryTwoShapeKindsMeetThroughTheirOwnPairTest) {
+    // The kind names of the data become the shapes' kinds; two 40-unit shapes
+    // 30 apart overlap by 10 along x, whatever their kinds, and the normal
+    // runs from B towards A.
+    const struct {
+        const char* name;
+        ColliderKind kind;
+    } kinds[] = {{"Box", ColliderKind::kBox}, {"Circle", ColliderKind::kCircle}, {"Polygon", ColliderKind::kPolygon}};
+    const auto make = [this](const char* object, float x, bool body, const char* kind) {
+        GameObject* o = Object(object, x, 0, 40, 40, body, "Default", kind);
+        if (auto polygon = std::dynamic_pointer_cast<PolygonCollider>(Holder(o)->m_collider);
+            polygon && Holder(o)->m_collider->Kind() == ColliderKind::kPolygon)
+            polygon->SetVertices({MakeVector3D(-0.5f, 0.5f, 1), MakeVector3D(0.5f, 0.5f, 1),
+                                  MakeVector3D(0.5f, -0.5f, 1), MakeVector3D(-0.5f, -0.5f, 1)});
+        return o;
+    };
+    for (const auto& a : kinds) {
+        for (const auto& b : kinds) {
+            Restart(kDefaultInfo);
+            GameObject* oa = make("a", 0, true, a.name);
+            GameObject* ob = make("b", 30, false, b.name);
+            make("far", 300, false, b.name);
+            EXPECT_EQ(Holder(oa)->m_collider->Kind(), a.kind);
+            EXPECT_EQ(Holder(ob)->m_collider->Clone()->Kind(), b.kind);
+            const std::vector<CollisionManifold> records = Step();
+            ASSERT_EQ(records.size(), 1u) << a.name << " against " << b.name;
+            const CollisionManifold& m = records[0];
+            EXPECT_EQ(m.m_object_a, oa->m_index) << a.name << " against " << b.name;
+            EXPECT_EQ(m.m_object_b, ob->m_index) << a.name << " against " << b.name;
+            EXPECT_NEAR(m.m_normal.x, -1.0f, 1e-5f) << a.name << " against " << b.name;
+            EXPECT_NEAR(m.m_normal.y, 0.0f, 1e-5f) << a.name << " against " << b.name;
+            EXPECT_NEAR(m.m_penetration, 10.0f, 1e-4f) << a.name << " against " << b.name;
+        }
+    }
+}
+
+TEST_F(CollisionWorld, CrowdedNodesRecordExactlyTheTouchingPairs) {
+    // Circles crowd the root (across the vertical midline) and a corner leaf
+    // beyond the quadtree's area; every pair with a body whose circles
+    // overlap is recorded once, whichever way the candidates are searched,
+    // also after some of them moved.
+    std::vector<GameObject*> objects;
+    unsigned state = 7u;
+    const auto next = [&state] {  // 0..1
+        state = state * 1103515245u + 12345u;
+        return static_cast<float>((state >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int i = 0; i < 120; ++i) {
+        const bool beyond = i % 3 == 0;
+        const float x = beyond ? 1500 + 1000 * next() : -20 + 40 * next();
+        const float y = beyond ? 700 + 200 * next() : -500 + 1000 * next();
+        const float size = 10 + 50 * next();
+        objects.push_back(Object("c" + std::to_string(i), x, y, size, size, i % 2 == 0, "Default", "Circle"));
+    }
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
+    const auto expected = [&] {
+        std::vector<Pair> pairs;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            for (std::size_t j = i + 1; j < objects.size(); ++j) {
+                if (!objects[i]->HasComponent<RigidBody>() && !objects[j]->HasComponent<RigidBody>()) continue;
+                const auto& a = static_cast<const CircleCollider&>(*Holder(objects[i])->m_collider);
+                const auto& b = static_cast<const CircleCollider&>(*Holder(objects[j])->m_collider);
+                CollisionManifold m;
+                if (CollideCircleCircle(a, b, &m)) pairs.emplace_back(objects[i]->m_index, objects[j]->m_index);
+            }
+        }
+        return pairs;
+    };
+    const auto recorded = [](const std::vector<CollisionManifold>& records) {
+        std::vector<Pair> pairs;
+        for (const CollisionManifold& m : records)
+            pairs.emplace_back(std::min(m.m_object_a, m.m_object_b), std::max(m.m_object_a, m.m_object_b));
+        std::sort(pairs.begin(), pairs.end());
+        return pairs;
+    };
+    for (int round = 0; round < 3; ++round) {
+        const std::vector<CollisionManifold> records = Step();
+        const std::vector<Pair> want = expected();
+        EXPECT_GT(want.size(), 20u) << "round " << round;
+        EXPECT_EQ(recorded(records), want) << "round " << round;
+        // Move every fifth circle; the others keep their poses.
+        for (std::size_t i = static_cast<std::size_t>(round); i < objects.size(); i += 5) {
+            Transform* t = objects[i]->GetComponent<Transform>();
+            t->m_world_pos.x += 15;
+            t->m_world_pos.y -= 10;
+        }
+    }
+}
+
+TEST_F(CollisionWorld, ShapesAreRecomputedWhenAnythingTheyReadOrWroteChanged) {
+    GameObject* box = Object("box", 100, 50, 20, 10, true);
+    auto& shape = static_cast<PolygonCollider&>(*Holder(box)->m_collider);
+    Step();
+    EXPECT_FLOAT_EQ(shape.m_aabb_min.x, 90);
+    // Outputs written from outside are put right by the next update.
+    shape.m_aabb_min.x = 0;
+    shape.m_world_vertices[0].y = 0;
+    Step();
+    EXPECT_FLOAT_EQ(shape.m_aabb_min.x, 90);
+    EXPECT_FLOAT_EQ(shape.m_world_vertices[0].y, 55);
+    // The shape's own offset, scale and outline are read again.
+    shape.m_local_scale.x = 2;
+    Step();
+    EXPECT_FLOAT_EQ(shape.m_aabb_min.x, 80);
+    shape.SetVertices({MakeVector3D(-1, 0.5f, 1), MakeVector3D(0.5f, 0.5f, 1), MakeVector3D(0.5f, -0.5f, 1),
+                       MakeVector3D(-0.5f, -0.5f, 1)});
+    Step();
+    EXPECT_FLOAT_EQ(shape.m_aabb_min.x, 60);
+    // A turn of the object turns the outline.
+    box->GetComponent<Transform>()->m_world_rotate = 90;
+    Step();
+    EXPECT_NEAR(shape.m_aabb_max.y, 70, 1e-3f);
+    EXPECT_NEAR(shape.m_aabb_min.y, 10, 1e-3f);
 }
 
 TEST_F(CollisionWorld, ReflectedSetDebugDrawsEveryOutline) {

@@ -85,7 +85,7 @@ protected:
     // of its store's list.
     template <typename T>
     void LogicTurn() {
-        const std::vector<T*> components = factory->GetManager<T>()->m_components;
+        const std::vector<T*> components = factory->GetManager<T>()->Components();
         for (T* component : components) component->Update(VelkEngine::kFixedStep);
     }
 

@@ -54,7 +54,7 @@ public:
     void Initialize() override { m_renders = GetComponentManager<Render>(); }
     void Update(float dt) override {
         m_dt = dt;
-        if (m_renders) StepAnimationsWithoutDrawing(m_renders->m_components, dt);
+        if (m_renders) StepAnimationsWithoutDrawing(m_renders->Components(), dt);
         m_lines.clear();  // drawn and discarded at the end of the frame
     }
     void PausedUpdate(float dt) override { Update(dt); }
@@ -71,7 +71,7 @@ public:
     void Initialize() override { m_sources = GetComponentManager<AudioSource>(); }
     void Update(float) override {
         if (!m_sources) return;
-        for (AudioSource* source : m_sources->m_components) {
+        for (AudioSource* source : m_sources->Components()) {
             for (const auto& named : source->m_sounds) {
                 if (named.second.play) m_log.push_back({m_step, source->m_owner->m_name, named.first, true});
                 if (named.second.stop) m_log.push_back({m_step, source->m_owner->m_name, named.first, false});
@@ -260,8 +260,8 @@ GameObject* GameFixture::Find(const std::string& name) const {
 
 GameController* GameFixture::Controller() const {
     auto controllers = GetComponentManager<GameController>();
-    if (!controllers || controllers->m_components.empty()) return nullptr;
-    return controllers->m_components.front();
+    if (!controllers || controllers->Components().empty()) return nullptr;
+    return controllers->Components().front();
 }
 
 int GameFixture::Requests(const std::string& entry) const {

@@ -32,23 +32,23 @@ TEST_F(ManagerTest, SwapRemovalKeepsLookupsRight) {
     GameObject objects[] = {{0, "A", false}, {1, "B", false}, {2, "C", false}, {3, "D", false}};
     for (auto& o : objects) probes->Add(&o);
     Probe* d = probes->Get(3);
-    EXPECT_EQ(probes->m_components[0]->m_index, 0u);
+    EXPECT_EQ(probes->Components()[0]->m_index, 0u);
 
     probes->Remove(1);  // B: D moves into the hole
-    ASSERT_EQ(probes->m_components.size(), 3u);
-    EXPECT_EQ(probes->m_components[0]->m_owner, &objects[0]);
-    EXPECT_EQ(probes->m_components[1], d);
-    EXPECT_EQ(probes->m_components[2]->m_owner, &objects[2]);
+    ASSERT_EQ(probes->Components().size(), 3u);
+    EXPECT_EQ(probes->Components()[0]->m_owner, &objects[0]);
+    EXPECT_EQ(probes->Components()[1], d);
+    EXPECT_EQ(probes->Components()[2]->m_owner, &objects[2]);
     EXPECT_EQ(d->m_index, 1u);
     EXPECT_EQ(probes->Get(&objects[3]), d);
     EXPECT_THROW(probes->Get(1), std::out_of_range);
     EXPECT_THROW(probes->Remove(1), std::out_of_range);
 
     probes->Remove(2);  // C stands last: nothing moves
-    EXPECT_EQ(probes->m_components.size(), 2u);
-    EXPECT_EQ(probes->m_components[1], d);
+    EXPECT_EQ(probes->Components().size(), 2u);
+    EXPECT_EQ(probes->Components()[1], d);
     probes->Clear();
-    EXPECT_TRUE(probes->m_components.empty());
+    EXPECT_TRUE(probes->Components().empty());
 }
 
 TEST_F(ManagerTest, ReKeyMovesTheEntryOnly) {
@@ -56,13 +56,16 @@ TEST_F(ManagerTest, ReKeyMovesTheEntryOnly) {
     GameObject a(5, "A", false), b(1, "B", false);
     probes->Add(&a);
     probes->Add(&b);
-    const auto dense = probes->m_components;
+    const auto dense = probes->Components();
     probes->ReKey(5, 2);
     EXPECT_EQ(probes->Get(2)->m_owner, &a);
     EXPECT_THROW(probes->Get(5), std::out_of_range);
-    EXPECT_EQ(probes->m_components, dense);
+    EXPECT_EQ(probes->Components(), dense);
     probes->ReKey(9, 3);  // absent: nothing happens
-    EXPECT_EQ(probes->m_component_map.size(), 2u);
+    EXPECT_TRUE(probes->Has(2));
+    EXPECT_TRUE(probes->Has(1));
+    EXPECT_FALSE(probes->Has(9));
+    EXPECT_FALSE(probes->Has(3));
     probes->Clear();
 }
 
@@ -72,8 +75,8 @@ TEST_F(ManagerTest, ArchetypeAndLiveStoresAreSeparate) {
     auto probes = Probes();
     EXPECT_EQ(archetype->m_index, 0u);
     EXPECT_EQ(live->m_index, 0u);
-    EXPECT_EQ(probes->m_archetype_components.size(), 1u);
-    EXPECT_EQ(probes->m_components.size(), 1u);
+    EXPECT_EQ(probes->ArchetypeComponents().size(), 1u);
+    EXPECT_EQ(probes->Components().size(), 1u);
     EXPECT_NE(archetype->GetComponent<Probe>(), live->GetComponent<Probe>());
 
     // Cloning copies from the archetype store into the live one.
@@ -83,11 +86,11 @@ TEST_F(ManagerTest, ArchetypeAndLiveStoresAreSeparate) {
     EXPECT_EQ(copy->m_count, 42);
     EXPECT_EQ(copy->m_owner, clone);
     EXPECT_EQ(copy->m_index, 1u);
-    EXPECT_EQ(probes->m_archetype_components.size(), 1u);
+    EXPECT_EQ(probes->ArchetypeComponents().size(), 1u);
 
     // Removing the live object's component leaves the archetype's alone.
     factory->DestroyGameObject(live->m_index);
-    EXPECT_EQ(probes->m_archetype_components.size(), 1u);
+    EXPECT_EQ(probes->ArchetypeComponents().size(), 1u);
     EXPECT_EQ(Live(0)->GetComponent<Probe>(), copy);
 }
 
@@ -110,10 +113,10 @@ TEST_F(ManagerTest, DuplicateComponentIsSkippedWithAConsoleLine) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Duplicate component Probe in object \"twice\" skipped"), std::string::npos) << out;
     EXPECT_EQ(o->m_component_types.size(), 1u);
-    EXPECT_EQ(Probes()->m_components.size(), 1u);
+    EXPECT_EQ(Probes()->Components().size(), 1u);
     EXPECT_EQ(o->GetComponent<Probe>()->m_count, 3);
     factory->DestroyAll();  // removes the one component exactly once
-    EXPECT_TRUE(Probes()->m_components.empty());
+    EXPECT_TRUE(Probes()->Components().empty());
 }
 
 TEST_F(ManagerTest, NullObjectForAddComponentIsFatal) {
@@ -210,7 +213,7 @@ TEST_F(FactoryTest, DestroyingASubtreeKeepsTheListDense) {
     EXPECT_EQ(root->m_children[0]->m_name, "b");
     factory->DestroyGameObject(root->m_index);  // a root whose child stands last
     EXPECT_EQ(LiveNames(), (std::vector<std::string>{"x", "y"}));
-    EXPECT_EQ(Probes()->m_components.size(), 2u);
+    EXPECT_EQ(Probes()->Components().size(), 2u);
 }
 
 TEST_F(FactoryTest, DestroyAllKeepsArchetypesAndClearsContacts) {
@@ -220,7 +223,7 @@ TEST_F(FactoryTest, DestroyAllKeepsArchetypesAndClearsContacts) {
     factory->CreateFromArchetype("tree", true);
     factory->DestroyAll();
     EXPECT_TRUE(factory->m_objects.empty());
-    EXPECT_TRUE(Probes()->m_components.empty());
+    EXPECT_TRUE(Probes()->Components().empty());
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(factory->CreateFromArchetype("tree", true)->m_index, 0u);
 }

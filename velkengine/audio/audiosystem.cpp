@@ -65,7 +65,7 @@ void AudioSystem::Update(float) {
 
     if (m_audio_source_manager) {
         // A copy: nothing below adds or removes sources, but the list is not ours.
-        const std::vector<AudioSource*> sources = m_audio_source_manager->m_components;
+        const std::vector<AudioSource*> sources = m_audio_source_manager->Components();
         for (AudioSource* source : sources) {
             // The object's world position (the origin without a Transform) and velocity.
             Vector3D position = kOrigin;

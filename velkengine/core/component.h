@@ -41,7 +41,7 @@
 //
 //   // a system that walks every live MyComp keeps its manager:
 //   m_mycomps = g_factory->GetManager<MyComp>();      // in Initialize
-//   for (MyComp* c : m_mycomps->m_components) ...
+//   for (MyComp* c : m_mycomps->Components()) ...
 //
 // Transform and Render serve GameObject::SetPosition, SetActive and the level
 // writer through g_object_hooks (core/gameobj.h), installed by their own files.

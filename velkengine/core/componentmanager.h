@@ -115,12 +115,34 @@ public:
     void RemoveArchetype(GameObject* object) override { RemoveArchetype(object->m_index); }
     bool HoldsLogic() const override { return std::is_base_of<LogicComponent, T>::value; }
 
+    // True when a live component is filed under id.
+    bool Has(std::uint32_t id) const { return m_component_map.count(id) != 0; }
+    // The live component filed under id, or null.
+    T* Find(std::uint32_t id) const {
+        const auto found = m_component_map.find(id);
+        return found != m_component_map.end() ? found->second : nullptr;
+    }
+    // The archetype component filed under id, or null.
+    T* FindArchetype(std::uint32_t id) const {
+        const auto found = m_archetype_component_map.find(id);
+        return found != m_archetype_component_map.end() ? found->second : nullptr;
+    }
+    // Every live T, dense, in the order systems visit them. The list changes
+    // when components are added or removed: a walk that calls out to
+    // components walks a copy.
+    const std::vector<T*>& Components() const { return m_components; }
+    // Every archetype T, dense.
+    const std::vector<T*>& ArchetypeComponents() const { return m_archetype_components; }
+
+private:
+    // Each component's m_index is its position in its dense list; the maps
+    // file the same components by object id. Only File, Unfile and Move
+    // change them, which keeps the two views in step.
     std::map<std::uint32_t, T*> m_component_map;
-    std::vector<T*> m_components;  // every live T, dense; the order systems visit
+    std::vector<T*> m_components;
     std::unordered_map<std::uint32_t, T*> m_archetype_component_map;
     std::vector<T*> m_archetype_components;
 
-private:
     // Appends c to list and maps id to it; c's index becomes its position.
     template <typename Map>
     static void File(T* c, std::uint32_t id, std::vector<T*>& list, Map& map) {

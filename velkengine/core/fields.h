@@ -20,7 +20,9 @@
 //           .Stored("m_timer", &MyComp::m_timer)                       // file only
 //           .Reflected("m_hp", &MyComp::m_hp, "int", "Health")         // editor only
 //           .Custom("m_path", ReadPath, WritePath)                     // own file form
-//           .AfterRead([](MyComp& c) { c.m_timer = 0.0f; });           // derived state
+//           .AfterRead([](MyComp& c) { c.m_timer = 0.0f; })            // derived state
+//           .Accessor("m_mass", &MyComp::GetMass, &MyComp::SetMass,   // through a setter
+//                     "float", "Mass");
 //       return fields;
 //   }
 //   RTTR_REGISTRATION {
@@ -132,6 +134,26 @@ public:
     FieldList& Reflected(const char* property, M C::*member, const char* typeinfo, const char* label,
                          bool inspect = true) {
         return Add<M>(property, member, property, typeinfo, label, inspect, false, true);
+    }
+    // A field stored under key and reflected under the same name through a
+    // getter and a setter, for a field whose change must keep others
+    // consistent: reading passes the value read (or, when the key is missing,
+    // the current one) to the setter.
+    template <typename V>
+    FieldList& Accessor(const char* key, V (T::*getter)() const, void (T::*setter)(V), const char* typeinfo,
+                        const char* label) {
+        Entry e{key, nullptr, nullptr, nullptr};
+        e.read = [key, getter, setter](const JsonValue& v, T& o) {
+            V value = (o.*getter)();
+            ReadField(v, key, value);
+            (o.*setter)(value);
+        };
+        e.write = [key, getter](JsonSerializer& s, const T& o) { WriteField(s, key, (o.*getter)()); };
+        e.reflect = [key, getter, setter, typeinfo, label](ReflectedClass<T>& r) {
+            r.Field(key, getter, setter, typeinfo, label);
+        };
+        m_entries.push_back(std::move(e));
+        return *this;
     }
     // A stored field whose file form needs its own reader and writer (either
     // may be empty); it is not reflected (list the member with Reflected

@@ -1,5 +1,6 @@
 #include "core/gameobj.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -40,7 +41,12 @@ template <typename Call>
 void ForEachLogic(GameObject& object, Call call) {
     GameObject* const self = &object;
     const std::uint64_t serial = object.m_serial;
-    const std::vector<const std::type_info*> types = object.m_component_types;
+    // Most objects carry no logic component: then there is nothing to call
+    // and no list to copy. The copy starts at the first logic type.
+    const std::vector<const std::type_info*>& own = object.m_component_types;
+    const auto first = std::find_if(own.begin(), own.end(), [](const std::type_info* t) { return IsLogicType(*t); });
+    if (first == own.end()) return;
+    const std::vector<const std::type_info*> types(first, own.end());
     for (const std::type_info* type : types) {
         if (!IsLogicType(*type)) continue;
         auto* logic = dynamic_cast<LogicComponent*>(ManagerOf(*type).Get(self->m_index));
@@ -109,6 +115,11 @@ void GameObject::OnCollisionStay(CollisionManifold* manifold) {
 
 void GameObject::OnCollisionExit(CollisionManifold* manifold) {
     ForEachLogic(*this, [&](LogicComponent& logic) { logic.OnCollisionExit(manifold); });
+}
+
+bool GameObject::HasLogic() const {
+    return std::any_of(m_component_types.begin(), m_component_types.end(),
+                       [](const std::type_info* t) { return IsLogicType(*t); });
 }
 
 bool GameObject::HasComponentOfType(const std::type_info& type) const {

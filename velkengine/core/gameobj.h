@@ -62,6 +62,9 @@ public:
     void OnCollisionEnter(CollisionManifold* manifold);
     void OnCollisionStay(CollisionManifold* manifold);
     void OnCollisionExit(CollisionManifold* manifold);
+    // True when the object carries a logic component (without one, messages
+    // and contact callbacks reach nothing and can destroy nothing).
+    bool HasLogic() const;
 
     // True when the object has a component of type T.
     template <typename T>

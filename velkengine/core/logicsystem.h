@@ -54,7 +54,7 @@ LogicTypeHooks LogicTypeHooksFor(const std::string& name) {
         return found->second;
     };
     hooks.copy_components = [](ComponentManagerBase& manager, std::vector<LogicComponent*>& out) {
-        const std::vector<T*>& components = static_cast<ComponentManager<T>&>(manager).m_components;
+        const std::vector<T*>& components = static_cast<ComponentManager<T>&>(manager).Components();
         out.assign(components.begin(), components.end());
     };
     return hooks;

@@ -112,7 +112,7 @@ void EnvironmentBlackhole::Pull() {
         float magnitude;
     };
     std::vector<PullOrder> orders;
-    const std::vector<RigidBody*> bodies = m_rigidbody_manager->m_components;
+    const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
     for (RigidBody* body : bodies) {
         GameObject* object = body->m_owner;
         if (!object || !body->m_active || !object->m_active || !Pullable(*object)) continue;

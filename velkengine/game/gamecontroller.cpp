@@ -33,14 +33,7 @@ AudioSource* StoredAudioSource(const GameObject* owner) {
     auto found = g_component_managers->find(std::type_index(typeid(AudioSource)));
     if (found == g_component_managers->end() || !found->second) return nullptr;
     auto& store = static_cast<ComponentManager<AudioSource>&>(*found->second);
-    AudioSource* source = nullptr;
-    if (owner->m_archetype) {
-        auto it = store.m_archetype_component_map.find(owner->m_index);
-        if (it != store.m_archetype_component_map.end()) source = it->second;
-    } else {
-        auto it = store.m_component_map.find(owner->m_index);
-        if (it != store.m_component_map.end()) source = it->second;
-    }
+    AudioSource* source = owner->m_archetype ? store.FindArchetype(owner->m_index) : store.Find(owner->m_index);
     return source && source->m_owner == owner ? source : nullptr;
 }
 
@@ -178,7 +171,7 @@ Vector3D GameController::AimPoint() const {
 
 bool GameController::AllBodiesAtRest() const {
     if (!m_rigidbody_manager) return true;
-    const std::vector<RigidBody*> bodies = m_rigidbody_manager->m_components;
+    const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
     for (const RigidBody* body : bodies) {
         if (!body->m_active) continue;
         if (body->m_owner && body->m_owner->HasComponent<Particle>()) continue;

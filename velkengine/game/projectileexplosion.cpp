@@ -93,7 +93,7 @@ bool ProjectileExplosion::Blast() {
     const Vector3D centre = own->m_world_pos;
 
     if (m_destructible_manager) {
-        const std::vector<EnvironmentDestructible*> pieces = m_destructible_manager->m_components;
+        const std::vector<EnvironmentDestructible*> pieces = m_destructible_manager->Components();
         for (EnvironmentDestructible* piece : pieces) {
             GameObject& object = *piece->m_owner;
             if (!object.HasComponent<Transform>()) {
@@ -106,7 +106,7 @@ bool ProjectileExplosion::Blast() {
 
     std::vector<AreaForce> pushes;
     if (m_rigidbody_manager) {
-        const std::vector<RigidBody*> bodies = m_rigidbody_manager->m_components;
+        const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
         for (RigidBody* body : bodies) {
             GameObject& object = *body->m_owner;
             if (object.HasComponent<Particle>() || object.HasComponent<Camera>() ||

@@ -58,7 +58,7 @@ bool ProjectileVacuum::Pull() {
     if (!own || !m_rigidbody_manager) return true;
     const Vector3D centre = own->m_world_pos;
     std::vector<AreaForce> pulls;
-    const std::vector<RigidBody*> bodies = m_rigidbody_manager->m_components;
+    const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
     for (RigidBody* body : bodies) {
         GameObject& object = *body->m_owner;
         if (&object == m_owner || object.HasComponent<Particle>() || object.HasComponent<Camera>()) continue;

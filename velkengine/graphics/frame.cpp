@@ -105,7 +105,7 @@ void RenderSystem::Update(float dt) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
     // The view follows the last active camera; with none, the last frame's view.
-    for (Camera* camera : m_camera_manager->m_components) {
+    for (Camera* camera : m_camera_manager->Components()) {
         if (!camera->m_active || !camera->m_owner->HasComponent<Transform>()) continue;
         const Vector3D& position = camera->m_owner->GetComponent<Transform>()->m_world_pos;
         const Vector3D offset = camera->ViewOffset();

@@ -385,8 +385,8 @@ void ParticleSystemC::DeactivatePool() {
     if (m_particles.empty() || !m_particle_manager) return;
     // Pooled objects may already be gone at a teardown: only particles still
     // in the Particle store are switched off.
-    const std::unordered_set<const Particle*> live(m_particle_manager->m_components.begin(),
-                                                   m_particle_manager->m_components.end());
+    const std::unordered_set<const Particle*> live(m_particle_manager->Components().begin(),
+                                                   m_particle_manager->Components().end());
     for (Particle* p : m_particles)
         if (live.count(p) != 0) p->m_owner->SetActive(false);
 }

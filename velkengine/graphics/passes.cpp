@@ -57,7 +57,7 @@ const ShaderEntry& RenderSystem::SpriteProgram(const std::string& shader) const 
 
 void RenderSystem::UpdateLights() {
     int count = 0;
-    const std::vector<Light*> lights = m_light_manager->m_components;
+    const std::vector<Light*> lights = m_light_manager->Components();
     for (Light* light : lights) {
         if (count == kMaxLights) break;  // the programs' light array is full
         GameObject* owner = light->m_owner;
@@ -103,7 +103,7 @@ void RenderSystem::CollectTiles() {
     m_tile_runs.clear();
     m_batch.clear();
     m_tiles_collected = true;
-    const std::vector<Render*> renders = m_render_manager->m_components;
+    const std::vector<Render*> renders = m_render_manager->Components();
     for (Render* render : renders) {
         if (!render->m_tile || !render->m_visible) continue;
         const ShaderEntry* program = &SpriteProgram(render->m_shader);
@@ -180,7 +180,7 @@ void RenderSystem::DrawTiles() {
         if (!m_tiles_collected) CollectTiles();
         for (const TileRun& run : m_tile_runs) DrawTileRun(run);
     } else {
-        const std::vector<Render*> renders = m_render_manager->m_components;
+        const std::vector<Render*> renders = m_render_manager->Components();
         for (Render* render : renders)
             if (render->m_tile && render->m_visible) DrawTile(*render, SpriteProgram(render->m_shader));
     }
@@ -241,7 +241,7 @@ void RenderSystem::DrawInstanced() {
     m_instance_matrices.clear();
     glm::vec4 colour(1.0f);
     std::string texture;
-    const std::vector<Render*> renders = m_render_manager->m_components;
+    const std::vector<Render*> renders = m_render_manager->Components();
     for (Render* render : renders) {
         if (m_instance_matrices.size() == kInstanceCapacity) break;  // the matrix store is full
         if (!render->m_visible || render->m_shader != "instanced" || !render->m_owner->HasComponent<Particle>())
@@ -281,7 +281,7 @@ void RenderSystem::DrawCameraChildren() { DrawSprites(SpritePass::CameraChildren
 
 void RenderSystem::DrawSprites(SpritePass pass) {
     const bool hud = pass == SpritePass::CameraChildren;
-    const std::vector<Render*> renders = m_render_manager->m_components;
+    const std::vector<Render*> renders = m_render_manager->Components();
     std::vector<QuadVertex> flat;
     for (Render* render : renders) {
         // 1. The pass's filter.

@@ -208,7 +208,7 @@ void RenderSystem::RenderText(std::string text, Vector3D& position, float scale,
 }
 
 void RenderSystem::DrawTexts() {
-    const std::vector<Font*> fonts = m_font_manager->m_components;
+    const std::vector<Font*> fonts = m_font_manager->Components();
     for (Font* font : fonts) {
         if (!font->m_active) continue;
         GameObject* owner = font->m_owner;

@@ -6,6 +6,8 @@
 // bounding boxes and the narrow phase the world geometry.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,10 +16,25 @@
 
 namespace VelkEngine {
 
+// The kinds of shape, one per concrete shape class. Data names them ("Box",
+// "Circle", "Polygon"); a holder turns the name into a shape, and with it
+// into its kind, once when it is read or its kind is set, and the narrow
+// phase picks the pair test from the two kinds.
+enum class ColliderKind : std::uint8_t { kBox, kCircle, kPolygon };
+constexpr std::size_t kColliderKindCount = 3;
+
+// A 2x2 rotation: rows (m00, m01) and (m10, m11).
+struct Rotation2 {
+    float m00, m01, m10, m11;
+};
+
 // Base of every shape. Vertex lists run clockwise with y up and are convex.
 class iCollider {
 public:
     virtual ~iCollider() = default;
+
+    // The kind of the concrete shape; fixed when the shape is built.
+    ColliderKind Kind() const { return m_kind; }
 
     // Returns a new copy of the concrete shape, every field copied.
     virtual std::shared_ptr<iCollider> Clone() const = 0;
@@ -42,13 +59,32 @@ public:
     Vector3D m_aabb_max = MakeVector3D(0.0f, 0.0f, 1.0f);
 
 protected:
+    // The object's turn and the object's turn followed by the shape's own,
+    // for the object rotation and shape rotation of a pose. Remembered with
+    // the two angles (compared bit for bit): most shapes do not turn between
+    // steps, and the sines and cosines are the costly part of an update.
+    void TurnsFor(float object_degrees, Rotation2& object_turn, Rotation2& both);
+
+    explicit iCollider(ColliderKind kind) : m_kind(kind) {}
+    iCollider(const iCollider&) = default;
+    iCollider& operator=(const iCollider&) = default;
+
     // Sends the four sides of the bounding box.
     void DrawBoundingBox() const;
+
+private:
+    ColliderKind m_kind;
+    bool m_turns_known = false;  // the remembered turns below are valid
+    std::uint32_t m_turns_object_bits = 0;
+    std::uint32_t m_turns_local_bits = 0;
+    Rotation2 m_object_turn{};
+    Rotation2 m_both_turns{};
 };
 
 // Any convex outline given by its local vertices.
 class PolygonCollider : public iCollider {
 public:
+    PolygonCollider() : iCollider(ColliderKind::kPolygon) {}
     std::shared_ptr<iCollider> Clone() const override;
     // Scales, turns and places the local vertices; the centre is only turned
     // by the object's rotation and placed. Without vertices the box stays.
@@ -64,6 +100,28 @@ public:
 
     std::vector<Vector3D> m_world_vertices;  // output of UpdatePose
     std::vector<Vector3D> m_local_vertices;
+
+protected:
+    // A polygon of a more particular kind (a box).
+    explicit PolygonCollider(ColliderKind kind) : iCollider(kind) {}
+
+private:
+    // Everything the last update read and wrote, bit for bit. An update
+    // whose inputs are those and whose outputs nobody changed since would
+    // compute the same outputs again, so it is skipped (static tiles and
+    // bodies at rest).
+    struct LastUpdate {
+        bool valid = false;
+        WorldPose pose{};
+        Vector3D local_scale{}, local_pos{}, centre{}, aabb_min{}, aabb_max{};
+        float local_rot = 0.0f;
+        std::vector<Vector3D> local_vertices, world_vertices;
+    };
+    // True when inputs and outputs are bitwise those of the last update.
+    bool SameAsLastUpdate(const WorldPose& pose) const;
+    void RememberUpdate(const WorldPose& pose);
+
+    LastUpdate m_last;
 };
 
 // A unit square around the origin (top-left, top-right, bottom-right,
@@ -79,7 +137,7 @@ public:
 // A circle whose diameter is the object's world x scale.
 class CircleCollider : public iCollider {
 public:
-    CircleCollider() = default;
+    CircleCollider() : iCollider(ColliderKind::kCircle) {}
     // Placed on the object's world position with its world scale.
     CircleCollider(const Vector3D& world_pos, const Vector3D& world_scale);
     std::shared_ptr<iCollider> Clone() const override;

@@ -1,7 +1,9 @@
 #include "physics/collidersystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "core/core.h"
 #include "core/factory.h"
@@ -18,10 +20,6 @@ namespace VelkEngine {
 
 ColliderSystem* g_collider_system = nullptr;
 
-std::unordered_map<std::string, std::unordered_map<std::string, CollisionTest>> CollisionTestTable;
-std::unordered_map<std::string, PointTest> PointTestTable;
-std::unordered_map<std::string, SegmentTest> SegmentTestTable;
-
 namespace {
 
 // The quadtree's area: the view of the level around the origin.
@@ -30,46 +28,44 @@ const Vector3D kWorldMax = MakeVector3D(960.0f, 540.0f, 1.0f);
 constexpr std::uint32_t kMaxLevels = 5;
 constexpr std::uint32_t kMaxObjects = 10;
 
-// Pair, point and segment tests on holders: the shape-level test for the
-// shape kinds; a holder whose shape is not of that kind never touches.
+// Pair, point and segment tests on shapes of known kinds: each is stored
+// under the kinds whose shape classes it casts to.
 template <typename ShapeA, typename ShapeB, bool (*Test)(const ShapeA&, const ShapeB&, CollisionManifold*)>
-bool PairTest(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m) {
-    const auto* shape_a = dynamic_cast<const ShapeA*>(a->m_collider.get());
-    const auto* shape_b = dynamic_cast<const ShapeB*>(b->m_collider.get());
-    return shape_a && shape_b && Test(*shape_a, *shape_b, m);
+bool ShapePairTest(const iCollider& a, const iCollider& b, CollisionManifold* m) {
+    return Test(static_cast<const ShapeA&>(a), static_cast<const ShapeB&>(b), m);
 }
 
 template <typename Shape, bool (*Test)(const Vector3D&, const Shape&)>
-bool HolderPointTest(const Vector3D& point, ColliderHolder* holder) {
-    const auto* shape = dynamic_cast<const Shape*>(holder->m_collider.get());
-    return shape && Test(point, *shape);
+bool ShapePointTest(const Vector3D& point, const iCollider& shape) {
+    return Test(point, static_cast<const Shape&>(shape));
 }
 
 template <typename Shape, bool (*Test)(const Vector3D&, const Vector3D&, const Shape&, CollisionManifold*)>
-bool HolderSegmentTest(const Vector3D& p0, const Vector3D& p1, ColliderHolder* holder, CollisionManifold* m) {
-    const auto* shape = dynamic_cast<const Shape*>(holder->m_collider.get());
-    return shape && Test(p0, p1, *shape, m);
+bool ShapeSegmentTest(const Vector3D& p0, const Vector3D& p1, const iCollider& shape, CollisionManifold* m) {
+    return Test(p0, p1, static_cast<const Shape&>(shape), m);
 }
 
+using Poly = PolygonCollider;
+using Circle = CircleCollider;
+
+// Rows: the kind of A; columns: the kind of B; both in ColliderKind order
+// (Box, Circle, Polygon). Two boxes test their own two axes each; a box
+// against a polygon tests every edge normal.
+constexpr CollisionTest kPairTests[kColliderKindCount][kColliderKindCount] = {
+    {ShapePairTest<Poly, Poly, CollideBoxBox>, ShapePairTest<Poly, Circle, CollidePolygonCircle>,
+     ShapePairTest<Poly, Poly, CollidePolygonPolygon>},
+    {ShapePairTest<Circle, Poly, CollideCirclePolygon>, ShapePairTest<Circle, Circle, CollideCircleCircle>,
+     ShapePairTest<Circle, Poly, CollideCirclePolygon>},
+    {ShapePairTest<Poly, Poly, CollidePolygonPolygon>, ShapePairTest<Poly, Circle, CollidePolygonCircle>,
+     ShapePairTest<Poly, Poly, CollidePolygonPolygon>},
+};
+constexpr PointTest kPointTests[kColliderKindCount] = {
+    ShapePointTest<Poly, PointInPolygon>, ShapePointTest<Circle, PointInCircle>, ShapePointTest<Poly, PointInPolygon>};
+constexpr SegmentTest kSegmentTests[kColliderKindCount] = {ShapeSegmentTest<Poly, SegmentPolygon>,
+                                                           ShapeSegmentTest<Circle, SegmentCircle>,
+                                                           ShapeSegmentTest<Poly, SegmentPolygon>};
+
 void FillTables() {
-    auto& t = CollisionTestTable;
-    t["Box"]["Box"] = PairTest<PolygonCollider, PolygonCollider, CollideBoxBox>;
-    t["Box"]["Circle"] = PairTest<PolygonCollider, CircleCollider, CollidePolygonCircle>;
-    t["Circle"]["Box"] = PairTest<CircleCollider, PolygonCollider, CollideCirclePolygon>;
-    t["Circle"]["Circle"] = PairTest<CircleCollider, CircleCollider, CollideCircleCircle>;
-    t["Polygon"]["Circle"] = PairTest<PolygonCollider, CircleCollider, CollidePolygonCircle>;
-    t["Circle"]["Polygon"] = PairTest<CircleCollider, PolygonCollider, CollideCirclePolygon>;
-    t["Box"]["Polygon"] = PairTest<PolygonCollider, PolygonCollider, CollidePolygonPolygon>;
-    t["Polygon"]["Box"] = PairTest<PolygonCollider, PolygonCollider, CollidePolygonPolygon>;
-    t["Polygon"]["Polygon"] = PairTest<PolygonCollider, PolygonCollider, CollidePolygonPolygon>;
-
-    PointTestTable["Circle"] = HolderPointTest<CircleCollider, PointInCircle>;
-    PointTestTable["Box"] = HolderPointTest<PolygonCollider, PointInPolygon>;
-    PointTestTable["Polygon"] = HolderPointTest<PolygonCollider, PointInPolygon>;
-    SegmentTestTable["Circle"] = HolderSegmentTest<CircleCollider, SegmentCircle>;
-    SegmentTestTable["Box"] = HolderSegmentTest<PolygonCollider, SegmentPolygon>;
-    SegmentTestTable["Polygon"] = HolderSegmentTest<PolygonCollider, SegmentPolygon>;
-
     ColliderFactory.clear();
     ColliderFactory["Box"] = CreateBoxCollider;
     ColliderFactory["Circle"] = CreateCircleCollider;
@@ -150,7 +146,7 @@ void ColliderSystem::Initialize() {
 
 void ColliderSystem::SetDebug(bool on) {
     if (!m_collider_manager) return;
-    for (ColliderHolder* holder : m_collider_manager->m_components) holder->SetDebug(on);
+    for (ColliderHolder* holder : m_collider_manager->Components()) holder->SetDebug(on);
 }
 
 void ColliderSystem::Update(float dt) {
@@ -180,24 +176,49 @@ void ColliderSystem::Update(float dt) {
 
     // Test each holder against the holders on its quadtree path, in the
     // order QuadTree::Retrieve lists them: deepest node first, root last.
+    // Two holders without bodies never touch, so a holder without a body
+    // walks only the holders with one. While every category is known the
+    // box check decides alone which candidates reach TestPair; otherwise the
+    // checks go in TestCollision's order, entering unknown categories as it does.
     if (g_collider_system) {
+        ListCandidates();
+        const bool all_masks_known = m_all_masks_known;
         for (ColliderHolder* a : m_active) {
             m_path.clear();
             const QuadTree* node = &m_quadtree;
-            m_path.push_back(node);
+            std::uint32_t slot = 0;
+            m_path.push_back(slot);
             while (!node->m_children.empty()) {
                 const int index = node->GetIndex(a);
                 if (index == -1) break;
                 node = &node->m_children[static_cast<std::size_t>(index)];
-                m_path.push_back(node);
+                slot = m_node_candidates[slot].first_child + static_cast<std::uint32_t>(index);
+                m_path.push_back(slot);
             }
 
             ActiveEntry& ea = m_entries[a->m_index];
+            const CandidateBox box_a{ea.min_x, ea.min_y, ea.max_x, ea.max_y};
             for (std::size_t k = m_path.size(); k-- > 0;) {
-                for (ColliderHolder* b : m_path[k]->m_objects) {
+                const NodeCandidates& lists = m_node_candidates[m_path[k]];
+                const Candidates& candidates = ea.has_body ? lists.all : lists.with_body;
+                const std::size_t count = candidates.boxes.size();
+                if (all_masks_known && candidates.sorted) {
+                    TestOverlapping(a, ea, box_a, candidates);
+                    continue;
+                }
+                if (all_masks_known) {
+                    for (std::size_t i = 0; i < count; ++i) {
+                        const CandidateBox& c = candidates.boxes[i];
+                        if (!Overlap(c, box_a)) continue;
+                        ColliderHolder* b = candidates.holders[i];
+                        if (b == a) continue;
+                        TestPair(a, ea, b, m_entries[b->m_index]);
+                    }
+                    continue;
+                }
+                for (ColliderHolder* b : candidates.holders) {
                     if (b == a) continue;
                     ActiveEntry& eb = m_entries[b->m_index];
-                    // The common rejections in place; TestPair makes every check in order.
                     if (!ea.has_body && !eb.has_body) continue;
                     if (ea.mask_known && eb.mask_known && !BoxesOverlap(ea, eb)) continue;
                     TestPair(a, ea, b, eb);
@@ -214,25 +235,46 @@ void ColliderSystem::Update(float dt) {
 
 void ColliderSystem::CollectActive() {
     m_active.clear();
-    m_kinds.clear();
     if (!m_collider_manager || !m_transform_manager) return;
 
     // Update the shapes from their objects' Transforms. A holder whose object
     // has no Transform, or which has no shape, takes no part in the step.
     // The list is copied: the outlines are broadcast while it is walked.
-    m_holders.assign(m_collider_manager->m_components.begin(), m_collider_manager->m_components.end());
+    m_holders.assign(m_collider_manager->Components().begin(), m_collider_manager->Components().end());
     m_entries.resize(m_holders.size());
     const auto& bitmasks = g_collider_system ? g_collider_system->m_bitmasks : m_bitmasks;
+    // Each object's Transform and whether it carries a body, by object id,
+    // from the managers' lists: one pass each instead of a search per holder.
+    m_transform_of.clear();
+    for (Transform* t : m_transform_manager->Components()) {
+        if (!t->m_owner) continue;
+        const std::uint32_t id = t->m_owner->m_index;
+        if (id >= m_transform_of.size()) m_transform_of.resize(id + 1, nullptr);
+        m_transform_of[id] = t;
+    }
+    m_has_body.clear();
+    if (const auto bodies = GetComponentManager<RigidBody>()) {
+        for (RigidBody* b : bodies->Components()) {
+            if (!b->m_owner) continue;
+            const std::uint32_t id = b->m_owner->m_index;
+            if (id >= m_has_body.size()) m_has_body.resize(id + 1, 0);
+            m_has_body[id] = 1;
+        }
+    }
     for (ColliderHolder* holder : m_holders) {
-        const auto transform = m_transform_manager->m_component_map.find(holder->m_owner->m_index);
-        if (transform == m_transform_manager->m_component_map.end()) continue;
+        const std::uint32_t id = holder->m_owner->m_index;
+        const Transform* transform = id < m_transform_of.size() ? m_transform_of[id] : nullptr;
+        if (!transform) continue;
         if (!holder->m_active || !holder->m_collider) continue;
-        holder->m_collider->Update(*transform->second);
+        holder->m_collider->Update(*transform);
         if (holder->m_debug) holder->m_collider->DrawDebug();
         m_active.push_back(holder);
     }
 
     // The facts the pair tests read, by the holder's place in the list.
+    m_all_masks_known = true;
+    const std::string* last_category = nullptr;
+    auto last_mask = bitmasks.end();
     for (ColliderHolder* holder : m_active) {
         if (holder->m_index >= m_entries.size()) m_entries.resize(holder->m_index + 1);
         ActiveEntry& entry = m_entries[holder->m_index];
@@ -242,26 +284,113 @@ void ColliderSystem::CollectActive() {
         entry.max_x = entry.shape->m_aabb_max.x;
         entry.max_y = entry.shape->m_aabb_max.y;
         entry.object = holder->m_owner->m_index;
-        entry.has_body = holder->m_owner->HasComponent<RigidBody>();
-        const auto mask = bitmasks.find(holder->bitmask_category);
-        entry.mask_known = mask != bitmasks.end();
-        entry.mask = entry.mask_known ? mask->second : 0;
-        std::size_t kind = 0;
-        while (kind < m_kinds.size() && *m_kinds[kind] != holder->m_collider_type) ++kind;
-        if (kind == m_kinds.size()) m_kinds.push_back(&holder->m_collider_type);
-        entry.kind = static_cast<std::uint32_t>(kind);
-    }
-
-    // The pair test of every two kinds met (null: such shapes never touch).
-    const std::size_t kinds = m_kinds.size();
-    m_kind_tests.assign(kinds * kinds, nullptr);
-    for (std::size_t i = 0; i < kinds; ++i) {
-        const auto row = CollisionTestTable.find(*m_kinds[i]);
-        if (row == CollisionTestTable.end()) continue;
-        for (std::size_t j = 0; j < kinds; ++j) {
-            const auto test = row->second.find(*m_kinds[j]);
-            if (test != row->second.end()) m_kind_tests[i * kinds + j] = test->second;
+        const std::uint32_t id = holder->m_owner->m_index;
+        entry.has_body = id < m_has_body.size() && m_has_body[id];
+        // Neighbouring holders mostly share a category: the last one found is reused.
+        if (!last_category || *last_category != holder->bitmask_category) {
+            last_category = &holder->bitmask_category;
+            last_mask = bitmasks.find(holder->bitmask_category);
         }
+        entry.mask_known = last_mask != bitmasks.end();
+        entry.mask = entry.mask_known ? last_mask->second : 0;
+        m_all_masks_known = m_all_masks_known && entry.mask_known;
+        entry.kind = entry.shape->Kind();
+    }
+}
+
+void ColliderSystem::ListCandidates() {
+    m_node_count = 1;
+    if (m_node_candidates.empty()) m_node_candidates.resize(1);
+    FillNodeCandidates(m_quadtree, 0);
+}
+
+void ColliderSystem::FillNodeCandidates(const QuadTree& node, std::uint32_t slot) {
+    // The lists of earlier steps are refilled in place and keep their room.
+    NodeCandidates& lists = m_node_candidates[slot];
+    lists.all.Clear();
+    lists.with_body.Clear();
+    for (ColliderHolder* holder : node.m_objects) {
+        const ActiveEntry& entry = m_entries[holder->m_index];
+        const CandidateBox box{entry.min_x, entry.min_y, entry.max_x, entry.max_y};
+        lists.all.Add(box, holder);
+        if (entry.has_body) lists.with_body.Add(box, holder);
+    }
+    lists.all.Sort();
+    lists.with_body.Sort();
+    if (node.m_children.empty()) return;
+    // The four children take consecutive slots; their subtrees follow.
+    const std::uint32_t first_child = m_node_count;
+    m_node_count += static_cast<std::uint32_t>(node.m_children.size());
+    if (m_node_candidates.size() < m_node_count) m_node_candidates.resize(m_node_count);
+    m_node_candidates[slot].first_child = first_child;
+    for (std::size_t i = 0; i < node.m_children.size(); ++i)
+        FillNodeCandidates(node.m_children[i], first_child + static_cast<std::uint32_t>(i));
+}
+
+void ColliderSystem::Candidates::Sort() {
+    sorted = false;
+    constexpr std::size_t kShortList = 8;  // walked box by box
+    if (boxes.size() < kShortList) return;
+    // The wider axis of the lower edges; reach: the longest box along it,
+    // widened so that double rounding can never cut a box short.
+    float low[2] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    float high[2] = {-low[0], -low[1]};
+    for (const CandidateBox& b : boxes) {
+        const float values[4] = {b.min_x, b.min_y, b.max_x, b.max_y};
+        for (float v : values)
+            if (!std::isfinite(v)) return;
+        low[0] = std::min(low[0], b.min_x);
+        low[1] = std::min(low[1], b.min_y);
+        high[0] = std::max(high[0], b.min_x);
+        high[1] = std::max(high[1], b.min_y);
+    }
+    axis = static_cast<double>(high[1]) - low[1] > static_cast<double>(high[0]) - low[0] ? 1 : 0;
+    double longest = 0.0;
+    for (const CandidateBox& b : boxes) {
+        const double length = axis == 0 ? static_cast<double>(b.max_x) - b.min_x : static_cast<double>(b.max_y) - b.min_y;
+        longest = std::max(longest, length);
+    }
+    reach = longest * (1.0 + 1e-9) + 1e-30;
+
+    sorted_places.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) sorted_places[i] = static_cast<std::uint32_t>(i);
+    const auto lower_edge = [this](std::uint32_t i) { return axis == 0 ? boxes[i].min_x : boxes[i].min_y; };
+    std::sort(sorted_places.begin(), sorted_places.end(), [&](std::uint32_t l, std::uint32_t r) {
+        const float el = lower_edge(l), er = lower_edge(r);
+        return el < er || (el == er && l < r);
+    });
+    sorted_lows.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) sorted_lows[i] = lower_edge(sorted_places[i]);
+    sorted = true;
+}
+
+void ColliderSystem::TestOverlapping(ColliderHolder* a, ActiveEntry& ea, const CandidateBox& box_a,
+                                     const Candidates& list) {
+    const float a_low = list.axis == 0 ? box_a.min_x : box_a.min_y;
+    const float a_high = list.axis == 0 ? box_a.max_x : box_a.max_y;
+    m_overlapping.clear();
+    if (std::isfinite(a_low) && std::isfinite(a_high)) {
+        // Boxes whose lower edge lies above a's upper edge cannot overlap it,
+        // nor can boxes whose lower edge lies more than reach below a's
+        // lower edge; the exact check decides among the rest.
+        const double from = static_cast<double>(a_low) - list.reach - std::fabs(static_cast<double>(a_low)) * 1e-9;
+        const auto first = std::lower_bound(list.sorted_lows.begin(), list.sorted_lows.end(), from,
+                                            [](float low, double key) { return static_cast<double>(low) < key; });
+        const auto last = std::upper_bound(first, list.sorted_lows.end(), a_high);
+        for (auto it = first; it != last; ++it) {
+            const std::uint32_t place = list.sorted_places[static_cast<std::size_t>(it - list.sorted_lows.begin())];
+            if (Overlap(list.boxes[place], box_a)) m_overlapping.push_back(place);
+        }
+        std::sort(m_overlapping.begin(), m_overlapping.end());
+    } else {
+        for (std::size_t i = 0; i < list.boxes.size(); ++i)
+            if (Overlap(list.boxes[i], box_a)) m_overlapping.push_back(static_cast<std::uint32_t>(i));
+    }
+    // In list order, as a walk box by box would reach them.
+    for (const std::uint32_t place : m_overlapping) {
+        ColliderHolder* b = list.holders[place];
+        if (b == a) continue;
+        TestPair(a, ea, b, m_entries[b->m_index]);
     }
 }
 
@@ -286,8 +415,7 @@ void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder
     }
     if (!BoxesOverlap(ea, eb)) return;
     if ((ea.mask & eb.mask) == 0) return;
-    const CollisionTest test = m_kind_tests[ea.kind * m_kinds.size() + eb.kind];
-    if (!test) return;
+    const CollisionTest test = PairTestOf(ea.kind, eb.kind);
     // A pair recorded from B's side is not recorded again: its test can go.
     if (m_recorded.Contains(PairSet::Ordered(eb.object, ea.object))) return;
 
@@ -300,7 +428,7 @@ void ColliderSystem::TestPair(ColliderHolder* a, ActiveEntry& ea, ColliderHolder
     m.m_relative_velocity = Vector3D{};
     m.m_normal_velocity = 0.0f;
     m.m_ignore_response = false;
-    if (!test(a, b, &m)) return;
+    if (!test(*ea.shape, *eb.shape, &m)) return;
 
     m.m_object_a = ea.object;
     m.m_object_b = eb.object;
@@ -336,12 +464,16 @@ bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m) {
 
     if (!AabbOverlap(*a->m_collider, *b->m_collider)) return false;
 
-    const auto row = CollisionTestTable.find(a->m_collider_type);
-    if (row == CollisionTestTable.end()) return false;
-    const auto test = row->second.find(b->m_collider_type);
-    if (test == row->second.end() || !test->second) return false;
-    return test->second(a, b, m);
+    return PairTestOf(a->m_collider->Kind(), b->m_collider->Kind())(*a->m_collider, *b->m_collider, m);
 }
+
+CollisionTest PairTestOf(ColliderKind a, ColliderKind b) {
+    return kPairTests[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)];
+}
+
+PointTest PointTestOf(ColliderKind k) { return kPointTests[static_cast<std::size_t>(k)]; }
+
+SegmentTest SegmentTestOf(ColliderKind k) { return kSegmentTests[static_cast<std::size_t>(k)]; }
 
 void ColliderSystem::LoadCollisionInfo() {
     JsonUnserializer reader;

@@ -15,6 +15,7 @@
 
 #include "core/componentmanager.h"
 #include "core/system.h"
+#include "physics/collider.h"
 #include "physics/collisionmanifold.h"
 #include "physics/pairset.h"
 #include "physics/quadtree.h"
@@ -23,18 +24,18 @@ namespace VelkEngine {
 
 class ColliderHolder;
 class Transform;
-class iCollider;
 
-// A pair test of two shape kinds (see CollisionTestTable below).
-using CollisionTest = bool (*)(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
+// A pair test of two shape kinds: a and b must be of the kinds it was
+// chosen for (see PairTestOf below).
+using CollisionTest = bool (*)(const iCollider& a, const iCollider& b, CollisionManifold* m);
 
 // The category file the game reads and writes.
 constexpr const char* kCollisionInfoPath = "Resources/CollisionInfo.json";
 
 class ColliderSystem : public System {
 public:
-    // Sets g_collider_system, registers "ColliderHolder", fills the test and
-    // creator tables and reads the category file at path.
+    // Sets g_collider_system, registers "ColliderHolder", fills the shape
+    // creator table and reads the category file at path.
     explicit ColliderSystem(std::string info_path = kCollisionInfoPath);
     // Writes the category file back (only when it was read cleanly), prints
     // "Destructor of ColliderSystem".
@@ -81,11 +82,58 @@ private:
         std::int32_t mask = 0;         // category bitmask (valid when mask_known)
         bool mask_known = false;       // the category is in the table
         bool has_body = false;         // the owner carries a RigidBody
-        std::uint32_t kind = 0;        // index of the shape kind in m_kinds
+        ColliderKind kind = ColliderKind::kBox;  // the shape's kind
+    };
+
+    // A holder's bounding box as the candidate walk reads it.
+    struct CandidateBox {
+        float min_x, min_y, max_x, max_y;
+    };
+    // Holders stored in one quadtree node, in the node's order, with their
+    // boxes side by side (the walk reads the boxes first). A long list is
+    // also sorted by its boxes' lower edge along its wider axis, so that a
+    // holder finds the boxes that may reach its own by two binary searches.
+    struct Candidates {
+        std::vector<CandidateBox> boxes;
+        std::vector<ColliderHolder*> holders;
+        bool sorted = false;               // the sorted view below is valid
+        int axis = 0;                      // 0: x, 1: y
+        double reach = 0.0;                // no box is longer than this along the axis
+        std::vector<float> sorted_lows;    // the boxes' lower edges along the axis, ascending
+        std::vector<std::uint32_t> sorted_places;  // the place in boxes of each
+        void Clear() {
+            boxes.clear();
+            holders.clear();
+            sorted = false;
+        }
+        void Add(const CandidateBox& box, ColliderHolder* holder) {
+            boxes.push_back(box);
+            holders.push_back(holder);
+        }
+        // Builds the sorted view when the list is long and every box finite.
+        void Sort();
+    };
+    // Calls TestPair for a and every holder of list whose box overlaps a's
+    // (a itself excepted), in list order.
+    void TestOverlapping(ColliderHolder* a, ActiveEntry& ea, const CandidateBox& box_a, const Candidates& list);
+    // The candidates of one node: all its holders, and those whose owners
+    // carry a body.
+    struct NodeCandidates {
+        Candidates all;
+        Candidates with_body;
+        std::uint32_t first_child = 0;  // the slot of the node's first child (when split)
     };
 
     // Updates the shapes of the active holders and lists them with their entries.
     void CollectActive();
+    // Lists the candidates of every node of the built quadtree: the root in
+    // slot 0, each split node's four children in consecutive slots.
+    void ListCandidates();
+    void FillNodeCandidates(const QuadTree& node, std::uint32_t slot);
+    // AabbOverlap on two boxes: b's box against a's.
+    static bool Overlap(const CandidateBox& b, const CandidateBox& a) {
+        return b.min_x <= a.max_x && a.min_x <= b.max_x && b.min_y <= a.max_y && a.min_y <= b.max_y;
+    }
     // AabbOverlap on the entries' boxes.
     static bool BoxesOverlap(const ActiveEntry& a, const ActiveEntry& b) {
         return b.min_x <= a.max_x && a.min_x <= b.max_x && b.min_y <= a.max_y && a.min_y <= b.max_y;
@@ -101,10 +149,14 @@ private:
     // Step buffers, kept so that a step in a steady scene allocates nothing.
     std::vector<ColliderHolder*> m_holders;       // the manager's list as the step began
     std::vector<ColliderHolder*> m_active;        // the holders taking part, in list order
+    std::vector<const Transform*> m_transform_of;  // each object's Transform by object id, or null
+    std::vector<char> m_has_body;                 // 1 for the objects that carry a RigidBody, by id
     std::vector<ActiveEntry> m_entries;           // by the holder's place in the manager's list
-    std::vector<const std::string*> m_kinds;      // the shape kind names met this step
-    std::vector<CollisionTest> m_kind_tests;      // the pair test of kinds i and j at i * kinds + j
-    std::vector<const QuadTree*> m_path;          // the quadtree nodes on one holder's path
+    std::vector<std::uint32_t> m_path;            // the slots of the nodes on one holder's path
+    std::vector<NodeCandidates> m_node_candidates;  // by node slot (m_node_count in use)
+    std::uint32_t m_node_count = 0;
+    std::vector<std::uint32_t> m_overlapping;     // places of the boxes overlapping one holder's
+    bool m_all_masks_known = false;               // every active holder's category was in the table
     CollisionManifold m_manifold;                 // the record under test
     std::vector<CollisionManifold> m_records;     // the records broadcast this step
     std::vector<CollisionManifold> m_spare_records;
@@ -119,11 +171,14 @@ extern ColliderSystem* g_collider_system;
 // kinds finds contact. Fills m.
 bool TestCollision(ColliderHolder* a, ColliderHolder* b, CollisionManifold* m);
 
-// The tables of tests by shape kind name, filled by the system's constructor.
-using PointTest = bool (*)(const Vector3D& point, ColliderHolder* holder);
-using SegmentTest = bool (*)(const Vector3D& p0, const Vector3D& p1, ColliderHolder* holder, CollisionManifold* m);
-extern std::unordered_map<std::string, std::unordered_map<std::string, CollisionTest>> CollisionTestTable;
-extern std::unordered_map<std::string, PointTest> PointTestTable;
-extern std::unordered_map<std::string, SegmentTest> SegmentTestTable;
+// The tests by shape kind: fixed tables indexed by ColliderKind.
+using PointTest = bool (*)(const Vector3D& point, const iCollider& shape);
+using SegmentTest = bool (*)(const Vector3D& p0, const Vector3D& p1, const iCollider& shape, CollisionManifold* m);
+// The pair test of a shape of kind a (A) against one of kind b (B).
+CollisionTest PairTestOf(ColliderKind a, ColliderKind b);
+// The point-inside test of a shape of kind k.
+PointTest PointTestOf(ColliderKind k);
+// The segment-crossing test of a shape of kind k.
+SegmentTest SegmentTestOf(ColliderKind k);
 
 }  // namespace VelkEngine

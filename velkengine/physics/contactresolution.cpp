@@ -41,6 +41,8 @@ bool ContactCallbacks(GameObject& first, GameObject& second, bool known, Collisi
     const std::uint64_t a_serial = first.m_serial;
     const std::uint64_t b_serial = second.m_serial;
     const auto both_alive = [&] { return GameObject::StillAlive(a, a_serial) && GameObject::StillAlive(b, b_serial); };
+    // Without logic components no callback runs and nothing can be destroyed.
+    if (!a->HasLogic() && !b->HasLogic()) return true;
     a->OnCollisionStay(m);
     if (!both_alive()) return false;
     b->OnCollisionStay(m);
@@ -116,7 +118,7 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
     }
 
     const Vector3D n = m->m_normal;
-    const float inv_mass_sum = a.m_inv_mass + b.m_inv_mass;
+    const float inv_mass_sum = a.GetInvMass() + b.GetInvMass();
     const bool movable = inv_mass_sum != 0.0f;
     for (std::size_t i = 0; i < m->m_contacts.size(); ++i) {
         const Vector3D p = m->m_contacts[i];
@@ -140,16 +142,17 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
         const float ra_n = Cross(ra, n);
         const float rb_n = Cross(rb, n);
         const float j = -(1.0f + e) * m->m_normal_velocity /
-                        ((ra_n * ra_n) * a.m_inv_inertia + (a.m_inv_mass + b.m_inv_mass) + (rb_n * rb_n) * b.m_inv_inertia);
+                        ((ra_n * ra_n) * a.GetInvInertia() + (a.GetInvMass() + b.GetInvMass()) +
+                         (rb_n * rb_n) * b.GetInvInertia());
         const Vector3D impulse = MakeVector3D(n.x * j, n.y * j, n.z * j);
-        a.m_vel.x += a.m_inv_mass * impulse.x;
-        a.m_vel.y += a.m_inv_mass * impulse.y;
+        a.m_vel.x += a.GetInvMass() * impulse.x;
+        a.m_vel.y += a.GetInvMass() * impulse.y;
         a.m_vel.z = 0.0f;
-        a.m_angular_vel += Cross(ra, impulse) * a.m_inv_inertia;
-        b.m_vel.x -= b.m_inv_mass * impulse.x;
-        b.m_vel.y -= b.m_inv_mass * impulse.y;
+        a.m_angular_vel += Cross(ra, impulse) * a.GetInvInertia();
+        b.m_vel.x -= b.GetInvMass() * impulse.x;
+        b.m_vel.y -= b.GetInvMass() * impulse.y;
         b.m_vel.z = 0.0f;
-        b.m_angular_vel -= Cross(rb, impulse) * b.m_inv_inertia;
+        b.m_angular_vel -= Cross(rb, impulse) * b.GetInvInertia();
     }
 
     if (m->m_ignore_response || !movable) return;
@@ -159,10 +162,10 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
     const float c = depth / inv_mass_sum;
     const Vector3D pa = ta.m_local_pos;
     const Vector3D pb = tb.m_local_pos;
-    ta.SetLocalPosition(MakeVector3D(pa.x + n.x * c * a.m_inv_mass, pa.y + n.y * c * a.m_inv_mass,
-                                     pa.z + n.z * c * a.m_inv_mass));
-    tb.SetLocalPosition(MakeVector3D(pb.x - n.x * c * b.m_inv_mass, pb.y - n.y * c * b.m_inv_mass,
-                                     pb.z - n.z * c * b.m_inv_mass));
+    ta.SetLocalPosition(MakeVector3D(pa.x + n.x * c * a.GetInvMass(), pa.y + n.y * c * a.GetInvMass(),
+                                     pa.z + n.z * c * a.GetInvMass()));
+    tb.SetLocalPosition(MakeVector3D(pb.x - n.x * c * b.GetInvMass(), pb.y - n.y * c * b.GetInvMass(),
+                                     pb.z - n.z * c * b.GetInvMass()));
 }
 
 // Resolving one record in which only one object has a body: as for two
@@ -198,14 +201,14 @@ void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionM
         // A body that can take no impulse (no inverse mass, and no turn at
         // this point) keeps its velocity.
         const float r_n = Cross(r, n);
-        const float denominator = (r_n * r_n) * body.m_inv_inertia + body.m_inv_mass;
+        const float denominator = (r_n * r_n) * body.GetInvInertia() + body.GetInvMass();
         if (!(denominator > 0.0f)) continue;
         const float j = -(1.0f + body.m_rest) * vn / denominator;
         const Vector3D impulse = MakeVector3D(n.x * j, n.y * j, n.z * j);
-        body.m_vel.x += impulse.x * body.m_inv_mass;
-        body.m_vel.y += impulse.y * body.m_inv_mass;
+        body.m_vel.x += impulse.x * body.GetInvMass();
+        body.m_vel.y += impulse.y * body.GetInvMass();
         body.m_vel.z = 0.0f;
-        body.m_angular_vel += Cross(r, impulse) * body.m_inv_inertia;
+        body.m_angular_vel += Cross(r, impulse) * body.GetInvInertia();
     }
 
     if (m->m_ignore_response) return;

@@ -29,15 +29,17 @@ bool SeparateOnAxes(const std::vector<Vector3D>& a, const std::vector<Vector3D>&
         const Vector3D& u = axes[k];
         float min_a = std::numeric_limits<float>::infinity(), max_a = -min_a;
         float min_b = min_a, max_b = -min_a;
+        // The running bounds keep their value on a tie or a NaN projection,
+        // as fmin and fmax do when the bound is their first argument.
         for (const Vector3D& v : a) {
             const float p = Dot(v, u);
-            min_a = std::fmin(min_a, p);
-            max_a = std::fmax(max_a, p);
+            if (p < min_a) min_a = p;
+            if (p > max_a) max_a = p;
         }
         for (const Vector3D& v : b) {
             const float p = Dot(v, u);
-            min_b = std::fmin(min_b, p);
-            max_b = std::fmax(max_b, p);
+            if (p < min_b) min_b = p;
+            if (p > max_b) max_b = p;
         }
         // Touching projections do not separate the shapes.
         if (max_b < min_a || max_a < min_b) return false;

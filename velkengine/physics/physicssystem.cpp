@@ -49,7 +49,7 @@ void PhysicsSystem::Update(float dt) {
 
     // Integration calls out to nothing, so no body can be added or removed
     // while the dense list is walked.
-    for (RigidBody* body : m_rigidbody_manager->m_components) {
+    for (RigidBody* body : m_rigidbody_manager->Components()) {
         if (!body->m_active) continue;
         if (!body->m_owner->HasComponent<Transform>()) {
             ReportOnce(*body->m_owner, "has a RigidBody but no Transform: it does not move");
@@ -92,7 +92,8 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
     const float linear_drag = dt * body.m_drag;
     if (!(linear_drag > 1.0f)) {
         const Vector3D force = body.ActiveForce();
-        body.m_accel = MakeVector3D(force.x * body.m_inv_mass, force.y * body.m_inv_mass, force.z * body.m_inv_mass);
+        const float inv_mass = body.GetInvMass();
+        body.m_accel = MakeVector3D(force.x * inv_mass, force.y * inv_mass, force.z * inv_mass);
         for (int i = 0; i < 3; ++i) body.m_vel.v[i] = body.m_accel.v[i] * dt + body.m_vel.v[i];
         body.m_vel *= 1.0f - linear_drag;
     } else {
@@ -103,7 +104,7 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
     // Angular part; the drag step d never carries the turn past zero.
     const float k = dt * body.m_angular_drag;
     if (!(k > 1.0f)) {
-        body.m_angular_accel = body.ActiveTorque() * body.m_inv_inertia;
+        body.m_angular_accel = body.ActiveTorque() * body.GetInvInertia();
         body.m_angular_vel = dt * body.m_angular_accel + body.m_angular_vel;
         const float d = body.m_angular_vel * k;
         if (std::fabs(body.m_angular_vel) < std::fabs(d)) {
@@ -130,12 +131,22 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
 //   root, and reported once.
 void PhysicsSystem::UpdateWorldTransforms() {
     if (!m_transform_manager) return;
-    const std::vector<Transform*>& transforms = m_transform_manager->m_components;
+    const std::vector<Transform*>& transforms = m_transform_manager->Components();
     m_world_done.assign(transforms.size(), 0);
     if (m_world_poses.size() < transforms.size()) m_world_poses.resize(transforms.size());
     std::vector<Transform*>& chain = m_world_chain;
     for (Transform* start : transforms) {
         if (m_world_done[start->m_index]) continue;
+        // A root is placed by its local pose.
+        if (!start->m_owner || !start->m_owner->m_parent) {
+            const WorldPose world{start->m_local_pos, start->m_local_rotate, start->m_local_scale};
+            start->m_world_pos = world.pos;
+            start->m_world_rotate = world.rotate;
+            start->m_world_scale = world.scale;
+            m_world_poses[start->m_index] = world;
+            m_world_done[start->m_index] = 1;
+            continue;
+        }
         chain.clear();
         const WorldPose* top = nullptr;  // the composed pose above the chain, if any
         for (Transform* t = start;;) {

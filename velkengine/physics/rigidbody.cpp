@@ -23,29 +23,19 @@ void Expire(std::vector<Record>& list) {
 
 }  // namespace
 
-void RigidBody::Deserialize(const JsonValue& value) {
-    ReadVector3D(value, "m_vel", m_vel);
-    ReadVector3D(value, "m_accel", m_accel);
-    ReadFloat(value, "m_mass", m_mass);
-    ReadFloat(value, "m_inertia", m_inertia);
-    ReadVector3D(value, "m_sleeper_vel", m_sleeper_vel);
-    ReadFloat(value, "m_sleeper_rot_vel", m_sleeper_rot_vel);
-    ReadFloat(value, "m_drag", m_drag);
-    ReadFloat(value, "m_angular_drag", m_angular_drag);
-    ReadFloat(value, "m_rest", m_rest);
-    UpdateInverses();
-}
-
-void RigidBody::Serialize(JsonSerializer& serializer) {
-    WriteVector3D(serializer, "m_vel", m_vel);
-    WriteVector3D(serializer, "m_accel", m_accel);
-    WriteFloat(serializer, "m_mass", m_mass);
-    WriteFloat(serializer, "m_inertia", m_inertia);
-    WriteVector3D(serializer, "m_sleeper_vel", m_sleeper_vel);
-    WriteFloat(serializer, "m_sleeper_rot_vel", m_sleeper_rot_vel);
-    WriteFloat(serializer, "m_drag", m_drag);
-    WriteFloat(serializer, "m_angular_drag", m_angular_drag);
-    WriteFloat(serializer, "m_rest", m_rest);
+const FieldList<RigidBody>& RigidBody::Fields() {
+    static const FieldList<RigidBody> fields =
+        FieldList<RigidBody>()
+            .Stored("m_vel", &RigidBody::m_vel)
+            .Stored("m_accel", &RigidBody::m_accel)
+            .Accessor("m_mass", &RigidBody::GetMass, &RigidBody::SetMass, "float", "Mass")
+            .Accessor("m_inertia", &RigidBody::GetInertia, &RigidBody::SetInertia, "float", "Inertia")
+            .Stored("m_sleeper_vel", &RigidBody::m_sleeper_vel)
+            .Stored("m_sleeper_rot_vel", &RigidBody::m_sleeper_rot_vel)
+            .Field("m_drag", &RigidBody::m_drag, "float", "Drag")
+            .Field("m_angular_drag", &RigidBody::m_angular_drag, "float", "Ang Drag")
+            .Field("m_rest", &RigidBody::m_rest, "float", "Rest");
+    return fields;
 }
 
 void RigidBody::UpdateForces(float dt) {
@@ -86,19 +76,8 @@ void RigidBody::SetInertia(float inertia) {
     m_inv_inertia = InverseOf(inertia);
 }
 
-void RigidBody::UpdateInverses() {
-    m_inv_mass = InverseOf(m_mass);
-    m_inv_inertia = InverseOf(m_inertia);
-}
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    using VelkEngine::RigidBody;
-    VelkEngine::ReflectComponent<RigidBody>("RigidBody")
-        .Field("m_mass", &RigidBody::GetMass, &RigidBody::SetMass, "float", "Mass")
-        .Field("m_inertia", &RigidBody::GetInertia, &RigidBody::SetInertia, "float", "Inertia")
-        .Field("m_drag", &RigidBody::m_drag, "float", "Drag")
-        .Field("m_angular_drag", &RigidBody::m_angular_drag, "float", "Ang Drag")
-        .Field("m_rest", &RigidBody::m_rest, "float", "Rest");
+    VelkEngine::ReflectComponent<VelkEngine::RigidBody>("RigidBody").Fields(VelkEngine::RigidBody::Fields());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/mathlib.h"
 
 namespace VelkEngine {
@@ -40,12 +41,14 @@ public:
     RigidBody(const RigidBody&) = default;
     RigidBody& operator=(const RigidBody&) = default;
 
-    // Reads "m_vel", "m_accel", "m_mass", "m_inertia", "m_sleeper_vel",
-    // "m_sleeper_rot_vel", "m_drag", "m_angular_drag", "m_rest", then
-    // recomputes both inverses.
-    void Deserialize(const JsonValue& value) override;
-    // Writes the same nine keys in the same order.
-    void Serialize(JsonSerializer& serializer) override;
+    // The stored and reflected fields: "m_vel", "m_accel", "m_mass",
+    // "m_inertia", "m_sleeper_vel", "m_sleeper_rot_vel", "m_drag",
+    // "m_angular_drag", "m_rest"; mass and inertia go through their setters.
+    static const FieldList<RigidBody>& Fields();
+    // Reads the nine stored fields; both inverses follow mass and inertia.
+    void Deserialize(const JsonValue& value) override { Fields().Read(value, *this); }
+    // Writes the nine stored fields in list order.
+    void Serialize(JsonSerializer& serializer) override { Fields().Write(serializer, *this); }
 
     // Ages every active record by dt, then drops the records that expired in
     // an earlier step (order kept). Called once per step of an active body.
@@ -57,23 +60,20 @@ public:
     // The sum of torque over active torques.
     float ActiveTorque() const;
 
-    // Mass and inertia as the property editor sets them: the inverse follows.
+    // Mass and inertia with their inverses (1 / x for x > 0, otherwise 0),
+    // which the setters keep in step; set by files and the property editor.
     float GetMass() const { return m_mass; }
+    float GetInvMass() const { return m_inv_mass; }
     void SetMass(float mass);
     float GetInertia() const { return m_inertia; }
+    float GetInvInertia() const { return m_inv_inertia; }
     void SetInertia(float inertia);
-    // Recomputes both inverses from mass and inertia.
-    void UpdateInverses();
 
     Vector3D m_prev_vel{};  // velocity when the last step began
     Vector3D m_vel{};
     Vector3D m_accel{};
     float m_angular_vel = 0.0f;  // degrees per second
     float m_angular_accel = 0.0f;
-    float m_mass = 1.0f;
-    float m_inv_mass = 1.0f;
-    float m_inertia = 1.0f;
-    float m_inv_inertia = 1.0f;
     std::vector<DirectionalForce> m_forces;   // oldest first
     std::vector<RotationalForce> m_torques;   // oldest first
     Vector3D m_sleeper_vel{};       // stored and saved only
@@ -83,6 +83,12 @@ public:
     float m_rest = 0.0f;           // coefficient of restitution
 
     RTTR_ENABLE(GameComponentBase)
+
+private:
+    float m_mass = 1.0f;
+    float m_inv_mass = 1.0f;
+    float m_inertia = 1.0f;
+    float m_inv_inertia = 1.0f;
 };
 
 // 1 / x for x > 0, otherwise 0 (a NaN included).
