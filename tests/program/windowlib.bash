@@ -79,11 +79,14 @@ start_game() {
     "$game" "$@" >"$work/out" 2>"$work/err" &
     pid=$!
     stage="window"
+    # A search can fail with BadWindow when another test's window closes
+    # while it is being walked: the window is what one search returned.
+    wid=
     for _ in $(seq 100); do
         alive
-        xdotool search --pid "$pid" --name "^$title\$" >/dev/null 2>&1 && break
+        wid=$(xdotool search --pid "$pid" --name "^$title\$" 2>/dev/null | head -1)
+        [[ -n $wid ]] && break
         sleep 0.1
     done
-    wid=$(xdotool search --pid "$pid" --name "^$title\$" | head -1)
     [[ -n $wid ]] || fail "no window titled $title"
 }
