@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/audiosource.h"
+#include "componenttext.h"
 #include "core/jsonserializer.h"
 #include "game/environmentground.h"
 #include "graphics/camera.h"
@@ -30,22 +31,10 @@
 namespace VelkEngine {
 namespace {
 
-std::string Written(GameComponentBase& component) {
-    JsonSerializer serializer;
-    serializer.Open("unused.json");
-    serializer.Writer().StartObject();
-    component.Serialize(serializer);
-    serializer.Writer().EndObject();
-    return serializer.Text();
-}
 
 // Reads text into component; returns the lines it printed, sorted.
 std::string ReadInto(GameComponentBase& component, const std::string& text) {
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    testing::internal::CaptureStdout();
-    component.Deserialize(document);
-    std::istringstream printed(testing::internal::GetCapturedStdout());
+    std::istringstream printed(VelkTest::PrintedWhileReading(component, text));
     std::vector<std::string> lines;
     for (std::string line; std::getline(printed, line);) lines.push_back(line);
     std::sort(lines.begin(), lines.end());
@@ -54,22 +43,6 @@ std::string ReadInto(GameComponentBase& component, const std::string& text) {
     return joined;
 }
 
-// One line per property the editor lists for the type, in its order:
-// name|label|typeinfo|is_inspect|DisplayMode|min|max.
-std::string Properties(const char* type_name) {
-    const rttr::type type = rttr::type::get_by_name(type_name);
-    if (!type.is_valid()) return "<none>";
-    std::string rows = "componentname=" + type.get_metadata("componentname").to_string() +
-                       " isInspect=" + type.get_metadata("isInspect").to_string() + "\n";
-    for (const rttr::property& p : type.get_properties()) {
-        rows += std::string(p.get_name()) + "|" + p.get_metadata("name").to_string() + "|" +
-                p.get_metadata("typeinfo").to_string() + "|" + p.get_metadata("is_inspect").to_string() + "|" +
-                p.get_metadata("DisplayMode").to_string() + "|" + p.get_metadata("min").to_string() + "|" +
-                p.get_metadata("max").to_string() + "\n";
-    }
-    for (const rttr::method& m : type.get_methods()) rows += "method " + std::string(m.get_name()) + "\n";
-    return rows;
-}
 
 struct Case {
     const char* name;  // reflection name of the type
@@ -77,7 +50,7 @@ struct Case {
     std::function<void(GameComponentBase&)> fill;  // every stored field away from its default
     const char* json;                               // what the filled component writes
     const char* missing;                            // what reading {} prints, sorted lines
-    const char* properties;                         // Properties(name)
+    const char* properties;                         // VelkTest::PropertyRows(name)
 };
 
 template <typename T>
@@ -502,20 +475,20 @@ TEST(ComponentFieldsTest, EachComponentWritesReadsAndReflectsAsPinned) {
     for (const Case& c : kCases) {
         std::unique_ptr<GameComponentBase> filled = c.fresh();
         c.fill(*filled);
-        const std::string text = Written(*filled);
+        const std::string text = VelkTest::WrittenText(*filled);
         EXPECT_EQ(text, c.json) << c.name << "\n" << Literal(text);
 
         // Every written key is read back: a fresh component reads the text
         // without a line and writes the same text again.
         std::unique_ptr<GameComponentBase> back = c.fresh();
         EXPECT_EQ(ReadInto(*back, text), "") << c.name;
-        EXPECT_EQ(Written(*back), text) << c.name;
+        EXPECT_EQ(VelkTest::WrittenText(*back), text) << c.name;
 
         std::unique_ptr<GameComponentBase> empty = c.fresh();
         const std::string missing = ReadInto(*empty, "{}");
         EXPECT_EQ(missing, c.missing) << c.name << "\n" << Literal(missing);
 
-        const std::string properties = Properties(c.name);
+        const std::string properties = VelkTest::PropertyRows(c.name);
         EXPECT_EQ(properties, c.properties) << c.name << "\n" << Literal(properties);
     }
 }

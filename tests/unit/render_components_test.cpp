@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "componenttext.h"
 #include "core/factory.h"
 #include "core/objectsfile.h"
 #include "core/random.h"
@@ -18,30 +19,13 @@ using namespace VelkEngine;
 
 namespace {
 
-// The JSON text a component writes for itself, as one object.
-std::string Written(GameComponentBase& component) {
-    JsonSerializer serializer;
-    serializer.Open("unused.json");
-    serializer.Writer().StartObject();
-    component.Serialize(serializer);
-    serializer.Writer().EndObject();
-    return serializer.Text();
-}
 
-// Reads text (one JSON object) into component; returns what it printed.
-std::string ReadInto(GameComponentBase& component, const std::string& text) {
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    testing::internal::CaptureStdout();
-    component.Deserialize(document);
-    return testing::internal::GetCapturedStdout();
-}
 
 // Writes source and reads the text into a fresh copy of its type.
 template <typename T>
 T RoundTrip(T& source) {
     T copy(nullptr);
-    const std::string printed = ReadInto(copy, Written(source));
+    const std::string printed = VelkTest::PrintedWhileReading(copy, VelkTest::WrittenText(source));
     EXPECT_EQ(printed, "") << "every key written is read back";
     return copy;
 }
@@ -86,15 +70,15 @@ TEST(RenderComponents, ShortColourListsArePaddedWithOneAndNamed) {
     };
     for (const Case& c : cases) {
         Render render(nullptr);
-        const std::string printed = ReadInto(render, c.json);
+        const std::string printed = VelkTest::PrintedWhileReading(render, c.json);
         EXPECT_EQ(render.m_colour, c.colour) << c.json;
         EXPECT_NE(printed.find("m_colour holds"), std::string::npos) << printed;
         Font font(nullptr);
-        ReadInto(font, c.json);
+        VelkTest::PrintedWhileReading(font, c.json);
         EXPECT_EQ(font.m_colour, c.colour) << c.json;
     }
     Render render(nullptr);
-    EXPECT_EQ(ReadInto(render, R"({"m_tile": false, "m_visible": true, "m_zLayer": 0, "m_tex": "a",
+    EXPECT_EQ(VelkTest::PrintedWhileReading(render, R"({"m_tile": false, "m_visible": true, "m_zLayer": 0, "m_tex": "a",
                                   "m_hl_tex": "b", "m_colour": [1, 1, 1, 1, 1], "m_shader": "default"})"),
               "");
     EXPECT_EQ(render.m_colour.size(), 5u);
@@ -113,7 +97,7 @@ TEST(RenderComponents, AnimationFrameCountsAreIntegers) {
     animation.m_once = "Sheet_Once";
     animation.m_loop = "Sheet_Loop";
     animation.m_time_per_frame = 0.1f;
-    const std::string text = Written(animation);
+    const std::string text = VelkTest::WrittenText(animation);
     EXPECT_NE(text.find(R"("m_spawn_frames": 4,)"), std::string::npos) << text;
     const Animation a = RoundTrip(animation);
     EXPECT_EQ(a.m_timer, 0.03125f);
@@ -130,7 +114,7 @@ TEST(RenderComponents, AnimationFrameCountsAreIntegers) {
 
     // A count written as 4.0 is no integer and does not give 4.
     Animation b(nullptr);
-    ReadInto(b, R"({"m_spawn_frames": 4.0})");
+    VelkTest::PrintedWhileReading(b, R"({"m_spawn_frames": 4.0})");
     EXPECT_NE(b.m_spawn_frames, 4u);
 }
 
@@ -139,7 +123,7 @@ TEST(RenderComponents, StateAndLightRoundTripAndKeepDefaultsWhenMissing) {
     state.m_state = "spawn";
     EXPECT_EQ(RoundTrip(state).m_state, "spawn");
     StateC empty(nullptr);
-    EXPECT_EQ(ReadInto(empty, "{}"), "Cant find Key: m_state\n");
+    EXPECT_EQ(VelkTest::PrintedWhileReading(empty, "{}"), "Cant find Key: m_state\n");
     EXPECT_EQ(empty.m_state, "");
 
     Light light(nullptr);
@@ -178,12 +162,12 @@ TEST(RenderComponents, ModelDefaultsToTheUnitQuadAndReadsNineNumbersPerVertex) {
     EXPECT_EQ(fresh.m_index_buffer, (std::vector<std::uint32_t>{0, 1, 3, 1, 2, 3}));
 
     iModel model(nullptr);
-    ReadInto(model, R"({"m_vertices": [[-0.5, 0.5, 1, 0, 0, 255, 255, 255, 255]], "m_index_buffer": [0, 1, 3]})");
+    VelkTest::PrintedWhileReading(model, R"({"m_vertices": [[-0.5, 0.5, 1, 0, 0, 255, 255, 255, 255]], "m_index_buffer": [0, 1, 3]})");
     ASSERT_EQ(model.m_vertices.size(), 1u);
     EXPECT_EQ(model.m_vertices[0].x, -0.5f);
     EXPECT_EQ(model.m_vertices[0].r, 255);
     EXPECT_EQ(model.m_vertices[0].a, 255);
-    const std::string text = Written(model);
+    const std::string text = VelkTest::WrittenText(model);
     EXPECT_NE(text.find("[-0.5, 0.5, 1.0, 0.0, 0.0, 255, 255, 255, 255]"), std::string::npos) << text;
     const iModel back = RoundTrip(model);
     ASSERT_EQ(back.m_vertices.size(), 1u);
@@ -192,11 +176,11 @@ TEST(RenderComponents, ModelDefaultsToTheUnitQuadAndReadsNineNumbersPerVertex) {
 
     // Missing lists end empty; a short vertex takes 0 for what it lacks.
     iModel missing(nullptr);
-    EXPECT_EQ(ReadInto(missing, "{}"), "Cant find Key: m_vertices\nCant find Key: m_index_buffer\n");
+    EXPECT_EQ(VelkTest::PrintedWhileReading(missing, "{}"), "Cant find Key: m_vertices\nCant find Key: m_index_buffer\n");
     EXPECT_TRUE(missing.m_vertices.empty());
     EXPECT_TRUE(missing.m_index_buffer.empty());
     iModel short_vertex(nullptr);
-    ReadInto(short_vertex, R"({"m_vertices": [[1, 2]], "m_index_buffer": []})");
+    VelkTest::PrintedWhileReading(short_vertex, R"({"m_vertices": [[1, 2]], "m_index_buffer": []})");
     ASSERT_EQ(short_vertex.m_vertices.size(), 1u);
     EXPECT_EQ(short_vertex.m_vertices[0].y, 2.0f);
     EXPECT_EQ(short_vertex.m_vertices[0].z, 0.0f);

@@ -9,36 +9,11 @@
 
 #include <string>
 
+#include "componenttext.h"
 #include "core/jsonserializer.h"
 #include "physics/rigidbody.h"
 
 using namespace VelkEngine;
-
-namespace {
-
-std::string Written(RigidBody& body) {
-    JsonSerializer s;
-    s.Open("unused.json");
-    s.Writer().StartObject();
-    body.Serialize(s);
-    s.Writer().EndObject();
-    return s.Text();
-}
-
-// One line per reflected property: name|label|typeinfo|is_inspect|DisplayMode|min|max.
-std::string Properties() {
-    const rttr::type type = rttr::type::get_by_name("VelkEngine::RigidBody");
-    std::string rows = "componentname=" + type.get_metadata("componentname").to_string() +
-                       " isInspect=" + type.get_metadata("isInspect").to_string() + "\n";
-    for (const rttr::property& p : type.get_properties())
-        rows += std::string(p.get_name()) + "|" + p.get_metadata("name").to_string() + "|" +
-                p.get_metadata("typeinfo").to_string() + "|" + p.get_metadata("is_inspect").to_string() + "|" +
-                p.get_metadata("DisplayMode").to_string() + "|" + p.get_metadata("min").to_string() + "|" +
-                p.get_metadata("max").to_string() + "\n";
-    return rows;
-}
-
-}  // namespace
 
 TEST(RigidBodyFields, WritesItsNineStoredFieldsAsText) {
     RigidBody body(nullptr);
@@ -52,7 +27,7 @@ TEST(RigidBodyFields, WritesItsNineStoredFieldsAsText) {
     body.m_angular_drag = 1.5f;
     body.m_rest = 0.75f;
     body.m_angular_vel = 45;  // not stored
-    const std::string text = Written(body);
+    const std::string text = VelkTest::WrittenText(body);
     EXPECT_EQ(text,
               "{\n"
               "    \"m_vel\": [1.5, -2.0, 0.0],\n"
@@ -73,7 +48,7 @@ TEST(RigidBodyFields, WritesItsNineStoredFieldsAsText) {
     testing::internal::CaptureStdout();
     back.Deserialize(doc);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(Written(back), text);
+    EXPECT_EQ(VelkTest::WrittenText(back), text);
 }
 
 TEST(RigidBodyFields, ReportsEveryMissingKey) {
@@ -99,7 +74,7 @@ TEST(RigidBodyFields, ReportsEveryMissingKey) {
 }
 
 TEST(RigidBodyFields, ReflectsMassInertiaDragAngularDragAndRestitution) {
-    EXPECT_EQ(Properties(),
+    EXPECT_EQ(VelkTest::PropertyRows("VelkEngine::RigidBody"),
               "componentname=RigidBody isInspect=true\n"
               "m_active|Active|bool|true|default|0|0\n"
               "m_mass|Mass|float|true|default|0|0\n"
