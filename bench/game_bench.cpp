@@ -280,7 +280,8 @@ BENCHMARK(BM_Startup)->Iterations(1);
 // 100,000 bot-played steps of Level01 (restarted at each end). Memory is
 // sampled just after each restart, with the heap's free pages handed back
 // first (so what remains is held, not merely cached by the allocator); it
-// reports the samples after the first 10,000 steps and at the end, and the
+// reports the first sample after 10,000 steps and the last one (all taken at
+// the same point of a level, so a scene's own peak does not count), and the
 // slope of a line fitted through the samples of the second half, per restart.
 void BM_Soak(benchmark::State& state) {
     if (!std::getenv("VELK_BENCH_SOAK")) {
@@ -314,7 +315,7 @@ void BM_Soak(benchmark::State& state) {
             double s, f;
             game.Step(s, f);
         }
-        sample(total);
+        if (samples.empty()) sample(total);
     }
     // The first sample at or after step 10,000, and the last.
     const auto warm = std::find_if(samples.begin(), samples.end(), [](const Sample& x) { return x.step >= 10000; });
