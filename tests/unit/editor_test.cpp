@@ -50,6 +50,8 @@ protected:
         m_saved_name = g_level_editor_level_name;
         m_saved_modified = g_level_editor_modified;
         m_saved_folder = g_level_editor_import_folder;
+        // Where a save writes the graphics settings.
+        fs::create_directories("Resources/Textures");
     }
     void TearDown() override {
         g_level_editor = m_saved_settings;
@@ -132,14 +134,63 @@ TEST_F(EditorTest, UnsafeOrEmptyNamesRefuseTheSave) {
     EXPECT_FALSE(fs::exists("Level Editor/Levels/Good/Map/tiles.json"));
 }
 
-TEST_F(EditorTest, FailedWriteLeavesTheOldFile) {
+// The temporary files a save leaves in folder (none once a save has ended).
+int Temporaries(const fs::path& folder) {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().extension() == ".tmp") ++count;
+    return count;
+}
+
+// A save writes every file before it replaces any: when one cannot be
+// written, the sequence stops and the old set stays whole.
+TEST_F(EditorTest, FailedWriteLeavesTheOldFiles) {
     LoadTiles();
     NameLevel("Kept");
-    fs::create_directories("Level Editor/Levels/Kept/Entity");
-    std::ofstream("Level Editor/Levels/Kept/Entity/Units.json") << "old";
-    fs::create_directories("Level Editor/Levels/Kept/Entity/Units.json.tmp");  // the write cannot happen
+    const std::string level = "Level Editor/Levels/Kept/";
+    fs::create_directories(level + "Entity");
+    // A folder stands where one file of the save goes: the grid file, written
+    // first, or the level file, written last.
+    for (const char* blocked : {"Map/Kept.json", "Kept.json"}) {
+        SCOPED_TRACE(blocked);
+        for (const char* file : {"Map/tiles.json", "Entity/Units.json"}) std::ofstream(level + file) << "old";
+        fs::create_directories(level + blocked + "/x");
+        EXPECT_FALSE(SaveLevelSequence("x.ogg"));
+        EXPECT_EQ(ReadFile(level + "Map/tiles.json"), "old");
+        EXPECT_EQ(ReadFile(level + "Entity/Units.json"), "old");
+        EXPECT_EQ(Temporaries(level), 0);
+        fs::remove_all(level + blocked);
+    }
+    EXPECT_NE(Output().find("Save stopped: no file was replaced"), std::string::npos);
+}
+
+// Links cannot lead a save out of the data tree: a map or level folder that
+// is a link to a folder outside is refused, and a link standing at the
+// target or at the old temporary name is replaced, never written through.
+TEST_F(EditorTest, SavesStayInsideTheDataTree) {
+    LoadTiles();
+    const fs::path outside = VelkTest::MakeTempDir("outside");
+    NameLevel("Linked");
+    fs::create_directory_symlink(outside, "Level Editor/Levels/Linked/Out");
+    g_level_editor.m_map_folder = "Level Editor/Levels/Linked/Out/";
+    EXPECT_FALSE(SaveTileLayout());
+    fs::create_directory_symlink(outside, "Level Editor/Levels/Away");
+    g_level_editor_level_name = "Away";
     EXPECT_FALSE(SaveLevelUnits());
-    EXPECT_EQ(ReadFile("Level Editor/Levels/Kept/Entity/Units.json"), "old");
+    EXPECT_FALSE(SaveLevel("x.ogg"));
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_NE(Output().find("leads outside the data tree"), std::string::npos);
+
+    NameLevel("Linked");
+    const std::string map = g_level_editor.m_map_folder;
+    std::ofstream(outside / "secret") << "outside";
+    fs::create_symlink(outside / "secret", map + "tiles.json");     // a link at the target
+    fs::create_symlink(outside / "secret", map + "Linked.json.tmp");  // a link at the old temporary name
+    ASSERT_TRUE(SaveTileLayout());
+    EXPECT_EQ(ReadFile(outside / "secret"), "outside");
+    EXPECT_FALSE(fs::is_symlink(map + "tiles.json"));
+    EXPECT_NE(ReadFile(map + "tiles.json").find("Tile_Metal"), std::string::npos);
+    EXPECT_NE(ReadFile(map + "Linked.json").find("\"Width\": 2"), std::string::npos);
 }
 
 TEST_F(EditorTest, ClearTilesRemovesEveryTileAndNothingElse) {

@@ -2,9 +2,15 @@
 
 #include <rapidjson/document.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 
 #include "core/jsonunserializer.h"
@@ -19,31 +25,86 @@ void JsonSerializer::Open(const std::string& path) {
 }
 
 bool JsonSerializer::Save() {
-    if (!m_writer || !m_writer->IsComplete()) {
-        std::cout << "Cannot save " << m_path << ": the JSON text is incomplete" << std::endl;
+    FileSet file;
+    return file.Stage(*this) && file.Commit();
+}
+
+namespace {
+
+// Creates a new file for writing beside target under a name no file or link
+// has yet (never following a link); returns its descriptor (-1 on failure)
+// and its name in temporary.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + "." + std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp";
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Writes size bytes of data to fd and closes it; false when either failed.
+bool WriteAndClose(int fd, const char* data, std::size_t size) {
+    bool ok = true;
+    while (ok && size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+    return close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+FileSet::~FileSet() {
+    for (const Staged& file : m_staged) std::remove(file.temporary.c_str());
+}
+
+bool FileSet::Stage(const JsonSerializer& serializer) {
+    const std::string& path = serializer.m_path;
+    if (!serializer.m_writer || !serializer.m_writer->IsComplete()) {
+        std::cout << "Cannot save " << path << ": the JSON text is incomplete" << std::endl;
         return false;
     }
     // A text that would not load again must not replace a good file.
     rapidjson::Document check;
     std::string error;
-    if (!ParseJsonText(Text(), check, error)) {
-        std::cout << "Cannot save " << m_path << ": the JSON text would not load again: " << error << std::endl;
+    if (!ParseJsonText(serializer.Text(), check, error)) {
+        std::cout << "Cannot save " << path << ": the JSON text would not load again: " << error << std::endl;
+        return false;
+    }
+    struct stat target {};
+    if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        std::cout << "Cannot save " << path << ": a folder has that name" << std::endl;
         return false;
     }
     // The target is replaced only by a completely written file.
-    const std::string temp = m_path + ".tmp";
-    bool written = false;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out.is_open()) {
-            out.write(m_buffer.GetString(), static_cast<std::streamsize>(m_buffer.GetSize()));
-            out.close();
-            written = !out.fail();
-        }
+    std::string temporary;
+    const int fd = CreateTemporaryBeside(path, temporary);
+    if (fd < 0) {
+        std::cout << "Cannot save " << path << ": " << std::strerror(errno) << std::endl;
+        return false;
     }
-    if (!written || std::rename(temp.c_str(), m_path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        std::cout << "Cannot save " << m_path << std::endl;
+    m_staged.push_back({temporary, path});
+    if (!WriteAndClose(fd, serializer.m_buffer.GetString(), serializer.m_buffer.GetSize())) {
+        std::cout << "Cannot save " << path << ": the file could not be written" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool FileSet::Commit() {
+    std::vector<Staged> staged;
+    staged.swap(m_staged);
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (std::rename(staged[i].temporary.c_str(), staged[i].target.c_str()) == 0) continue;
+        std::cout << "Cannot save " << staged[i].target << ": " << std::strerror(errno) << std::endl;
+        m_staged.assign(staged.begin() + static_cast<std::ptrdiff_t>(i), staged.end());  // removed with the set
         return false;
     }
     return true;

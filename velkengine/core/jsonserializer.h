@@ -27,8 +27,9 @@ public:
     // Remembers the target path and creates the writer over the buffer.
     void Open(const std::string& path);
     // Writes the whole text to a temporary file beside the target and renames
-    // it over the target; returns false (after a console line) on failure,
-    // and refuses a text that is incomplete or would not parse back.
+    // it over the target (a FileSet of one); returns false (after a console
+    // line) on failure, and refuses a text that is incomplete or would not
+    // parse back.
     bool Save();
     // The text written so far.
     std::string Text() const { return m_buffer.GetString(); }
@@ -38,6 +39,36 @@ public:
     std::unique_ptr<JsonWriter> m_writer;
     rapidjson::StringBuffer m_buffer;
     std::string m_path;
+};
+
+// FileSet: the files of one save, replaced together. Stage writes a
+// serializer's text to a new temporary file beside its target, created
+// exclusively under a name no other file or link has, so nothing already
+// there is followed or overwritten; Commit renames every staged file over its
+// target. A set left without Commit (a later Stage failed) removes its
+// temporaries: a failed save leaves every old file whole.
+class FileSet {
+public:
+    FileSet() = default;
+    FileSet(const FileSet&) = delete;
+    FileSet& operator=(const FileSet&) = delete;
+    // Removes the temporaries not renamed.
+    ~FileSet();
+
+    // Writes serializer's text to a temporary file for its target; false
+    // (after a console line) when the text is incomplete or would not parse
+    // back, a folder stands at the target, or the file cannot be written.
+    bool Stage(const JsonSerializer& serializer);
+    // Renames every staged file over its target, in staging order; false
+    // (after a console line) when a rename fails, the files not yet renamed
+    // then keep their old contents.
+    bool Commit();
+
+private:
+    struct Staged {
+        std::string temporary, target;
+    };
+    std::vector<Staged> m_staged;
 };
 
 // Writes one float as an array element or a value after a key (widened to

@@ -257,9 +257,7 @@ int ImportDroppedFiles(const std::string& folder, const std::vector<std::string>
     std::error_code error;
     const fs::path destination_folder(folder);
     const fs::path here = fs::current_path(error);
-    const fs::path inside = fs::relative(fs::absolute(destination_folder, error), here, error);
-    if (folder.empty() || !fs::is_directory(destination_folder, error) || inside.empty() ||
-        *inside.begin() == "..") {
+    if (folder.empty() || !fs::is_directory(destination_folder, error) || !InsideDataTree(destination_folder)) {
         std::cout << "Import refused: \"" << folder << "\" is not a folder inside the data tree" << std::endl;
         return 0;
     }

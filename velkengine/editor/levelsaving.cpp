@@ -10,6 +10,7 @@
 #include "core/gameobj.h"
 #include "core/jsonserializer.h"
 #include "core/objectsfile.h"
+#include "game/tilegrid.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "physics/transform.h"
@@ -29,18 +30,8 @@ bool IsTile(const GameObject* object) {
     return object->HasComponent<Render>() && object->GetComponent<Render>()->m_tile;
 }
 
-// True when path, made absolute against the working directory, lies inside
-// folder (also made absolute), after "." and ".." are resolved.
-bool IsInside(const fs::path& path, const fs::path& folder) {
-    const fs::path p = fs::absolute(path).lexically_normal();
-    const fs::path f = fs::absolute(folder).lexically_normal();
-    auto pi = p.begin();
-    for (auto fi = f.begin(); fi != f.end(); ++fi, ++pi) {
-        if (fi->empty()) continue;  // the trailing separator of a folder
-        if (pi == p.end() || *pi != *fi) return false;
-    }
-    return true;
-}
+// A path written with forward slashes, as the level files name their files.
+std::string Generic(const fs::path& path) { return path.generic_string(); }
 
 // The level's own folder, or an empty path (after a console line) when the
 // level name is not safe.
@@ -50,21 +41,37 @@ fs::path LevelFolder(const char* writer) {
                   << "\" refused (letters, digits, _ and - only); nothing saved" << std::endl;
         return {};
     }
-    return fs::path(kLevelsFolder) / g_level_editor_level_name;
+    const fs::path level = fs::path(kLevelsFolder) / g_level_editor_level_name;
+    if (!InsideDataTree(level)) {
+        std::cout << writer << ": level folder \"" << Generic(level)
+                  << "\" leads outside the data tree; nothing saved" << std::endl;
+        return {};
+    }
+    return level;
 }
 
-// A path written with forward slashes, as the level files name their files.
-std::string Generic(const fs::path& path) { return path.generic_string(); }
-
-// Writes one JSON object built by body to path; false on failure.
+// Builds one JSON object with body in a serializer on path and stages it in files.
 template <typename Body>
-bool WriteObjectFile(const fs::path& path, Body body) {
+bool StageObjectFile(FileSet& files, const fs::path& path, Body body) {
     JsonSerializer serializer;
     serializer.Open(path.string());
     serializer.Writer().StartObject();
     body(serializer);
     serializer.Writer().EndObject();
-    return serializer.Save();
+    return files.Stage(serializer);
+}
+
+// The three writers of the save sequence: each stages its files in files and
+// returns false (after a console line) when it refused or a file failed.
+bool StageTileLayout(FileSet& files);
+bool StageLevelUnits(FileSet& files);
+bool StageLevel(FileSet& files, const std::string& bgm);
+
+// Runs stage on a set of its own and replaces the files when it succeeded.
+template <typename Stage>
+bool SaveAlone(Stage stage) {
+    FileSet files;
+    return stage(files) && files.Commit();
 }
 
 }  // namespace
@@ -79,7 +86,38 @@ bool IsSafeLevelName(const std::string& name) {
     return true;
 }
 
-bool SaveTileLayout() {
+bool InsideDataTree(const fs::path& path) {
+    // Links are followed first, so a link in the tree that leads out of it
+    // is outside; the parts that do not exist yet are taken as written.
+    std::error_code error;
+    const fs::path tree = fs::weakly_canonical(fs::current_path(error), error);
+    if (error) return false;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
+    if (error) return false;
+    const fs::path inside = resolved.lexically_relative(tree);
+    return !inside.empty() && *inside.begin() != "..";
+}
+
+bool SaveTileLayout() { return SaveAlone(StageTileLayout); }
+bool SaveLevelUnits() { return SaveAlone(StageLevelUnits); }
+bool SaveLevel(const std::string& bgm) {
+    return SaveAlone([&bgm](FileSet& files) { return StageLevel(files, bgm); });
+}
+
+bool SaveLevelSequence(const std::string& bgm) {
+    // Every file of the save is written before any is replaced; the first
+    // writer that fails ends the sequence and the old files all stay.
+    FileSet files;
+    if (!StageTileLayout(files) || !StageLevelUnits(files) || !StageLevel(files, bgm)) {
+        std::cout << "Save stopped: no file was replaced" << std::endl;
+        return false;
+    }
+    return files.Commit();
+}
+
+namespace {
+
+bool StageTileLayout(FileSet& files) {
     const LevelEditorSettings& s = g_level_editor;
     if (s.m_map_folder.empty() || !IsSafeLevelName(s.m_map_name)) {
         std::cout << "SaveTileLayout: map folder \"" << s.m_map_folder << "\" or name \"" << s.m_map_name
@@ -87,7 +125,7 @@ bool SaveTileLayout() {
         return false;
     }
     const fs::path folder(s.m_map_folder);
-    if (!IsInside(folder, fs::current_path()) || !fs::is_directory(folder)) {
+    if (!fs::is_directory(folder) || !InsideDataTree(folder)) {
         std::cout << "SaveTileLayout: map folder \"" << s.m_map_folder
                   << "\" is not a folder inside the data tree; nothing saved" << std::endl;
         return false;
@@ -97,6 +135,7 @@ bool SaveTileLayout() {
                   << " cannot be saved; nothing saved" << std::endl;
         return false;
     }
+    if (!TileGridSizesInRange("SaveTileLayout", s.m_width, s.m_height, s.m_tile_size)) return false;
 
     // The active tiles, in live-list order, and the grid they fill: each
     // tile object name gets a code (1, 2, ... in order of first use), and a
@@ -119,7 +158,7 @@ bool SaveTileLayout() {
             rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = code;
     }
 
-    const bool grid_saved = WriteObjectFile(folder / (s.m_map_name + ".json"), [&](JsonSerializer& out) {
+    const bool grid_staged = StageObjectFile(files, folder / (s.m_map_name + ".json"), [&](JsonSerializer& out) {
         WriteInt(out, "Width", s.m_width);
         WriteInt(out, "Height", s.m_height);
         WriteInt(out, "TileSize", s.m_tile_size);
@@ -139,16 +178,15 @@ bool SaveTileLayout() {
         }
         out.Writer().EndArray();
     });
-    const bool tiles_saved = WriteObjectFile(folder / "tiles.json", [&](JsonSerializer& out) {
+    return grid_staged && StageObjectFile(files, folder / "tiles.json", [&](JsonSerializer& out) {
         out.Writer().Key("GameObjFactory");
         out.Writer().StartArray();
         for (GameObject* tile : tiles) WriteGameObject(out, tile);
         out.Writer().EndArray();
     });
-    return grid_saved && tiles_saved;
 }
 
-bool SaveLevelUnits() {
+bool StageLevelUnits(FileSet& files) {
     const fs::path level = LevelFolder("SaveLevelUnits");
     if (level.empty()) return false;
     std::error_code error;
@@ -156,16 +194,20 @@ bool SaveLevelUnits() {
     JsonSerializer serializer;
     serializer.Open((level / "Entity" / "Units.json").string());
     WriteFactory(serializer);
-    return serializer.Save();
+    return files.Stage(serializer);
 }
 
-bool SaveLevel(const std::string& bgm) {
+bool StageLevel(FileSet& files, const std::string& bgm) {
     const fs::path level = LevelFolder("SaveLevel");
     if (level.empty()) return false;
     const std::string& name = g_level_editor_level_name;
     const std::string background = g_render_system ? g_render_system->m_background : std::string();
-    if (g_render_system) g_render_system->SaveGraphicsConfig();
-    return WriteObjectFile(level / (name + ".json"), [&](JsonSerializer& out) {
+    if (g_render_system) {
+        JsonSerializer graphics;
+        SerializeGraphicsSettings(graphics, g_render_system->m_settings_path, g_render_system->CurrentSettings());
+        if (!files.Stage(graphics)) return false;
+    }
+    return StageObjectFile(files, level / (name + ".json"), [&](JsonSerializer& out) {
         WriteString(out, "TileMap", Generic(level / "Map" / (name + ".json")));
         WriteString(out, "Tiles", Generic(level / "Map" / "tiles.json"));
         WriteString(out, "Objects", Generic(level / "Entity" / "Units.json"));
@@ -174,12 +216,7 @@ bool SaveLevel(const std::string& bgm) {
     });
 }
 
-bool SaveLevelSequence(const std::string& bgm) {
-    const bool tiles = SaveTileLayout();
-    const bool units = SaveLevelUnits();
-    const bool level = SaveLevel(bgm);
-    return tiles && units && level;
-}
+}  // namespace
 
 void ClearTiles() {
     // Destroying an object destroys its children and moves the last live

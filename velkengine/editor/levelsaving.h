@@ -3,11 +3,13 @@
 // grid file and the tile objects file), SaveLevelUnits (every other root
 // object of the scene) and SaveLevel (the graphics settings and the level
 // file that names the others). The editor runs the sequence only while its
-// modified flag is set. Every file is written beside its target and renamed
-// over it, so a failed save leaves the old file whole.
+// modified flag is set. Every file of a save is first written to a new
+// temporary file beside its target, and the targets are replaced only once
+// all of them were written, so a failed save leaves the old files whole.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ extern const char* const kLevelsFolder;
 
 // True when name may name a level or map: one or more of A-Z a-z 0-9 _ -.
 bool IsSafeLevelName(const std::string& name);
+// True when path lies inside the data tree (the working folder) once every
+// link on the way is followed.
+bool InsideDataTree(const std::filesystem::path& path);
 
 // The save sequence's three writers. Each returns false (after a console
 // line) when it refused the save or a file could not be written; the old
@@ -48,7 +53,8 @@ bool SaveLevelUnits();
 // with "TileMap", "Tiles", "Objects", "Background" and "BGM" (bgm: the
 // scene's music name).
 bool SaveLevel(const std::string& bgm);
-// Runs the three writers in order; true when all three wrote their files.
+// Runs the three writers in order as one save: the first that fails stops
+// the sequence and no file is replaced; true when every file was replaced.
 bool SaveLevelSequence(const std::string& bgm);
 
 // Destroys every tile object (a Render with m_tile set), active or not; an

@@ -80,7 +80,9 @@ public:
     void ResetEnemyTurn();
 
     // Loads the tile objects and grid named by the map file at map_path and
-    // builds their merged colliders (once per level).
+    // builds their merged colliders (once per level). A missing file of the
+    // chain or a grid out of range is reported and leaves the level without
+    // tiles; a GameController among the tile objects is reported and left out.
     void LoadLevelTiles(std::string map_path);
     // Grows a box of colliders by tile, or clones a new "tilecollider" box
     // for it and appends it to colliders.

@@ -10,6 +10,17 @@
 
 namespace VelkEngine {
 
+bool TileGridSizesInRange(const std::string& whose, std::int32_t width, std::int32_t height,
+                          std::int32_t tile_size) {
+    if (width >= 0 && width <= kMaxTileGridSide && height >= 0 && height <= kMaxTileGridSide && tile_size >= 0 &&
+        tile_size <= kMaxTileSize)
+        return true;
+    std::cout << whose << ": a grid of " << width << " x " << height << " tiles of " << tile_size
+              << " is out of range (at most " << kMaxTileGridSide << " x " << kMaxTileGridSide << " tiles of "
+              << kMaxTileSize << ")" << std::endl;
+    return false;
+}
+
 TileGrid::TileGrid() { m_tile_names.max_load_factor(1.0f); }
 
 bool TileGrid::Load(const std::string& path) {
@@ -29,6 +40,11 @@ bool TileGrid::Load(const std::string& path) {
     ReadInt(root, "TileSize", m_tile_size);
     m_width = std::max(m_width, 0);
     m_height = std::max(m_height, 0);
+    // A grid beyond the bounds is not built at all: the level gets no tiles.
+    if (!TileGridSizesInRange(path, m_width, m_height, m_tile_size)) {
+        *this = TileGrid();
+        return false;
+    }
 
     // Tile names by code; a name that is no number is code 0.
     if (const JsonValue* names = FindMember(root, "TileObjects")) {

@@ -3,8 +3,13 @@
 // merged from one box per tile into one box per run of adjacent tiles so that
 // the collision system tests a few long boxes instead of hundreds of small ones.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/factory.h"
 #include "core/files.h"
@@ -52,7 +57,51 @@ bool TileColliderArchetypeUsable() {
     return true;
 }
 
-int Truncated(float value) { return static_cast<int>(value); }
+// value truncated toward zero. Values beyond +-2^62 saturate and NaN gives
+// the lowest value, so that no position read from a file is converted out of
+// range, and none of them equals a cell centre or an edge of a box in range.
+std::int64_t Truncated(float value) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 62;
+    if (std::isnan(value)) return std::numeric_limits<std::int64_t>::min();
+    if (value >= static_cast<float>(kLimit)) return kLimit;
+    if (value <= -static_cast<float>(kLimit)) return -kLimit;
+    return static_cast<std::int64_t>(value);
+}
+
+// The key of a cell centre (x, y) in the tiles' index.
+std::uint64_t CellKey(std::int64_t x, std::int64_t y) {
+    return (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+}
+
+// The tiles by the cell centre their world position truncates to, the first
+// tile of the list for each centre; tiles that cannot sit on a cell are left out.
+std::unordered_map<std::uint64_t, GameObject*> TilesByCell(const std::vector<GameObject*>& tiles) {
+    std::unordered_map<std::uint64_t, GameObject*> by_cell;
+    for (GameObject* tile : tiles) {
+        if (!tile->HasComponent<Transform>()) continue;
+        const Vector3D& pos = tile->GetComponent<Transform>()->m_world_pos;
+        const std::int64_t x = Truncated(pos.x), y = Truncated(pos.y);
+        if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) continue;
+        by_cell.emplace(CellKey(x, y), tile);
+    }
+    return by_cell;
+}
+
+// Objects loaded as tiles start no level of their own: every object from
+// position first of the live list on that carries a GameController is
+// reported and destroyed with its subtree (a map whose tiles file is a level's
+// objects file would otherwise load the level again and again).
+void LeaveOutControllers(std::size_t first, const std::string& tiles_path) {
+    std::vector<std::pair<GameObject*, std::uint64_t>> loaded;
+    for (std::size_t i = first; i < g_factory->m_objects.size(); ++i)
+        loaded.emplace_back(g_factory->m_objects[i], g_factory->m_objects[i]->m_serial);
+    for (const auto& [object, serial] : loaded) {
+        if (!GameObject::StillAlive(object, serial) || !object->HasComponent<GameController>()) continue;
+        std::cout << tiles_path << ": object \"" << object->m_name
+                  << "\" has a GameController: left out, tiles start no level" << std::endl;
+        g_factory->DestroyGameObject(object->m_index);
+    }
+}
 
 }  // namespace
 
@@ -68,38 +117,41 @@ void GameController::LoadLevelTiles(std::string map_path) {
     map_file.Open(map_path);
     map_file.Parse();
 
-    // 2-4. The tile objects, unless their file is absent or tiles are present already.
+    // 2-4. The tile objects, unless their file is absent (reported) or tiles are present already.
     std::string tiles_path;
     ReadString(map_file.Root(), "Tiles", tiles_path);
-    if (!FileExists(tiles_path)) return;
+    if (!FileExists(tiles_path)) {
+        if (!tiles_path.empty()) std::cout << tiles_path << " file not found" << std::endl;
+        return;
+    }
     if (AnyLiveTile()) return;
 
-    // 5. The tiles become live objects.
-    LoadLevelObjects(tiles_path);
-
-    // 6. The grid.
+    // 5. The grid, before the tiles: one that cannot be read or is out of range
+    //    (reported) leaves the level without tiles.
     std::string grid_path;
     ReadString(map_file.Root(), "TileMap", grid_path);
-    m_tile_map.Load(grid_path);
+    if (!m_tile_map.Load(grid_path)) return;
+
+    // 6. The tiles become live objects; a level controller among them is left out.
+    const std::size_t first = g_factory->m_objects.size();
+    LoadLevelObjects(tiles_path);
+    LeaveOutControllers(first, tiles_path);
 
     // 7. Every live tile, in live-list order.
     for (GameObject* object : g_factory->m_objects)
         if (IsTile(object)) m_tile_objects.push_back(object);
 
-    // 8. One box per run: cells row by row from the top, each row from the left.
+    // 8. One box per run: cells row by row from the top, each row from the
+    //    left, each taking the first tile at its centre.
     if (!TileColliderArchetypeUsable()) return;
+    const std::unordered_map<std::uint64_t, GameObject*> by_cell = TilesByCell(m_tile_objects);
     std::vector<ColliderHolder*> colliders;
     for (std::int32_t row = 0; row < m_tile_map.m_height; ++row) {
         for (std::int32_t column = 0; column < m_tile_map.m_width; ++column) {
             std::int32_t x = 0, y = 0;
             m_tile_map.CellCentre(row, column, x, y);
-            for (GameObject* tile : m_tile_objects) {
-                if (!tile->HasComponent<Transform>()) continue;
-                const Vector3D& pos = tile->GetComponent<Transform>()->m_world_pos;
-                if (Truncated(pos.x) != x || Truncated(pos.y) != y) continue;
-                MergeTileCollider(colliders, tile);
-                break;
-            }
+            const auto tile = by_cell.find(CellKey(x, y));
+            if (tile != by_cell.end()) MergeTileCollider(colliders, tile->second);
         }
     }
 }

@@ -43,6 +43,10 @@ glm::vec4 Colour(const std::vector<float>& colour) {
     return glm::vec4(colour[0], colour[1], colour[2], colour[3]);
 }
 
+// What the sprite passes report of a sprite they cannot place or shape.
+const char* const kNoPlacement = "has a Render but no Transform: not drawn";
+const char* const kNoModel = "has a Render but no iModel: not drawn";
+
 // True when object has a parent that carries a Camera (a HUD object).
 bool UnderCamera(const GameObject& object) {
     return object.m_parent != nullptr && object.m_parent->HasComponent<Camera>();
@@ -55,6 +59,18 @@ const ShaderEntry& RenderSystem::SpriteProgram(const std::string& shader) const 
     return shader == "default" ? m_default_shader : m_light_shader;
 }
 
+const Transform* RenderSystem::PlacementOf(const GameObject& object, const char* problem) {
+    if (const Transform* t = m_transform_manager->Find(object.m_index)) return t;
+    m_reported.Report(object, problem);
+    return nullptr;
+}
+
+const iModel* RenderSystem::ModelOf(const GameObject& object) {
+    if (const iModel* model = m_model_manager->Find(object.m_index)) return model;
+    m_reported.Report(object, kNoModel);
+    return nullptr;
+}
+
 void RenderSystem::UpdateLights() {
     int count = 0;
     const std::vector<Light*> lights = m_light_manager->Components();
@@ -63,7 +79,9 @@ void RenderSystem::UpdateLights() {
         GameObject* owner = light->m_owner;
         if (!light->m_active) continue;
         if (owner->HasComponent<Render>() && !owner->GetComponent<Render>()->m_visible) continue;
-        const Vector3D& world = m_transform_manager->Get(owner)->m_world_pos;
+        const Transform* placement = PlacementOf(*owner, "has a Light but no Transform: it gives no light");
+        if (!placement) continue;
+        const Vector3D& world = placement->m_world_pos;
         const Vector3D position =
             MakeVector3D(light->m_pos.x + world.x, light->m_pos.y + world.y, light->m_pos.z + world.z);
         // In upload order: position, ambient, diffuse, specular, then the three strengths.
@@ -106,6 +124,8 @@ void RenderSystem::CollectTiles() {
     const std::vector<Render*> renders = m_render_manager->Components();
     for (Render* render : renders) {
         if (!render->m_tile || !render->m_visible) continue;
+        const Transform* t = PlacementOf(*render->m_owner, kNoPlacement);
+        if (!t) continue;
         const ShaderEntry* program = &SpriteProgram(render->m_shader);
         const std::uint32_t position = TexturePosition(render->m_tex);
         const std::uint32_t texture = TextureAt(position);
@@ -118,7 +138,6 @@ void RenderSystem::CollectTiles() {
                                 position < m_texture_opaque.size() && m_texture_opaque[position];
             m_tile_runs.push_back({program, texture, colour, opaque, m_batch.size(), 0});
         }
-        const Transform* t = m_transform_manager->Get(render->m_owner);
         m_batch.push_back(Placement(t->m_world_pos, t->m_world_rotate,
                                     MakeVector3D(t->m_world_scale.x, t->m_world_scale.y, 0.0f)));
         ++m_tile_runs.back().count;
@@ -225,10 +244,11 @@ void RenderSystem::DrawTileRun(const TileRun& run) {
 }
 
 void RenderSystem::DrawTile(const Render& render, const ShaderEntry& program) {
+    const Transform* t = PlacementOf(*render.m_owner, kNoPlacement);
+    if (!t) return;
     glBindVertexArray(m_quad_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     FillQuadVertices(m_quad_vertices);
-    const Transform* t = m_transform_manager->Get(render.m_owner);
     BindTexture(render.m_tex);
     glUseProgram(program.program);
     SetUniform(program.at.our_colour, Colour(render.m_colour));
@@ -246,11 +266,12 @@ void RenderSystem::DrawInstanced() {
         if (m_instance_matrices.size() == kInstanceCapacity) break;  // the matrix store is full
         if (!render->m_visible || render->m_shader != "instanced" || !render->m_owner->HasComponent<Particle>())
             continue;
+        const Transform* t = PlacementOf(*render->m_owner, kNoPlacement);
+        if (!t) continue;
         if (m_instance_matrices.empty()) {
             colour = Colour(render->m_colour);
             texture = render->m_tex;
         }
-        const Transform* t = m_transform_manager->Get(render->m_owner);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(t->m_world_pos.x, t->m_world_pos.y, 0.0f));
         m = glm::scale(m, glm::vec3(t->m_world_scale.x, t->m_world_scale.y, 1.0f));
         m = glm::rotate(m, t->m_world_rotate * kRadiansPerDegree, glm::vec3(0.0f, 0.0f, 1.0f));
@@ -292,14 +313,16 @@ void RenderSystem::DrawSprites(SpritePass pass) {
         }
         if (!render->m_visible) continue;
 
-        // 2. The model, flattened to position and texture coordinate.
-        const iModel* model = m_model_manager->Get(owner);
+        // 2. The model, flattened to position and texture coordinate; an
+        //    object without its model or its placement is not drawn.
+        const iModel* model = ModelOf(*owner);
+        const Transform* t = PlacementOf(*owner, kNoPlacement);
+        if (!model || !t) continue;
         flat.clear();
         for (const ModelVertex& v : model->m_vertices) flat.push_back({v.x, v.y, v.z, v.u, v.v});
         std::uint32_t count = static_cast<std::uint32_t>(model->m_index_buffer.size());
 
         // 3. and 4. Placement and program; the HUD keeps its distance from the eye.
-        const Transform* t = m_transform_manager->Get(owner);
         const float z = hud ? t->m_world_pos.z - m_view_translation.z : t->m_world_pos.z;
         const ShaderEntry& program = SpriteProgram(render->m_shader);
         const Vector3D translate = MakeVector3D(t->m_world_pos.x, t->m_world_pos.y, z);

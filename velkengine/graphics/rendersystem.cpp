@@ -84,15 +84,19 @@ void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings) {
         std::printf("Cant find Key: vsync\n");
 }
 
-void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& settings) {
+void SerializeGraphicsSettings(JsonSerializer& writer, const std::string& path, const GraphicsSettings& settings) {
     GraphicsSettings fields = settings;
-    JsonSerializer writer;
     writer.Open(path);
     writer.Writer().StartObject();
     WriteStringArray(writer, "texPath", settings.texture_paths);
     for (const auto& [key, field] : TextFields(fields)) WriteString(writer, key, *field);
     WriteBool(writer, "vsync", settings.vsync);
     writer.Writer().EndObject();
+}
+
+void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& settings) {
+    JsonSerializer writer;
+    SerializeGraphicsSettings(writer, path, settings);
     writer.Save();
 }
 

@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "core/mathlib.h"
+#include "core/oncereporter.h"
 #include "core/message.h"
 #include "core/system.h"
 #include "core/view.h"
@@ -32,6 +33,8 @@ class Light;
 class Font;
 class Camera;
 class QuadTree;
+class GameObject;
+class JsonSerializer;
 
 // One shader program with the two files it is built from and the locations
 // of its uniforms (found once the program is built).
@@ -92,6 +95,8 @@ extern const char* const kGraphicsSettingsPath;
 void ReadGraphicsSettings(const std::string& path, GraphicsSettings& settings);
 // Writes settings to path with exactly the keys the reader reads, in order.
 void WriteGraphicsSettings(const std::string& path, const GraphicsSettings& settings);
+// Opens writer on path and builds in it the text WriteGraphicsSettings saves.
+void SerializeGraphicsSettings(JsonSerializer& writer, const std::string& path, const GraphicsSettings& settings);
 
 // The texture key of an image path: the path less "Resources/Textures/" (its
 // first 19 characters) and, from 23 characters on, less a dot and a
@@ -309,6 +314,12 @@ private:
     void DrawTile(const Render& render, const ShaderEntry& program);
     // The collider outlines of render's owner (collision-debug overlay).
     void DrawColliderOutlines(const Render& render, const Vector3D& translate, float degrees, const Vector3D& scale);
+    // The Transform (PlacementOf) or iModel (ModelOf) a pass draws object
+    // with, or null once the object is found without it: a pass skips such an
+    // object, and problem (what is not drawn, and why) is reported once.
+    const Transform* PlacementOf(const GameObject& object, const char* problem);
+    const iModel* ModelOf(const GameObject& object);
+    OnceReporter m_reported;
     // The program entry of a sprite's or tile's shader name.
     const ShaderEntry& SpriteProgram(const std::string& shader) const;
     // The position and the GL texture name of key, entering an unknown key

@@ -212,10 +212,11 @@ void RenderSystem::DrawTexts() {
     for (Font* font : fonts) {
         if (!font->m_active) continue;
         GameObject* owner = font->m_owner;
-        const Transform* t = m_transform_manager->Get(owner);
+        const Transform* t = PlacementOf(*owner, "has a Font but no Transform: its text is not drawn");
         // A text under a parent sits at the parent's position plus its own offset.
-        GameObject* base = owner->m_parent != nullptr ? owner->m_parent : owner;
-        const Transform* p = base->GetComponent<Transform>();
+        const Transform* p = owner->m_parent == nullptr ? t
+                             : PlacementOf(*owner->m_parent, "has a Font child but no Transform: its text is not drawn");
+        if (!t || !p) continue;
         Vector3D position = MakeVector3D(p->m_world_pos.x + t->m_local_pos.x, p->m_world_pos.y + t->m_local_pos.y,
                                          p->m_world_pos.z + t->m_local_pos.z);
         // HUD texts follow the camera's depth.

@@ -52,7 +52,7 @@ void PhysicsSystem::Update(float dt) {
     for (RigidBody* body : m_rigidbody_manager->Components()) {
         if (!body->m_active) continue;
         if (!body->m_owner->HasComponent<Transform>()) {
-            ReportOnce(*body->m_owner, "has a RigidBody but no Transform: it does not move");
+            m_reported.Report(*body->m_owner, "has a RigidBody but no Transform: it does not move");
             continue;
         }
         Integrate(*body, dt);
@@ -155,7 +155,7 @@ void PhysicsSystem::UpdateWorldTransforms() {
             const GameObject* parent = owner ? owner->m_parent : nullptr;
             if (!parent) break;
             if (!parent->HasComponent<Transform>()) {
-                ReportOnce(*owner, "has a parent without a Transform: placed as a root");
+                m_reported.Report(*owner, "has a parent without a Transform: placed as a root");
                 break;
             }
             Transform* above = parent->GetComponent<Transform>();
@@ -181,11 +181,6 @@ void PhysicsSystem::UpdateWorldTransforms() {
             parent_pose = world;
         }
     }
-}
-
-void PhysicsSystem::ReportOnce(const GameObject& object, const char* problem) {
-    if (!m_reported.insert(object.m_serial).second) return;
-    std::cout << "Object \"" << object.m_name << "\" " << problem << std::endl;
 }
 
 RigidBody* PhysicsSystem::BodyOf(std::uint32_t index) {

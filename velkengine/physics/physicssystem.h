@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/componentmanager.h"
+#include "core/oncereporter.h"
 #include "core/system.h"
 #include "physics/collisionpair.h"
 #include "physics/pairset.h"
@@ -91,11 +92,8 @@ private:
     void IndexPreviousPairs();
     // Appends a pair with a copy of m to this step's pairs, reusing a spare pair's room.
     void RecordPair(std::uint32_t a, std::uint32_t b, const CollisionManifold& m);
-    // Prints "Object "<name>" <problem>" the first time object shows the problem.
-    void ReportOnce(const GameObject& object, const char* problem);
-
-    // The serials of the objects reported for bad data, each reported once.
-    std::unordered_set<std::uint64_t> m_reported;
+    // The objects reported for bad data, each problem once.
+    OnceReporter m_reported;
     // The world pass's scratch: per Transform (by dense position) whether it
     // is composed this pass and its pose; the chain being composed.
     std::vector<unsigned char> m_world_done;

@@ -1,0 +1,176 @@
+// Bad data along a level's chain of files (level, objects, map, grid, tiles)
+// is reported and the level plays on: grids of absurd sizes, tiles placed
+// beyond the integer range, a map that names the level's own objects file as
+// its tiles, a missing tiles file, and a level without a single Transform.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "editor/levelsaving.h"
+#include "game/gamecontroller.h"
+#include "game/tilegrid.h"
+#include "gamefixture.h"
+#include "physics/transform.h"
+#include "testsupport.h"
+
+namespace VelkTest {
+namespace {
+
+using namespace VelkEngine;
+
+std::string Grid(long long width, long long height, long long tile_size) {
+    return R"({"Width": )" + std::to_string(width) + R"(, "Height": )" + std::to_string(height) +
+           R"(, "TileSize": )" + std::to_string(tile_size) + "}";
+}
+
+TEST(TileGridBoundsTest, SizesOutOfRangeAreReportedAndLeaveTheGridEmpty) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool loads;
+    } cases[] = {
+        {"100000 x 100000 cells", Grid(100000, 100000, 60), false},
+        {"2147483647 x 1 cells", Grid(2147483647, 1, 60), false},
+        {"tile size 2^30", Grid(2, 2, 1 << 30), false},
+        {"negative tile size", Grid(2, 2, -60), false},
+        {"at the bounds", Grid(kMaxTileGridSide, 1, kMaxTileSize), true},
+        {"one past the side", Grid(1, kMaxTileGridSide + 1, 60), false},
+    };
+    const std::string path = MakeTempDir("gridbounds") + "/grid.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.file);
+        TileGrid grid;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(grid.Load(path), c.loads);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("is out of range") != std::string::npos, !c.loads) << out.substr(0, 200);
+        if (c.loads) continue;
+        EXPECT_EQ(grid.m_width, 0);
+        EXPECT_EQ(grid.m_height, 0);
+        EXPECT_EQ(grid.m_tile_size, 0);
+        EXPECT_TRUE(grid.m_cells.empty());
+    }
+}
+
+// A level whose controller names a map; the map's files are written by the test.
+class BadLevelTest : public GameFixture {
+protected:
+    // A tile record at world (x, y), its positions written as given.
+    static std::string Tile(const std::string& x, const std::string& y) {
+        const std::string pos = "[" + x + ", " + y + ", 1.0]";
+        return ObjectRecord("tile", {"Transform", "Render"},
+                            R"("Transform": {"m_pos": )" + pos + R"(, "m_scale": [60.0, 60.0, 1.0], "m_world_pos": )" +
+                                pos + R"(}, "Render": {"m_tile": true})");
+    }
+    // Loads a level of one controller whose map names tiles_path and grid.
+    void LoadWithMap(const std::string& tiles_path, const std::string& grid) {
+        const std::string grid_path = Write("Map/grid.json", grid);
+        const std::string map_path =
+            Write("Map/map.json", R"({"Tiles": ")" + tiles_path + R"(", "TileMap": ")" + grid_path + R"("})");
+        LoadLevel(ObjectsFile({ObjectRecord("Level", {"Transform", "GameController"},
+                                            R"("GameController": {"m_level_map": ")" + map_path + R"("})")}));
+    }
+    int Count(const std::string& name) const {
+        return static_cast<int>(std::count_if(factory->m_objects.begin(), factory->m_objects.end(),
+                                              [&](GameObject* o) { return o->m_name == name; }));
+    }
+    int Controllers() const {
+        return static_cast<int>(factory->GetManager<GameController>()->Components().size());
+    }
+};
+
+TEST_F(BadLevelTest, GridOutOfRangeLeavesTheLevelWithoutTiles) {
+    LoadWithMap(Write("Map/tiles.json", ObjectsFile({Tile("0", "0")})), Grid(100000, 100000, 60));
+    Step(10);
+    EXPECT_NE(Output().find("is out of range"), std::string::npos);
+    EXPECT_EQ(Count("tile"), 0);
+    EXPECT_EQ(Count("tile_collider"), 0);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_TRUE(Controller()->m_tile_objects.empty());
+}
+
+// Positions beyond the int range match no cell (1e39 reads as infinity); the
+// tile on a cell still gets its box.
+TEST_F(BadLevelTest, TilesPlacedBeyondTheIntegerRangeMatchNoCell) {
+    LoadWithMap(Write("Map/tiles.json", ObjectsFile({Tile("1e39", "0"), Tile("-1e30", "3e9"), Tile("4294967296", "0"),
+                                                       Tile("0", "0")})),
+                Grid(3, 1, 60));
+    Step(10);
+    EXPECT_EQ(Count("tile"), 4);
+    EXPECT_EQ(Count("tile_collider"), 1);
+}
+
+// A map whose tiles file is the level's own objects file: the copy's
+// controller is left out, so the level is loaded once and stays loaded once.
+TEST_F(BadLevelTest, MapNamingTheLevelsOwnObjectsFileLoadsTheLevelOnce) {
+    const std::string objects = dir + "/Level/Entity/Units.json";
+    const std::string grid_path = Write("Map/grid.json", Grid(3, 1, 60));
+    const std::string map_path =
+        Write("Map/map.json", R"({"Tiles": ")" + objects + R"(", "TileMap": ")" + grid_path + R"("})");
+    LoadLevel(ObjectsFile({ObjectRecord("Level", {"Transform", "GameController", "AudioSource"},
+                                        R"("GameController": {"m_level_map": ")" + map_path + R"("})",
+                                        {ObjectRecord("Camera", {"Transform", "Camera"})})}));
+    Step(30);
+    EXPECT_EQ(Controllers(), 1);
+    EXPECT_EQ(Count("Level"), 1);
+    EXPECT_EQ(Count("Camera"), 1);
+    const std::string out = Output();
+    const std::string left_out = objects + ": object \"Level\" has a GameController: left out, tiles start no level";
+    const std::size_t first = out.find(left_out);
+    EXPECT_NE(first, std::string::npos) << out.substr(0, 600);
+    EXPECT_EQ(out.find(left_out, first + 1), std::string::npos) << "reported once";
+}
+
+TEST_F(BadLevelTest, MissingTilesFileIsReported) {
+    const std::string absent = dir + "/Map/absent.json";
+    LoadWithMap(absent, Grid(3, 1, 60));
+    Step(2);
+    EXPECT_NE(Output().find(absent + " file not found"), std::string::npos);
+    EXPECT_EQ(Count("tile"), 0);
+}
+
+// Every component type read from the shipped level and its tiles, but no
+// Transform anywhere: the level plays its steps (each missing Transform is
+// reported by the systems that needed it).
+TEST_F(BadLevelTest, ShippedLevelWithoutAnyTransformRunsOn) {
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    auto without_transforms = [](std::string text) {
+        for (const std::string listed : {"\"Transform\", ", ", \"Transform\"", "\"Transform\""}) {
+            for (std::size_t at = text.find(listed); at != std::string::npos; at = text.find(listed, at))
+                text.erase(at, listed.size());
+        }
+        return text;
+    };
+    const std::string tiles = dir + "/Level Editor/Levels/Level01/Map/tiles.json";
+    WriteFile(tiles, without_transforms(ReadFile(tiles)));
+    LoadLevel(without_transforms(ReadFile(dir + "/Level Editor/Levels/Level01/Entity/Units.json")));
+    Step(240);
+    ASSERT_NE(Controller(), nullptr);
+    EXPECT_GT(Count("Tile_Wall") + Count("tile") + static_cast<int>(Controller()->m_tile_objects.size()), 0);
+}
+
+TEST_F(BadLevelTest, EditorRefusesToSaveAGridOutOfRange) {
+    const LevelEditorSettings saved = g_level_editor;
+    const std::string saved_name = g_level_editor_level_name;
+    Write("Level Editor/Levels/Big/Map/keep", "");
+    g_level_editor.m_map_folder = "Level Editor/Levels/Big/Map/";
+    g_level_editor.m_map_name = "Big";
+    g_level_editor.m_tile_size = 60;
+    for (std::int32_t side : {50000, 70000, 2147483647}) {
+        g_level_editor.m_width = g_level_editor.m_height = side;
+        EXPECT_FALSE(SaveTileLayout()) << side;
+    }
+    EXPECT_NE(Output().find("SaveTileLayout: a grid of 70000 x 70000 tiles of 60 is out of range"),
+              std::string::npos);
+    EXPECT_FALSE(FileExists(dir + "/Level Editor/Levels/Big/Map/Big.json"));
+    g_level_editor = saved;
+    g_level_editor_level_name = saved_name;
+}
+
+}  // namespace
+}  // namespace VelkTest
