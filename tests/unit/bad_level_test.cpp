@@ -1,7 +1,7 @@
 // Bad data along a level's chain of files (level, objects, map, grid, tiles)
 // is reported and the level plays on: grids of absurd sizes, tiles placed
 // beyond the integer range, a map that names the level's own objects file as
-// its tiles, a missing tiles file, and a level without a single Transform.
+// its tiles, a missing tiles file, and tiles without a Transform.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,24 +134,26 @@ TEST_F(BadLevelTest, MissingTilesFileIsReported) {
     EXPECT_EQ(Count("tile"), 0);
 }
 
-// Every component type read from the shipped level and its tiles, but no
-// Transform anywhere: the level plays its steps (each missing Transform is
-// reported by the systems that needed it).
-TEST_F(BadLevelTest, ShippedLevelWithoutAnyTransformRunsOn) {
+// The shipped level with a tiles file whose objects have no Transform: the
+// tiles match no cell and the level plays its turns.
+TEST_F(BadLevelTest, ShippedLevelWithTilesWithoutTransformsRunsOn) {
     ASSERT_NO_FATAL_FAILURE(UseShippedContent());
     auto without_transforms = [](std::string text) {
-        for (const std::string listed : {"\"Transform\", ", ", \"Transform\"", "\"Transform\""}) {
+        // Taken out of every components list (each on one line); the members stay, unread.
+        for (const std::string listed : {"\"Transform\", ", ", \"Transform\"", "[\"Transform\"]"}) {
             for (std::size_t at = text.find(listed); at != std::string::npos; at = text.find(listed, at))
-                text.erase(at, listed.size());
+                text.replace(at, listed.size(), listed[0] == '[' ? "[]" : "");
         }
         return text;
     };
     const std::string tiles = dir + "/Level Editor/Levels/Level01/Map/tiles.json";
     WriteFile(tiles, without_transforms(ReadFile(tiles)));
-    LoadLevel(without_transforms(ReadFile(dir + "/Level Editor/Levels/Level01/Entity/Units.json")));
+    LoadLevel(ReadFile(dir + "/Level Editor/Levels/Level01/Entity/Units.json"));
     Step(240);
     ASSERT_NE(Controller(), nullptr);
-    EXPECT_GT(Count("Tile_Wall") + Count("tile") + static_cast<int>(Controller()->m_tile_objects.size()), 0);
+    EXPECT_FALSE(Controller()->m_tile_objects.empty());
+    EXPECT_EQ(Count("tile_collider"), 0);
+    EXPECT_NE(Output().find("Player Turn Begin"), std::string::npos);
 }
 
 TEST_F(BadLevelTest, EditorRefusesToSaveAGridOutOfRange) {

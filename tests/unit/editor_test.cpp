@@ -21,6 +21,7 @@
 #include "physics/transform.h"
 #include "platform/fakewindow.h"
 #include "platform/windowsystem.h"
+#include "testsupport.h"
 
 namespace VelkEngine {
 namespace {
