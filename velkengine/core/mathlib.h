@@ -51,6 +51,9 @@ Matrix4x4 MatrixIdentity();
 // Returns v scaled to unit length; the zero vector gives the zero vector.
 Vector3D Normalize(const Vector3D& v);
 
+// Returns the dot product of a and b.
+inline float Dot(const Vector3D& a, const Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 // Returns the product a x b (b applied first). Safe to assign to an input.
 Matrix4x4 MatrixMultiply(const Matrix4x4& a, const Matrix4x4& b);
 

@@ -21,8 +21,6 @@ constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 constexpr float kHeadingOffset = 90.0f;
 // The boss's side barrels fire this many radians off the heading.
 constexpr float kSideAngle = 0.25f;
-// The barrel's world height is divided by this for an ordinary enemy's muzzle.
-constexpr float kMuzzleDivisor = 1.2f;
 
 // The unit vector at angle a (radians) in the plane; zero for zero length.
 Vector3D PlaneDirection(float a) {

@@ -17,8 +17,6 @@ namespace {
 // Degrees per radian, and the turn that makes the unit's +y face its aim.
 constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 constexpr float kAimOffset = 90.0f;
-// The barrel's world height is divided by this for the muzzle distance.
-constexpr float kMuzzleDivisor = 1.2f;
 
 }  // namespace
 

@@ -25,6 +25,8 @@ const char* ProjectileChildName(bool first_weapon);
 // weapon's) divided by divisor; the unit's world position itself when it has
 // no barrel child.
 Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor);
+// The divisor of a player's and of an ordinary enemy's muzzle distance.
+constexpr float kMuzzleDivisor = 1.2f;
 
 // Calls the Fire of every projectile kind that projectile carries, in the
 // kinds' fixed order, from muzzle along direction. Returns true when one of

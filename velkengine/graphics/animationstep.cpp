@@ -2,17 +2,12 @@
 
 #include "core/gameobj.h"
 #include "game/gametypes.h"
+#include "game/projectile.h"
 #include "graphics/camera.h"
 #include "graphics/rendercomponents.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
-
-namespace {
-
-bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
-
-}  // namespace
 
 bool IsEnvironmentPiece(const GameObject& object) {
     // A piece that is a menu element (a glossary sample shown on its page

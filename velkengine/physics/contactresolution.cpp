@@ -29,8 +29,6 @@ Vector3D PointVelocity(const RigidBody& body, const Vector3D& r) {
 // The 2-D cross product r x u.
 float Cross(const Vector3D& r, const Vector3D& u) { return r.x * u.y - r.y * u.x; }
 
-float Dot(const Vector3D& a, const Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // The callbacks of one contact point: stay on both objects, and enter on both
 // when they were not in contact the step before. A callback may destroy any
 // object: once either object of the pair is gone the record no longer names

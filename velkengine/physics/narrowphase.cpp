@@ -7,7 +7,6 @@ namespace VelkEngine {
 
 namespace {
 
-float Dot(const Vector3D& a, const Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3D Sub(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x - b.x, a.y - b.y, a.z - b.z); }
 Vector3D Add(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x + b.x, a.y + b.y, a.z + b.z); }
 Vector3D Scale(const Vector3D& a, float s) { return MakeVector3D(a.x * s, a.y * s, a.z * s); }

@@ -16,6 +16,9 @@
 
 namespace VelkEngine {
 
+// The sound a button plays when clicked.
+constexpr const char* kClickSound = "button_click.ogg";
+
 // The world rectangle in which a button counts as hovered: the picture's full
 // width and 80% of its height around its centre, whatever the scale's sign
 // (bounds inclusive).

@@ -15,8 +15,6 @@ namespace VelkEngine {
 
 namespace {
 
-constexpr const char* kClickSound = "button_click.ogg";
-
 // Requests the click sound from the button's own object, when it has a sound source.
 void PlayClick(Button& button) {
     if (button.m_owner && button.m_owner->HasComponent<AudioSource>())

@@ -7,6 +7,7 @@
 #include "core/message.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
+#include "ui/button.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -17,7 +18,6 @@ namespace {
 const LogicTypeRegistration s_logic_menu(LogicTypeHooksFor<MainMenuController>("MainMenuController"));
 
 constexpr const char* kMenuTheme = "maintheme01.ogg";
-constexpr const char* kClickSound = "button_click.ogg";
 
 // The five main buttons that fade in once the logo is in place.
 bool IsMainButton(const std::string& name) {
