@@ -4,15 +4,23 @@
 // simple bot (the selected unit aims at the nearest living enemy and fires).
 // Per level: the step (everything the main loop runs before the render
 // system: factory, window, input, logic, physics, collision) p50/p99 in wall
-// time, the frame (render system) p50/p99 in main-thread CPU time, and the
-// resident memory in the level (all of it, its anonymous part, and the bytes
-// of texture uploaded so far). Also start-up to the first drawn frame.
+// time, the frame (render system) p50/p99 in main-thread CPU time and in the
+// CPU time of every thread of the process with the GL work the frame causes
+// finished inside the measure (Mesa's software rasteriser draws on threads
+// of its own), and the resident memory in the level (all of it, its
+// anonymous part, and the bytes of texture uploaded so far). Also start-up
+// to the first drawn frame.
+// The rasteriser's thread count is fixed when the window opens: run once as
+// is and once with LP_NUM_THREADS=1 (the counter rasteriser_threads says how
+// many drawing threads the process has).
 // The soak (100,000 steps, memory growth) runs only when asked:
 //   VELK_BENCH_SOAK=1 ./game_bench --benchmark_filter=BM_Soak
 // Run under a display from the build folder or the source folder, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./game_bench
 #include <benchmark/benchmark.h>
 
+#include <GL/glew.h>
+#include <dirent.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -59,6 +67,42 @@ double ThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// CPU time of every thread of the process, the rasteriser's included.
+double ProcessCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The number of the software rasteriser's drawing threads in the process
+// (Mesa names them "llvmpipe-0", "llvmpipe-1", ...); 0 with another driver.
+int RasteriserThreads() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (const dirent* task = readdir(tasks)) {
+            std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name.rfind("llvmpipe-", 0) == 0) ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
+// The cost of one frame: the render system's update, and the GL work it
+// causes finished before the clocks are read again.
+struct FrameCost {
+    double thread_ms = 0.0;   // CPU time of the main thread
+    double process_ms = 0.0;  // CPU time of every thread of the process
+};
+FrameCost DrawFrame(System& render, bool paused) {
+    const double t0 = ThreadCpuMs(), p0 = ProcessCpuMs();
+    if (paused) render.PausedUpdate(kFixedStep);
+    else render.Update(kFixedStep);
+    glFinish();
+    return FrameCost{ThreadCpuMs() - t0, ProcessCpuMs() - p0};
 }
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
@@ -143,7 +187,8 @@ struct Game {
     void Load(const std::string& level) {
         g_current_level_path = LevelPath(level);
         ChangeState(STATE_DEFAULT, g_current_level_path);
-        double a, b;
+        double a;
+        FrameCost b;
         Step(a, b);
         m_bot_wait = -1;
     }
@@ -155,9 +200,8 @@ struct Game {
     }
 
     // One main-loop step as Core::Step runs it; step_ms: wall time of every
-    // system before the render system; frame_cpu_ms: main-thread CPU time of
-    // the render system.
-    void Step(double& step_ms, double& frame_cpu_ms) {
+    // system before the render system; frame: the render system's cost.
+    void Step(double& step_ms, FrameCost& frame) {
         Core& core = *g_core;
         const Clock::time_point t0 = Clock::now();
         if (core.m_world_transform_pass) core.m_world_transform_pass();
@@ -167,10 +211,7 @@ struct Game {
         for (std::size_t i = 0; i < count; ++i) {
             if (i == render) {
                 step_ms = MsSince(t0);
-                const double c0 = ThreadCpuMs();
-                if (paused) core.m_systems[i]->PausedUpdate(kFixedStep);
-                else core.m_systems[i]->Update(kFixedStep);
-                frame_cpu_ms = ThreadCpuMs() - c0;
+                frame = DrawFrame(*core.m_systems[i], paused);
                 continue;
             }
             if (paused) core.m_systems[i]->PausedUpdate(kFixedStep);
@@ -235,9 +276,10 @@ void BM_Level(benchmark::State& state, const char* level) {
         return;
     }
     game.Load(level);
-    std::vector<double> steps, frames;
+    std::vector<double> steps, frames, whole_frames;
     steps.reserve(4000);
     frames.reserve(4000);
+    whole_frames.reserve(4000);
     int restarts = 0;
     for (auto _ : state) {
         if (!game.Bot()) {
@@ -246,16 +288,21 @@ void BM_Level(benchmark::State& state, const char* level) {
             ++restarts;
             state.ResumeTiming();
         }
-        double s = 0.0, f = 0.0;
+        double s = 0.0;
+        FrameCost f;
         game.Step(s, f);
         steps.push_back(s);
-        frames.push_back(f);
+        frames.push_back(f.thread_ms);
+        whole_frames.push_back(f.process_ms);
     }
     state.counters["step_p50_ms"] = Percentile(steps, 0.50);
     state.counters["step_p99_ms"] = Percentile(steps, 0.99);
     state.counters["step_max_ms"] = Percentile(steps, 1.0);
     state.counters["frame_cpu_p50_ms"] = Percentile(frames, 0.50);
     state.counters["frame_cpu_p99_ms"] = Percentile(frames, 0.99);
+    state.counters["frame_all_cpu_p50_ms"] = Percentile(whole_frames, 0.50);
+    state.counters["frame_all_cpu_p99_ms"] = Percentile(whole_frames, 0.99);
+    state.counters["rasteriser_threads"] = RasteriserThreads();
     state.counters["rss_mb"] = ResidentMb();
     state.counters["rss_anon_mb"] = AnonymousMb();
     state.counters["texture_mb"] = static_cast<double>(g_render_system->m_texture_bytes) / (1024.0 * 1024.0);
@@ -312,7 +359,8 @@ void BM_Soak(benchmark::State& state) {
                 game.Load("Level01");
                 sample(n);
             }
-            double s, f;
+            double s;
+            FrameCost f;
             game.Step(s, f);
         }
         if (samples.empty()) sample(total);

@@ -529,3 +529,43 @@ TEST_F(DrawingTest, BatchedTilesDrawTheSamePixelsInTheSameOrderAsSingleTiles) {
     EXPECT_TRUE(batched == single);
     EXPECT_TRUE(Near(At(150, 100), 255, 0, 0));  // the later red tile over the blue one
 }
+
+TEST_F(DrawingTest, UnlitFramesAndMagnifiedBackgroundsDrawWhatTheLitProgramAndMipmapsDraw) {
+    // Lit sprites, half transparent and turned, over a background that is
+    // magnified (the crosshair, 64 texels per 1920 units) or shrunk (a level
+    // background, 960 texels per 1920 units, at three units a pixel).
+    for (int i = 0; i < 4; ++i) {
+        GameObject* o = Sprite(-450.0f + 300.0f * i, 40.0f * i, 200, 140, {1, 0.8f, 0.6f, 0.5f + 0.15f * i},
+                               i % 2 == 0 ? "Unit_Player" : "Tile_Wall");
+        o->GetComponent<Transform>()->m_world_rotate = 25.0f * i;
+        o->GetComponent<Render>()->m_shader = "lit";
+        o->GetComponent<Render>()->m_tile = i == 3;
+    }
+    auto frame = [&] {
+        render.m_crosshair_angle = 0.0f;
+        render.Update(1.0f / 60.0f);
+        std::vector<std::uint8_t> pixels(640 * 360 * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::uint32_t unlit = render.m_unlit_shader.program, sampler = render.m_base_level_sampler;
+    ASSERT_NE(unlit, 0u);
+    ASSERT_NE(sampler, 0u);
+    for (const char* background : {"Crosshair", "BG_Level01"}) {
+        render.m_background = background;
+        const auto fast = frame();
+        render.m_unlit_shader.program = 0;
+        render.m_base_level_sampler = 0;
+        const auto full = frame();
+        render.m_unlit_shader.program = unlit;
+        render.m_base_level_sampler = sampler;
+        EXPECT_TRUE(fast == full) << background;
+    }
+    // A lit light shades the lit sprites again.
+    const Pixel unlit_pixel = At(-450, 0);
+    GameObject::AddComponent<Light>(Sprite(600, -150, 1, 1, {1, 1, 1, 1}));
+    frame();
+    EXPECT_EQ(render.m_lit_lights, 1);
+    EXPECT_NE(At(-450, 0), unlit_pixel);
+}

@@ -120,9 +120,10 @@ void RenderSystem::Update(float dt) {
         glUseProgram(entry->program);
         SetUniform(entry->at.view, m_view);
     }
-    if (m_coverage_shader.program != 0) {
-        glUseProgram(m_coverage_shader.program);
-        SetUniform(m_coverage_shader.at.view, m_view);
+    for (const ShaderEntry* entry : {&m_coverage_shader, &m_unlit_shader}) {
+        if (entry->program == 0) continue;
+        glUseProgram(entry->program);
+        SetUniform(entry->at.view, m_view);
     }
 
     glBindVertexArray(m_quad_vao);

@@ -35,6 +35,10 @@ const QuadVertex kBackgroundQuad[4] = {
     {-0.5f, 0.5f, 0.0f, 0.0f, 0.0f},
 };
 // The shared quad's texture coordinates: the whole texture.
+// The background's size in world units and how often its texture repeats
+// across it.
+const glm::vec2 kBackgroundSize(9600.0f, 5400.0f);
+constexpr float kBackgroundRepeats = 5.0f;
 const float kQuadU[4] = {1.0f, 1.0f, 0.0f, 0.0f};
 const float kQuadV[4] = {0.0f, 1.0f, 1.0f, 0.0f};
 
@@ -56,7 +60,34 @@ bool UnderCamera(const GameObject& object) {
 }  // namespace
 
 const ShaderEntry& RenderSystem::SpriteProgram(const std::string& shader) const {
-    return shader == "default" ? m_default_shader : m_light_shader;
+    return shader == "default" ? m_default_shader : LitProgram();
+}
+
+const ShaderEntry& RenderSystem::LitProgram() const {
+    // Without a light the lit program shows the texture times the colour, as
+    // the unlit one does at a fraction of the cost per pixel.
+    return m_lit_lights == 0 && m_unlit_shader.program != 0 ? m_unlit_shader : m_light_shader;
+}
+
+bool RenderSystem::BackgroundMagnified(std::uint32_t position) const {
+    if (m_base_level_sampler == 0 || position >= m_texture_state.size() ||
+        m_texture_state[position] != TextureState::Uploaded)
+        return false;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Pixels per world unit on the background's plane (z = 0) along x and y.
+    const float distance = kEyeDistance - m_view_translation.z;
+    if (distance <= 0.0f) return false;
+    const float pixels_x = m_projection[0][0] * static_cast<float>(viewport[2]) / (2.0f * distance);
+    const float pixels_y = m_projection[1][1] * static_cast<float>(viewport[3]) / (2.0f * distance);
+    // Texels per world unit: the texture repeats kBackgroundRepeats times across the quad.
+    const glm::ivec2 size = m_texture_sizes[position];
+    const float texels_x = kBackgroundRepeats * static_cast<float>(size.x) / kBackgroundSize.x;
+    const float texels_y = kBackgroundRepeats * static_cast<float>(size.y) / kBackgroundSize.y;
+    // Well under one texel per pixel: every level of detail is below 0, where
+    // the magnification filter samples the base level.
+    constexpr float kMagnified = 0.9f;
+    return texels_x <= kMagnified * pixels_x && texels_y <= kMagnified * pixels_y;
 }
 
 const Transform* RenderSystem::PlacementOf(const GameObject& object, const char* problem) {
@@ -99,15 +130,23 @@ void RenderSystem::UpdateLights() {
         glUseProgram(entry->program);
         SetUniform(entry->at.size, count);
     }
+    m_lit_lights = count;
 }
 
 void RenderSystem::DrawBackground() {
     FillQuadVertices(kBackgroundQuad);
-    BindTexture(m_background);
-    glUseProgram(m_light_shader.program);
-    SetUniform(m_light_shader.at.our_colour, glm::vec4(1.0f));
-    SetPlacement(m_light_shader, MakeVector3D(0.0f, 0.0f, 0.0f), 0.0f, MakeVector3D(9600.0f, 5400.0f, 1.0f));
+    const std::uint32_t position = TexturePosition(m_background);
+    glBindTexture(GL_TEXTURE_2D, TextureAt(position));
+    const ShaderEntry& program = LitProgram();
+    glUseProgram(program.program);
+    SetUniform(program.at.our_colour, glm::vec4(1.0f));
+    SetPlacement(program, MakeVector3D(0.0f, 0.0f, 0.0f), 0.0f,
+                 MakeVector3D(kBackgroundSize.x, kBackgroundSize.y, 1.0f));
+    // A magnified background samples its base level as its mipmaps would.
+    const bool base_level = BackgroundMagnified(position);
+    if (base_level) glBindSampler(0, m_base_level_sampler);
     DrawIndexed(6);
+    if (base_level) glBindSampler(0, 0);
     FillQuadVertices(m_quad_vertices);
 }
 

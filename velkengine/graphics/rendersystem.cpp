@@ -134,8 +134,9 @@ void RenderSystem::ReleaseGL() {
     for (const auto& entry : m_glyphs) glDeleteTextures(1, &entry.second.texture);
     if (m_glyph_layers != 0) glDeleteTextures(1, &m_glyph_layers);
     for (const ShaderEntry* entry :
-         {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader, &m_coverage_shader})
+         {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader, &m_coverage_shader, &m_unlit_shader})
         if (entry->program != 0) glDeleteProgram(entry->program);
+    if (m_base_level_sampler != 0) glDeleteSamplers(1, &m_base_level_sampler);
 }
 
 GraphicsSettings RenderSystem::CurrentSettings() const {
@@ -200,6 +201,15 @@ void RenderSystem::SetupBuffers() {
 
     m_coverage_shader.program = BuildCoverageProgram(m_default_shader.vertex_path.c_str());
     m_coverage_shader.at = FindUniformLocations(m_coverage_shader.program, 0);
+    m_unlit_shader.program =
+        BuildQuietProgram(m_light_shader.vertex_path.c_str(), m_default_shader.fragment_path.c_str());
+    m_unlit_shader.at = FindUniformLocations(m_unlit_shader.program, 0);
+
+    glGenSamplers(1, &m_base_level_sampler);
+    glSamplerParameteri(m_base_level_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_base_level_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_base_level_sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(m_base_level_sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
     m_view = glm::translate(m_view, glm::vec3(m_view_translation.x, m_view_translation.y, -kEyeDistance));
     m_projection = glm::perspective(kFieldOfView, WindowAspectRatio(), kNearPlane, kFarPlane);
@@ -215,10 +225,12 @@ void RenderSystem::SetupBuffers() {
         SetUniform(entry->program, "material.specular", glm::vec3(0.5f, 0.5f, 0.5f));
         SetUniform(entry->program, "material.shine", 64.0f);
     }
-    if (m_coverage_shader.program != 0) {
-        glUseProgram(m_coverage_shader.program);
-        SetUniform(m_coverage_shader.at.view, m_view);
-        SetUniform(m_coverage_shader.at.ratio, m_projection);
+    for (const ShaderEntry* entry : {&m_coverage_shader, &m_unlit_shader}) {
+        if (entry->program == 0) continue;
+        glUseProgram(entry->program);
+        SetUniform(entry->at.view, m_view);
+        SetUniform(entry->at.ratio, m_projection);
+        SetUniform(entry->at.our_colour, white);
     }
 
     // The shared quad: positions at attribute 0, texture coordinates at 1.

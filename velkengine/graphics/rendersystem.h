@@ -174,6 +174,7 @@ public:
     // --- texture store ---
     std::vector<std::uint32_t> m_texture_ids;  // GL name per position of m_texture_paths
     std::vector<bool> m_texture_opaque;        // every texel fully opaque, per uploaded position
+    std::vector<glm::ivec2> m_texture_sizes;   // width and height in texels, per uploaded position
     // Bytes of texture storage uploaded since the scene began (every level
     // with its mipmaps).
     std::size_t m_texture_bytes = 0;
@@ -203,6 +204,17 @@ public:
     // The default vertex shader without shading: marks the pixels opaque
     // tiles will cover (0 when it cannot be built).
     ShaderEntry m_coverage_shader;
+    // The lit vertex shader with the default fragment shader: what the lit
+    // program draws in a frame without a lit light (the sprite's texture
+    // times its colour), without shading each pixel through the light loop
+    // (0 when it cannot be built).
+    ShaderEntry m_unlit_shader;
+    // The number of lights uploaded for this frame.
+    int m_lit_lights = 0;
+    // Sampling of the base level only, with the textures' magnification
+    // filter and wrapping: what a texture with mipmaps gives wherever it is
+    // magnified, without choosing a level per pixel (0 when not built).
+    std::uint32_t m_base_level_sampler = 0;
 
     Vector3D m_view_translation{};
     QuadVertex m_quad_vertices[4] = {
@@ -322,6 +334,12 @@ private:
     OnceReporter m_reported;
     // The program entry of a sprite's or tile's shader name.
     const ShaderEntry& SpriteProgram(const std::string& shader) const;
+    // The lit program, or the unlit one while no light is lit.
+    const ShaderEntry& LitProgram() const;
+    // True when the background's texture at position is magnified all over
+    // the viewport in this frame's view, so that its base level alone gives
+    // what its mipmaps give.
+    bool BackgroundMagnified(std::uint32_t position) const;
     // The position and the GL texture name of key, entering an unknown key
     // as BindTexture does.
     std::uint32_t TexturePosition(const std::string& key) { return m_textures[key]; }

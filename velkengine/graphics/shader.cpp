@@ -91,17 +91,27 @@ Shader::Shader(const char* vertex_path, const char* fragment_path) {
     m_program = LinkProgram(sources.vertex, sources.fragment, true, linked);
 }
 
-std::uint32_t BuildCoverageProgram(const char* vertex_path) {
-    std::ifstream file(vertex_path);
-    if (!file) return 0;
-    std::stringstream text;
-    text << file.rdbuf();
+std::uint32_t BuildQuietProgram(const char* vertex_path, const char* fragment_path) {
+    std::ifstream vertex_file(vertex_path);
+    if (!vertex_file) return 0;
+    std::stringstream vertex_text;
+    vertex_text << vertex_file.rdbuf();
+    std::string fragment_text = "#version 330 core\nvoid main()\n{\n}\n";
+    if (fragment_path != nullptr) {
+        std::ifstream fragment_file(fragment_path);
+        if (!fragment_file) return 0;
+        std::stringstream text;
+        text << fragment_file.rdbuf();
+        fragment_text = text.str();
+    }
     bool linked = false;
-    const GLuint program = LinkProgram(text.str(), "#version 330 core\nvoid main()\n{\n}\n", false, linked);
+    const GLuint program = LinkProgram(vertex_text.str(), fragment_text, false, linked);
     if (linked) return program;
     glDeleteProgram(program);
     return 0;
 }
+
+std::uint32_t BuildCoverageProgram(const char* vertex_path) { return BuildQuietProgram(vertex_path, nullptr); }
 
 }  // namespace VelkEngine
 

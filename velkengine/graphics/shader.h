@@ -32,6 +32,11 @@ struct ShaderSources {
 // be opened).
 ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_path);
 
+// Builds, without a word on the console, a program of two shader files (a
+// fragment shader that writes nothing when fragment_path is null). 0 when a
+// file cannot be read or the program does not link.
+std::uint32_t BuildQuietProgram(const char* vertex_path, const char* fragment_path);
+
 // Builds, without a word on the console, a program of the vertex shader file
 // and a fragment shader that writes nothing: it covers exactly the pixels
 // that any program of that vertex shader covers, at no shading cost. 0 when

@@ -91,6 +91,7 @@ void RenderSystem::LoadTexture() {
     const std::size_t count = m_texture_paths.size();
     m_texture_ids.assign(count, 0);
     m_texture_opaque.assign(count, false);
+    m_texture_sizes.assign(count, glm::ivec2(0));
     m_texture_state.assign(count, TextureState::Failed);
     m_texture_files.assign(count, std::string());
     m_textures.clear();
@@ -141,6 +142,7 @@ void RenderSystem::UploadTexture(std::size_t position) {
         opaque = pixels[texel * 4 + 3] == 255;
     stbi_image_free(pixels);
     m_texture_opaque[position] = opaque;
+    m_texture_sizes[position] = glm::ivec2(width, height);
     m_texture_state[position] = TextureState::Uploaded;
     m_texture_bytes += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u * 4u / 3u;
 }
