@@ -8,7 +8,7 @@
 #include "core/gamestatemachine.h"
 #include "core/random.h"
 #include "core/state.h"
-#include "game/defaultstate.h"
+#include "game/level/defaultstate.h"
 #include "graphics/animationstep.h"
 #include "graphics/rendercomponents.h"
 #include "platform/inputsystem.h"
