@@ -33,6 +33,7 @@
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/gamestates.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "graphics/rendersystem.h"

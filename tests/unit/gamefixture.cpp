@@ -8,6 +8,7 @@
 #include "core/gamestatemachine.h"
 #include "core/random.h"
 #include "core/state.h"
+#include "game/gamestates.h"
 #include "game/level/defaultstate.h"
 #include "graphics/animationstep.h"
 #include "graphics/rendercomponents.h"

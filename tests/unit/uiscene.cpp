@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "audio/audiosource.h"
+#include "game/gamestates.h"
 #include "game/level/gamecontroller.h"
 #include "physics/colliderholder.h"
 #include "physics/physicssystem.h"

@@ -20,7 +20,7 @@ std::vector<void (*)()>& FactoryRegistration::All() {
     return registrations;
 }
 
-GameObject* PlayerCreator::Create(std::uint32_t index) {
+GameObject* DefaultCreator::Create(std::uint32_t index) {
     GameObject* object = new GameObject(index, "", false);
     for (const char* name : {"Transform", "RigidBody", "Render"})
         if (ComponentAdder add = g_factory->Adder(name)) add(object);
@@ -49,7 +49,7 @@ void GameObjFactory::Update(float dt) {
 }
 
 void GameObjFactory::Initialize() {
-    m_creators[0] = std::make_shared<PlayerCreator>();
+    m_creators[0] = std::make_shared<DefaultCreator>();
     for (void (*registration)() : FactoryRegistration::All()) registration();
 }
 

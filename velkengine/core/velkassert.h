@@ -8,6 +8,11 @@
 
 namespace VelkEngine {
 
+// Shows the report of VelkAssert to the player: the platform layer's error
+// box, installed by its own code at start. While none is installed the text
+// goes to standard error.
+extern void (*g_assert_box)(const std::string& text);
+
 // Logs, reports and aborts. file is the caller's source name without folders.
 [[noreturn]] void VelkAssert(std::string file, unsigned line, std::string message);
 

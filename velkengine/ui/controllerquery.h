@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/gameobj.h"
+#include "game/gamemessages.h"
 #include "game/level/gamecontroller.h"
 #include "ui/mainmenucontroller.h"
 

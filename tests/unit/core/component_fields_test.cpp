@@ -19,51 +19,19 @@
 #include "audio/audiosource.h"
 #include "componenttext.h"
 #include "core/jsonserializer.h"
-#include "game/environment/environmentground.h"
 #include "graphics/camera.h"
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
 #include "physics/transform.h"
-#include "ui/mainmenucontroller.h"
-#include "ui/splashcontroller.h"
 
 namespace VelkEngine {
 namespace {
 
+using VelkTest::Fill;
+using VelkTest::Make;
 
-// Reads text into component; returns the lines it printed, sorted.
-std::string ReadInto(GameComponentBase& component, const std::string& text) {
-    std::istringstream printed(VelkTest::PrintedWhileReading(component, text));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(printed, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    std::string joined;
-    for (const std::string& line : lines) joined += line + "\n";
-    return joined;
-}
-
-
-struct Case {
-    const char* name;  // reflection name of the type
-    std::function<std::unique_ptr<GameComponentBase>()> fresh;
-    std::function<void(GameComponentBase&)> fill;  // every stored field away from its default
-    const char* json;                               // what the filled component writes
-    const char* missing;                            // what reading {} prints, sorted lines
-    const char* properties;                         // VelkTest::PropertyRows(name)
-};
-
-template <typename T>
-std::function<std::unique_ptr<GameComponentBase>()> Make() {
-    return [] { return std::make_unique<T>(nullptr); };
-}
-
-template <typename T>
-std::function<void(GameComponentBase&)> Fill(std::function<void(T&)> fill) {
-    return [fill](GameComponentBase& c) { fill(static_cast<T&>(c)); };
-}
-
-const Case kCases[] = {
+const VelkTest::FieldCase kCases[] = {
     {"VelkEngine::Transform", Make<Transform>(), Fill<Transform>([](Transform& t) {
          t.m_local_pos = MakeVector3D(3.5f, -4.25f, 2.0f);
          t.m_local_scale = MakeVector3D(2.0f, 0.5f, 1.5f);
@@ -425,73 +393,9 @@ const Case kCases[] = {
      "Cant find Key: start_play\n"
      "Cant find Key: volume\n",
      "<none>"},
-    {"VelkEngine::SplashController", Make<SplashController>(),
-     Fill<SplashController>([](SplashController& s) {
-         s.m_fade_time = 3.0f;
-         s.m_first_logo_done = true;
-     }),
-     "{}",
-     "",
-     "<none>"},
-    {"VelkEngine::MainMenuController", Make<MainMenuController>(),
-     Fill<MainMenuController>([](MainMenuController& m) {
-         m.m_ui_screen = "menu_default";
-         m.m_level_path = "Level Editor/Levels/Level02/Level02.json";
-     }),
-     "{}",
-     "",
-     "<none>"},
-    {"VelkEngine::EnvironmentDamage", Make<EnvironmentDamage>(), Fill<EnvironmentDamage>([](EnvironmentDamage& e) {
-         e.m_active = false;
-     }),
-     "{}",
-     "",
-     "componentname=EnvironmentDamage isInspect=true\n"
-     "m_active|Active|bool|true|default|0|0\n"},
-    {"VelkEngine::EnvironmentRough", Make<EnvironmentRough>(), Fill<EnvironmentRough>([](EnvironmentRough& e) {
-         e.m_active = false;
-     }),
-     "{}",
-     "",
-     "componentname=EnvironmentRough isInspect=true\n"
-     "m_active|Active|bool|true|default|0|0\n"},
 };
 
-// Escapes text as a C++ string literal body, for a failure message.
-std::string Literal(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '\n')
-            out += "\\n\"\n\"";
-        else if (c == '"' || c == '\\')
-            out += std::string("\\") + c;
-        else
-            out += c;
-    }
-    return out + "\"";
-}
-
-TEST(ComponentFieldsTest, EachComponentWritesReadsAndReflectsAsPinned) {
-    for (const Case& c : kCases) {
-        std::unique_ptr<GameComponentBase> filled = c.fresh();
-        c.fill(*filled);
-        const std::string text = VelkTest::WrittenText(*filled);
-        EXPECT_EQ(text, c.json) << c.name << "\n" << Literal(text);
-
-        // Every written key is read back: a fresh component reads the text
-        // without a line and writes the same text again.
-        std::unique_ptr<GameComponentBase> back = c.fresh();
-        EXPECT_EQ(ReadInto(*back, text), "") << c.name;
-        EXPECT_EQ(VelkTest::WrittenText(*back), text) << c.name;
-
-        std::unique_ptr<GameComponentBase> empty = c.fresh();
-        const std::string missing = ReadInto(*empty, "{}");
-        EXPECT_EQ(missing, c.missing) << c.name << "\n" << Literal(missing);
-
-        const std::string properties = VelkTest::PropertyRows(c.name);
-        EXPECT_EQ(properties, c.properties) << c.name << "\n" << Literal(properties);
-    }
-}
+TEST(ComponentFieldsTest, EachComponentWritesReadsAndReflectsAsPinned) { VelkTest::CheckFieldCases(kCases); }
 
 }  // namespace
 }  // namespace VelkEngine

@@ -27,8 +27,8 @@ namespace {
 
 std::vector<std::string> g_log;
 
-// The logic pass's 24 turns in the order they must run, written out here so
-// that a change to the engine's order fails the tests.
+// The turns of the order the tests hand the logic system, the game's 24
+// (tests/unit/game/logic_order_test.cpp pins the game's own).
 constexpr const char* kTurns[24] = {
     "ParticleSystemC",      "Waypoint",          "GameController",    "SplashController",
     "MainMenuController",   "UIElement",         "Button",            "Camera",
@@ -68,6 +68,24 @@ public:
 constexpr std::size_t kParticles = 0, kWaypoint = 1, kController = 2, kSplashController = 3,
                       kButton = 6;
 
+// The state ids of the tests' order: the first to load, and another.
+constexpr std::int32_t kSplash = 5, kMainMenu = 3;
+
+// The order the tests hand the logic system: the game's. Every turn but the
+// particles and the waypoints is registered by the logic system.
+LogicOrder TestOrder() {
+    LogicOrder order;
+    for (std::size_t i = 0; i < std::size(kTurns); ++i) {
+        order.turns.push_back(kTurns[i]);
+        if (i != kParticles && i != kWaypoint) order.registered_types.push_back(kTurns[i]);
+    }
+    order.paused_init = {"GameController"};
+    order.paused_turns = {"ParticleSystemC", "UIElement", "Button"};
+    order.states = {kSplash, 0, 4, kMainMenu};
+    order.start_state = kSplash;
+    return order;
+}
+
 template <std::size_t... N>
 void RegisterTurnComps(std::index_sequence<N...>) {
     (LogicTypeRegistration(LogicTypeHooksFor<TurnComp<N>>(TurnComp<N>::Name())), ...);
@@ -105,6 +123,8 @@ protected:
         // registrations come back at TearDown for the tests that follow.
         saved_types = LogicTypeRegistration::All();
         saved_states = GameStateRegistration::All();
+        saved_order = GameLogicOrder();
+        GameLogicOrder() = TestOrder();
         GameStateRegistration::All().clear();
         RegisterTurnComps(std::make_index_sequence<24>());
         core.m_systems.push_back(std::make_unique<GameObjFactory>());
@@ -118,6 +138,7 @@ protected:
         for (auto& system : core.m_systems) system.reset();
         GameStateRegistration::All() = saved_states;
         LogicTypeRegistration::All() = saved_types;
+        GameLogicOrder() = saved_order;
         g_core = nullptr;
     }
 
@@ -146,6 +167,7 @@ protected:
     std::map<int, TestState*> states;
     std::vector<LogicTypeHooks> saved_types;
     std::vector<std::pair<std::int32_t, GameStateRegistration::Create>> saved_states;
+    LogicOrder saved_order;
 };
 
 }  // namespace
@@ -208,19 +230,19 @@ TEST_F(LogicTest, InitializeLoadsArchetypesThenTheRegisteredSplashState) {
     fs::current_path(dir);
 
     // The splash screen builds its objects from an archetype as it loads.
-    GameStateRegistration registered(STATE_SPLASH, []() -> State* {
-        auto* splash = new TestState(STATE_SPLASH);
+    GameStateRegistration registered(kSplash, []() -> State* {
+        auto* splash = new TestState(kSplash);
         splash->on_load = [] { g_factory->CreateFromArchetype("logo", true); };
         return splash;
     });
     logic->Initialize();
     fs::current_path(previous);
 
-    ASSERT_NE(logic->m_state_machine.FindState(STATE_SPLASH), nullptr);
+    ASSERT_NE(logic->m_state_machine.FindState(kSplash), nullptr);
     EXPECT_EQ(g_factory->m_objects.size(), 1u);
     EXPECT_EQ(g_state_machine, &logic->m_state_machine);
-    EXPECT_EQ(logic->m_state_machine.m_current_id, STATE_SPLASH);
-    EXPECT_EQ(logic->m_state_machine.m_requested_id, STATE_SPLASH);
+    EXPECT_EQ(logic->m_state_machine.m_current_id, kSplash);
+    EXPECT_EQ(logic->m_state_machine.m_requested_id, kSplash);
     EXPECT_EQ(g_factory->m_archetypes.count("logo"), 1u);
     EXPECT_EQ(g_log, (std::vector<std::string>{"S5.Load"}));
 
@@ -233,10 +255,10 @@ TEST_F(LogicTest, WithoutRegisteredStatesNothingFailsAndRequestsAreRefused) {
     logic->HandleMessage(nullptr);  // before Initialize: ignored
     logic->Initialize();
     Spawn("Button");
-    CurrGC query;
+    SelectedUnit query(0);
     logic->HandleMessage(&query);
     testing::internal::CaptureStdout();
-    ChangeState(STATE_MAIN_MENU, "");
+    ChangeState(kMainMenu, "");
     const std::string console = testing::internal::GetCapturedStdout();
     logic->Update(kFixedStep);
 

@@ -11,7 +11,7 @@ TEST(MessageCastTest, GivesThePayloadOnlyForItsOwnId) {
     ASSERT_NE(MessageAs<KeyUp>(message), nullptr);
     EXPECT_EQ(MessageAs<KeyUp>(message)->m_key, 27u);
     EXPECT_EQ(MessageAs<KeyDown>(message), nullptr);
-    EXPECT_EQ(MessageAs<CurrGC>(nullptr), nullptr);
-    CurrGC query;
-    EXPECT_EQ(MessageAs<CurrMC>(&query), nullptr);
+    EXPECT_EQ(MessageAs<SelectedUnit>(nullptr), nullptr);
+    SelectedUnit query(3);
+    EXPECT_EQ(MessageAs<SetCamera>(&query), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "editor/leveleditorstate.h"
 #include "editor/levelsaving.h"
 #include "editor/propertyeditor.h"
+#include "game/gamestates.h"
 #include "game/level/tilegrid.h"
 #include "gamefixture.h"
 #include "physics/transform.h"

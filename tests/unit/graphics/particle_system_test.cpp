@@ -25,6 +25,7 @@
 #include "physics/physicssystem.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -187,6 +188,10 @@ TEST_F(ParticleSystemTest, PoolsStopAtTheInstanceStore) {
 }
 
 TEST_F(ParticleSystemTest, EmittersTakeTheirTurnInNormalAndPausedLogicPasses) {
+    // Emitters take a turn of their own in both passes of the order.
+    LogicOrder order;
+    order.turns = order.paused_turns = {"ParticleSystemC"};
+    const VelkTest::ScopedValue<LogicOrder> emitters_only(GameLogicOrder(), order);
     m_core.m_systems.push_back(std::make_unique<LogicSystem>());
     // Without the game's states: the splash screen would load its scene.
     const auto states = GameStateRegistration::All();

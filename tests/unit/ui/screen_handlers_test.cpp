@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gamestates.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"

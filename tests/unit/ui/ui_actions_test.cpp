@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/audiosource.h"
+#include "game/gamestates.h"
 #include "game/level/gamecontroller.h"
 #include "ui/button.h"
 #include "ui/buttonactions.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gamestates.h"
 #include "game/level/gamecontroller.h"
 #include "ui/button.h"
 #include "ui/controllerquery.h"

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "game/gamestates.h"
 #include "ui/uielement.h"
 #include "uiscene.h"
 

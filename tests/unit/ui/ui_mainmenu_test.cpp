@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/audiosource.h"
+#include "game/gamestates.h"
 #include "ui/mainmenucontroller.h"
 #include "uiscene.h"
 

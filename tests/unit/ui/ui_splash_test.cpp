@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gamestates.h"
 #include "ui/splashcontroller.h"
 #include "uiscene.h"
 

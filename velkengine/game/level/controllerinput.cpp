@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "core/gameobj.h"
 #include "core/message.h"
+#include "game/gamemessages.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"

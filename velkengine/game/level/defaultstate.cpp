@@ -10,6 +10,7 @@
 #include "core/logicsystem.h"
 #include "core/message.h"
 #include "core/objectsfile.h"
+#include "game/gamestates.h"
 
 using namespace VelkEngine;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/state.h"
+#include "game/gamestates.h"
 
 class DefaultState : public VelkEngine::State {
 public:

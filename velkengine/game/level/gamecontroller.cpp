@@ -12,6 +12,8 @@
 #include "core/logicsystem.h"
 #include "core/message.h"
 #include "core/random.h"
+#include "game/gamemessages.h"
+#include "game/gamestates.h"
 #include "game/units/enemy.h"
 #include "game/units/player.h"
 #include "graphics/camera.h"

@@ -17,6 +17,7 @@
 #include "core/componentmanager.h"
 #include "core/fields.h"
 #include "core/mathlib.h"
+#include "game/gamemessages.h"
 #include "game/level/tilegrid.h"
 
 namespace VelkEngine {

@@ -15,6 +15,7 @@
 #include "core/gamestatemachine.h"
 #include "core/random.h"
 #include "core/message.h"
+#include "game/gamestates.h"
 #include "game/units/aicomp.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"

@@ -10,6 +10,7 @@
 #include "core/factory.h"
 #include "core/message.h"
 #include "game/environment/deathfield.h"
+#include "game/gamemessages.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/gametypes.h"

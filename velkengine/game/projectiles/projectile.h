@@ -23,6 +23,7 @@
 #include "core/component.h"
 #include "core/gameobj.h"
 #include "core/mathlib.h"
+#include "game/gamemessages.h"
 #include "physics/collisionmanifold.h"
 
 namespace VelkEngine {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/gamestatemachine.h"
+#include "game/gamestates.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"

@@ -10,6 +10,7 @@
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/gamestates.h"
 #include "game/level/defaultstate.h"
 #include "game/level/gamecontroller.h"
 #include "gamefixture.h"

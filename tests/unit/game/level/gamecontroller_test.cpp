@@ -10,6 +10,7 @@
 #include "core/gamestatemachine.h"
 #include "core/message.h"
 #include "core/objectsfile.h"
+#include "game/gamestates.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"

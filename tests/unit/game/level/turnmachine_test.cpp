@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gamestatemachine.h"
+#include "game/gamestates.h"
 #include "game/units/aicomp.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
