@@ -113,6 +113,7 @@ GameObject* GameObjFactory::CloneGameObject(GameObject* source, bool active) {
 }
 
 void GameObjFactory::DestroyGameObject(std::uint32_t index) {
+    VELK_DEBUG_ASSERT(index < m_objects.size(), "an object is destroyed at an index past the live list");
     GameObject* object = m_objects.at(index);
 
     // Unlink from the parent, then destroy the subtree first.

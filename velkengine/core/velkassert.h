@@ -35,3 +35,11 @@ constexpr const char* SourceFileName(const char* path) {
 
 // Raises VelkAssert from the current source file and line.
 #define VELK_FATAL(message) ::VelkEngine::VelkAssert(::VelkEngine::SourceFileName(__FILE__), __LINE__, (message))
+
+// Checks an invariant the code relies on but does not handle, in debug builds
+// only (the sanitizer build the tests run); a release build compiles it away.
+#ifdef NDEBUG
+#define VELK_DEBUG_ASSERT(condition, message) ((void)0)
+#else
+#define VELK_DEBUG_ASSERT(condition, message) ((condition) ? (void)0 : VELK_FATAL(message))
+#endif

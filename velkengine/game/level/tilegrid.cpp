@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/jsonunserializer.h"
+#include "core/velkassert.h"
 
 namespace VelkEngine {
 
@@ -65,6 +66,7 @@ bool TileGrid::Load(const std::string& path) {
 }
 
 void TileGrid::CellCentre(std::int32_t row, std::int32_t column, std::int32_t& x, std::int32_t& y) const {
+    VELK_DEBUG_ASSERT(row >= 0 && row < m_height && column >= 0 && column < m_width, "a tile cell outside the grid");
     const std::int32_t half = m_tile_size / 2;
     x = half - (m_tile_size * m_width) / 2 + column * m_tile_size;
     y = half + (m_tile_size * m_height) / 2 - (row + 1) * m_tile_size;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -98,6 +100,25 @@ TEST(TileGridTest, CellCentresAreCentredOnTheOriginWithYUp) {
     grid.CellCentre(0, 0, x, y);
     EXPECT_EQ(x, -45);
 }
+
+#ifndef NDEBUG
+// Debug builds stop on a cell outside the grid (release builds compile the check away).
+TEST(TileGridDeathTest, CellOutsideTheGridStops) {
+    const std::string dir = VelkTest::MakeTempDir("tile_cell");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);  // the assertion log goes here
+    setenv("VELK_ASSERT_NO_DIALOG", "1", 1);
+    TileGrid grid;
+    grid.m_width = 32;
+    grid.m_height = 18;
+    grid.m_tile_size = 60;
+    int x = 0, y = 0;
+    for (const auto& [row, column] : {std::make_pair(18, 0), std::make_pair(0, 32), std::make_pair(-1, 0),
+                                      std::make_pair(0, -1)})
+        EXPECT_DEATH(grid.CellCentre(row, column, x, y), "a tile cell outside the grid") << row << "," << column;
+    std::filesystem::current_path(old);
+}
+#endif
 
 // A level whose controller names a map of tiles; the boxes built from it.
 class TileMergeTest : public GameFixture {
