@@ -108,7 +108,7 @@ void LogicSystem::Initialize() {
     // 5. Its objects are created now, before the later systems initialise.
     if (State* start = m_state_machine.FindState(m_start_state)) start->Load();
 
-    // 6.
+    // 6. No level path is kept from start-up.
     m_state_machine.m_level_path.clear();
 }
 

@@ -103,7 +103,7 @@ void GameController::Init() {
         if (unit && m_owner->HasComponent<StateC>()) m_owner->GetComponent<StateC>()->m_state = "spawn";
     }
 
-    // 8.
+    // 8. No unit is selected yet: no start place to go back to.
     m_turn_start_pos = MakeVector3D(0.0f, 0.0f, 0.0f);
 
     // 9. The enemy's choice of target draws from the engine's rand.

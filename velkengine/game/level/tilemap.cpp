@@ -120,6 +120,10 @@ void GameController::MergeTileCollider(std::vector<ColliderHolder*>& colliders, 
         if (!box || !holder->m_owner->HasComponent<Transform>()) continue;
         Transform* t = holder->m_owner->GetComponent<Transform>();
 
+        // A merged width is taken in double and a merged height in float, and
+        // the two agree: the difference of two floats of world size is exact
+        // in double, so both are that difference rounded once to float. Either
+        // form would do; the sizes written to levels depend on neither.
         // The tile continues the box's row to the right.
         if (Truncated(left) == Truncated(box->m_aabb_max.x) && Truncated(box->m_aabb_max.y) == Truncated(top) &&
             bottom == static_cast<float>(Truncated(box->m_aabb_min.y)) && !box->m_merged_y) {
