@@ -436,3 +436,60 @@ TEST_F(CollisionWorld, CategoryFileRules) {
     EXPECT_NE(text.find(R"("str_bm": ["Default", "W"])"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("int_bm": [1, 2])"), std::string::npos) << text;
 }
+
+TEST_F(CollisionWorld, TheStepRecordsExactlyThePairsTestCollisionFinds) {
+    // A crowd of every shape kind, with and without bodies, in categories
+    // that meet, that do not, and one missing from the file: the step's own
+    // pair tests (box check first, masks kept per entry) record a pair
+    // exactly when the public TestCollision finds contact from the recorded
+    // side, and with the same manifold.
+    Restart(R"({"str_grp": ["Default", "Wall"], "int_grp": [1, 2],
+                "str_bm": ["Default", "Wall", "Ghost"], "int_bm": [3, 1, 0]})");
+    const char* kinds[] = {"Box", "Circle", "Polygon"};
+    const char* categories[] = {"Default", "Wall", "Ghost", "Unlisted"};
+    std::vector<GameObject*> objects;
+    unsigned state = 11u;
+    const auto next = [&state] {  // 0..1
+        state = state * 1103515245u + 12345u;
+        return static_cast<float>((state >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int i = 0; i < 90; ++i) {
+        const float size = 20 + 60 * next();
+        GameObject* o = Object("o" + std::to_string(i), -200 + 400 * next(), -200 + 400 * next(), size, size,
+                               i % 3 != 0, categories[i % 4], kinds[(i / 4) % 3]);
+        if (auto polygon = std::dynamic_pointer_cast<PolygonCollider>(Holder(o)->m_collider);
+            polygon && Holder(o)->m_collider->Kind() == ColliderKind::kPolygon)
+            polygon->SetVertices({MakeVector3D(-0.5f, 0.5f, 1), MakeVector3D(0.5f, 0.4f, 1),
+                                  MakeVector3D(0.4f, -0.5f, 1), MakeVector3D(-0.5f, -0.3f, 1)});
+        objects.push_back(o);
+    }
+    const std::vector<CollisionManifold> records = Step();
+
+    // Each recorded pair: TestCollision from the recorded side agrees, manifold and all.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> recorded;
+    for (const CollisionManifold& m : records) {
+        CollisionManifold again;
+        ASSERT_TRUE(TestCollision(Holder(objects[m.m_object_a]), Holder(objects[m.m_object_b]), &again))
+            << m.m_object_a << " " << m.m_object_b;
+        EXPECT_EQ(again.m_normal.x, m.m_normal.x);
+        EXPECT_EQ(again.m_normal.y, m.m_normal.y);
+        EXPECT_EQ(again.m_penetration, m.m_penetration);
+        EXPECT_EQ(again.m_contacts.size(), m.m_contacts.size());
+        recorded.emplace_back(std::min(m.m_object_a, m.m_object_b), std::max(m.m_object_a, m.m_object_b));
+    }
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_TRUE(std::adjacent_find(recorded.begin(), recorded.end()) == recorded.end()) << "one record per pair";
+
+    // Every pair TestCollision finds from either side is recorded.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
+    for (std::uint32_t i = 0; i < objects.size(); ++i) {
+        for (std::uint32_t j = i + 1; j < objects.size(); ++j) {
+            CollisionManifold m;
+            if (TestCollision(Holder(objects[i]), Holder(objects[j]), &m) ||
+                TestCollision(Holder(objects[j]), Holder(objects[i]), &m))
+                found.emplace_back(i, j);
+        }
+    }
+    EXPECT_GT(found.size(), 20u);
+    EXPECT_EQ(recorded, found);
+}
