@@ -12,7 +12,6 @@
 #include <unordered_map>
 
 #include "core/factory.h"
-#include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
 #include "core/random.h"
 #include "core/stats.h"
@@ -34,6 +33,11 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+std::vector<std::pair<const char*, WatchedGlobal::Take>>& WatchedGlobal::All() {
+    static std::vector<std::pair<const char*, Take>> watched;
+    return watched;
 }
 
 SavedWindowGlobals::SavedWindowGlobals()
@@ -86,7 +90,6 @@ struct EngineGlobals {
     RenderSystem* render = g_render_system;
     WindowSystem* window = g_window_system;
     InputSystem* input = g_input_system;
-    std::string level_path = g_current_level_path;
     bool fullscreen_toggle = g_fullscreen_toggle;
     bool is_fullscreen = g_is_fullscreen;
     int monitor[2] = {g_monitor_width, g_monitor_height};
@@ -98,6 +101,13 @@ struct EngineGlobals {
     std::vector<void (*)()> factory_registrations = FactoryRegistration::All();
     std::unordered_map<std::string, StatEntry> stats = g_performance_stats;
     unsigned random_state = RandomState();
+    std::vector<std::pair<const char*, std::function<bool()>>> watched = TakeWatched();
+
+    static std::vector<std::pair<const char*, std::function<bool()>>> TakeWatched() {
+        std::vector<std::pair<const char*, std::function<bool()>>> taken;
+        for (const auto& [name, take] : VelkTest::WatchedGlobal::All()) taken.emplace_back(name, take());
+        return taken;
+    }
 
     static std::vector<std::string> LogicTypeNames() {
         std::vector<std::string> names;
@@ -124,7 +134,6 @@ struct EngineGlobals {
         check("g_render_system", g_render_system, render);
         check("g_window_system", g_window_system, window);
         check("g_input_system", g_input_system, input);
-        check("g_current_level_path", g_current_level_path, level_path);
         check("g_fullscreen_toggle", g_fullscreen_toggle, fullscreen_toggle);
         check("g_is_fullscreen", g_is_fullscreen, is_fullscreen);
         check("g_monitor_width", g_monitor_width, monitor[0]);
@@ -142,6 +151,8 @@ struct EngineGlobals {
         }
         check("GameStateRegistration::All()", GameStateRegistration::All(), states);
         check("FactoryRegistration::All()", FactoryRegistration::All(), factory_registrations);
+        for (const auto& [name, put_back] : watched)
+            if (put_back()) changed.push_back(name);
         g_performance_stats = stats;
         VelkEngine::srand(random_state);
         return changed;

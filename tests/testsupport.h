@@ -62,6 +62,29 @@ private:
     bool m_is_fullscreen, m_toggle;
 };
 
+// A process-wide value of the code built on the engine (the game's), taken
+// before each test and put back after it like the engine's own, and named on
+// the console when a test left it changed. The code that owns the value
+// declares one at namespace scope.
+class WatchedGlobal {
+public:
+    // Takes the value now; the check it returns puts it back and says
+    // whether it had changed.
+    using Take = std::function<std::function<bool()>()>;
+
+    template <typename T>
+    WatchedGlobal(const char* name, T& global) {
+        All().emplace_back(name, [&global]() -> std::function<bool()> {
+            return [&global, saved = global]() {
+                if (global == saved) return false;
+                global = saved;
+                return true;
+            };
+        });
+    }
+    static std::vector<std::pair<const char*, Take>>& All();
+};
+
 // Sets a global for one scope and puts the old value back when it ends.
 template <typename T>
 class ScopedValue {

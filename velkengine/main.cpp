@@ -13,6 +13,7 @@
 #include "core/factory.h"
 #include "core/logicsystem.h"
 #include "core/velkassert.h"
+#include "game/gamestates.h"
 #include "graphics/rendersystem.h"
 #include "physics/collidersystem.h"
 #include "physics/physicssystem.h"

@@ -22,7 +22,7 @@
 #include "physics/colliderholder.h"
 #include "physics/collidersystem.h"
 #include "physics/transform.h"
-#include "platform/fakewindow.h"
+#include "fakewindow.h"
 #include "platform/windowsystem.h"
 #include "testsupport.h"
 #include "ui/uielement.h"

@@ -12,10 +12,10 @@
 
 #include "core/core.h"
 #include "core/factory.h"
-#include "game/tilegrid.h"
+#include "game/level/tilegrid.h"
 #include "graphics/rendersystem.h"
 #include "physics/collidersystem.h"
-#include "platform/fakewindow.h"
+#include "fakewindow.h"
 #include "platform/windowsystem.h"
 
 using namespace VelkEngine;

@@ -8,7 +8,12 @@
 #include <rapidjson/document.h>
 #include <rttr/type>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/component.h"
 #include "core/jsonserializer.h"
@@ -50,6 +55,77 @@ inline std::string PropertyRows(const char* type_name) {
     }
     for (const rttr::method& m : type.get_methods()) rows += "method " + std::string(m.get_name()) + "\n";
     return rows;
+}
+
+// Reads text into component; returns the lines it printed, sorted.
+inline std::string ReadInto(VelkEngine::GameComponentBase& component, const std::string& text) {
+    std::istringstream printed(PrintedWhileReading(component, text));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::string joined;
+    for (const std::string& line : lines) joined += line + "\n";
+    return joined;
+}
+
+// One component type's pinned text forms.
+struct FieldCase {
+    const char* name;  // reflection name of the type
+    std::function<std::unique_ptr<VelkEngine::GameComponentBase>()> fresh;
+    std::function<void(VelkEngine::GameComponentBase&)> fill;  // every stored field away from its default
+    const char* json;                                           // what the filled component writes
+    const char* missing;                                        // what reading {} prints, sorted lines
+    const char* properties;                                     // PropertyRows(name)
+};
+
+template <typename T>
+std::function<std::unique_ptr<VelkEngine::GameComponentBase>()> Make() {
+    return [] { return std::make_unique<T>(nullptr); };
+}
+
+template <typename T>
+std::function<void(VelkEngine::GameComponentBase&)> Fill(std::function<void(T&)> fill) {
+    return [fill](VelkEngine::GameComponentBase& c) { fill(static_cast<T&>(c)); };
+}
+
+// Escapes text as a C++ string literal body, for a failure message.
+inline std::string Literal(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n\"\n\"";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+// For each case: the filled component writes its pinned text, a fresh one
+// reads that text back without a line and writes it again, reading {} prints
+// the pinned lines, and the editor lists the pinned properties.
+template <std::size_t N>
+void CheckFieldCases(const FieldCase (&cases)[N]) {
+    for (const FieldCase& c : cases) {
+        std::unique_ptr<VelkEngine::GameComponentBase> filled = c.fresh();
+        c.fill(*filled);
+        const std::string text = WrittenText(*filled);
+        EXPECT_EQ(text, c.json) << c.name << "\n" << Literal(text);
+
+        // Every written key is read back: a fresh component reads the text
+        // without a line and writes the same text again.
+        std::unique_ptr<VelkEngine::GameComponentBase> back = c.fresh();
+        EXPECT_EQ(ReadInto(*back, text), "") << c.name;
+        EXPECT_EQ(WrittenText(*back), text) << c.name;
+
+        std::unique_ptr<VelkEngine::GameComponentBase> empty = c.fresh();
+        const std::string missing = ReadInto(*empty, "{}");
+        EXPECT_EQ(missing, c.missing) << c.name << "\n" << Literal(missing);
+
+        const std::string properties = PropertyRows(c.name);
+        EXPECT_EQ(properties, c.properties) << c.name << "\n" << Literal(properties);
+    }
 }
 
 }  // namespace VelkTest

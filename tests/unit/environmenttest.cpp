@@ -2,11 +2,11 @@
 
 #include "testsupport.h"
 
-#include "game/deathfield.h"
-#include "game/environmentblackhole.h"
+#include "game/environment/deathfield.h"
+#include "game/environment/environmentblackhole.h"
 #include "game/gametypes.h"
-#include "game/pathfinding.h"
-#include "game/waypoint.h"
+#include "game/units/pathfinding.h"
+#include "game/units/waypoint.h"
 #include "graphics/camera.h"
 #include "graphics/particle.h"
 #include "graphics/particlesystem.h"

@@ -41,7 +41,7 @@
 #include "core/logicsystem.h"
 #include "core/message.h"
 #include "fakesoundsystem.h"
-#include "game/gamecontroller.h"
+#include "game/level/gamecontroller.h"
 #include "graphics/rendersystem.h"
 #include "physics/collidersystem.h"
 #include "physics/physicssystem.h"

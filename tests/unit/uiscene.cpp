@@ -4,7 +4,8 @@
 #include <sstream>
 
 #include "audio/audiosource.h"
-#include "game/gamecontroller.h"
+#include "game/gamestates.h"
+#include "game/level/gamecontroller.h"
 #include "physics/colliderholder.h"
 #include "physics/physicssystem.h"
 #include "physics/rigidbody.h"

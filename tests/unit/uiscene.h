@@ -25,7 +25,7 @@
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "physics/transform.h"
-#include "platform/fakewindow.h"
+#include "fakewindow.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
 #include "testsupport.h"

@@ -24,7 +24,7 @@ import textures  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "data", "Resources", "Textures")
 FONT_REGULAR = os.path.join(ROOT, "data", "Resources", "Fonts", "DejaVuSans.ttf")
-FONT_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+FONT_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"  # fonts-dejavu-core, from scripts/setup
 
 # The palette.
 INK = (27, 31, 46, 255)
@@ -55,8 +55,7 @@ SS = 2  # supersampling factor
 
 
 def font(size, bold=True):
-    path = FONT_BOLD if bold and os.path.exists(FONT_BOLD) else FONT_REGULAR
-    return ImageFont.truetype(path, size)
+    return ImageFont.truetype(FONT_BOLD if bold else FONT_REGULAR, size)
 
 
 def canvas(w, h, fill=CLEAR):
@@ -971,7 +970,7 @@ def make_all():
     made["Env_Damaging"] = single(128, lambda d, cx, cy, sz: damaging(d, cx, cy, sz, 0, 4))
     made["Env_Rough"] = single(128, lambda d, cx, cy, sz: rough_frame(d, cx, cy, sz, 0))
     made["Env_Blackhole"] = single(128, lambda d, cx, cy, sz: blackhole_frame(d, cx, cy, sz, 0))
-    made["Env_Crate"] = single(128, crate(False).__call__ if False else (lambda d, cx, cy, sz: crate(False)(d, cx, cy, sz, 0, 4)))
+    made["Env_Crate"] = single(128, lambda d, cx, cy, sz: crate(False)(d, cx, cy, sz, 0, 4))
     made["Tile_Wall"] = tile_texture("wall")
     made["Tile_Floor"] = tile_texture("floor")
     made["Tile_Edge"] = tile_texture("edge")

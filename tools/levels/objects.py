@@ -1,8 +1,8 @@
 """Building blocks of the objects files: one function per kind of object.
 
 Every object is written once here (a unit with its tree of children, a
-projectile, a button, a HUD element, an environment piece) and the scenes in
-scenes.py put them together. Positions of children are offsets in world
+projectile, a button, a HUD element, an environment piece) and generate.py
+puts them together into the scenes that levels.py describes. Positions of children are offsets in world
 units from their parent (the engine does not scale them); scales multiply
 down the tree, so a child's scale is given relative to its parent's.
 """

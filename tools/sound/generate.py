@@ -29,7 +29,7 @@ def t_axis(seconds):
     return np.arange(int(seconds * RATE)) / RATE
 
 
-def env(n, attack=0.005, release=0.1, seconds=None):
+def env(n, attack=0.005, release=0.1):
     """A linear attack then exponential decay over n samples."""
     t = np.arange(n) / RATE
     a = np.clip(t / max(attack, 1e-4), 0, 1)
@@ -125,12 +125,11 @@ def tank_move():
 
 
 # ---------------------------------------------------------------- music
-def render_song(bpm, bars, chords, seed, lead=None, drums=True, tempo_feel=1.0, minor=False):
+def render_song(bpm, bars, chords, seed, lead=None, drums=True):
     """Four beats a bar; chords lists one chord (MIDI notes) per bar, repeated."""
     beat = 60.0 / bpm
     length = int(round(bars * 4 * beat * RATE))
     song = np.zeros(length + RATE * 2)
-    rng = np.random.default_rng(seed)
 
     def add(start_beat, sound, gain):
         i = int(round(start_beat * beat * RATE))
@@ -146,8 +145,7 @@ def render_song(bpm, bars, chords, seed, lead=None, drums=True, tempo_feel=1.0, 
             x = tone(midi(note), pad_len, "tri") * env(n, 0.3, pad_len * 0.9)
             add(b0, x, 0.08)
         # Bass: root on beats 1 and 3, fifth on the off-beats.
-        for k, (off, note) in enumerate([(0, chord[0] - 12), (1.5, chord[0] - 5), (2, chord[0] - 12),
-                                         (3.5, chord[0] - 5)]):
+        for off, note in [(0, chord[0] - 12), (1.5, chord[0] - 5), (2, chord[0] - 12), (3.5, chord[0] - 5)]:
             n = int(beat * 0.9 * RATE)
             add(b0 + off, tone(midi(note), beat * 0.9, "saw") * env(n, 0.005, 0.18), 0.16)
         # Arpeggio in eighths.

@@ -5,39 +5,44 @@
 // component classes (and the one reflected system) register their reflection
 // data, so that every reflected class carries the same metadata.
 //
-// Components describe their fields once in a FieldList (core/fields.h),
-// which reading, writing and reflection all walk; the older form below, with
-// separate reader, writer and reflection lists, is being ported to it.
-//
-// How a component type is written without a field list:
+// Every component describes its fields once in a FieldList (core/fields.h),
+// which reading, writing and reflection all walk, so the three never drift
+// apart. How a component type is written:
 //
 //   // mycomp.h
-//   class MyComp : public GameComponentBase {        // or LogicComponent
+//   class MyComp : public LogicComponent {           // or GameComponentBase
 //   public:
-//       explicit MyComp(GameObject* owner) : GameComponentBase(owner) {}
+//       explicit MyComp(GameObject* owner) : LogicComponent(owner) {}
 //       MyComp(const MyComp&) = default;              // used by cloning
-//       void Deserialize(const JsonValue& value) override {
-//           ReadFloat(value, "m_speed", m_speed);     // field readers only
-//       }
-//       void Serialize(JsonSerializer& s) override {
-//           WriteFloat(s, "m_speed", m_speed);        // field writers only
-//       }
+//       static const FieldList<MyComp>& Fields();
+//       void Deserialize(const JsonValue& v) override { Fields().Read(v, *this); }
+//       void Serialize(JsonSerializer& s) override { Fields().Write(s, *this); }
+//       void Init() override {}                       // logic components: the
+//       void Update(float dt) override;               // per-step behaviour
+//       void Destroy() override {}
+//       void HandleMessage(Message* message) override;
 //       float m_speed = 1.0f;
-//       RTTR_ENABLE(GameComponentBase)                 // reflected classes only
+//       float m_timer = 0.0f;
+//       RTTR_ENABLE(LogicComponent)                    // reflected classes only
 //   };
 //
-//   // mycomp.cpp: reflection (only for reflected classes; names are literals)
+//   // mycomp.cpp: the fields, in file order (see core/fields.h for the
+//   // other kinds of entry), and the reflection built from them
+//   const FieldList<MyComp>& MyComp::Fields() {
+//       static const FieldList<MyComp> fields = FieldList<MyComp>()
+//           .Field("m_speed", &MyComp::m_speed, "float", "Speed")   // stored and reflected
+//           .Stored("m_timer", &MyComp::m_timer);                   // file only
+//       return fields;
+//   }
 //   RTTR_REGISTRATION {
-//       VelkEngine::ReflectComponent<MyComp>("MyComp")
-//           .Field("m_speed", &MyComp::m_speed, "float", "Speed")
-//           .Method("Boost", &MyComp::Boost);
+//       VelkEngine::ReflectComponent<VelkEngine::MyComp>("MyComp").Fields(VelkEngine::MyComp::Fields());
 //   }
 //
-//   // the registering system's constructor (or the factory's Initialize):
-//   GameObjFactory::RegisterComponent<MyComp>("MyComp");
-//
-//   // or, for a type the factory's Initialize registers, in mycomp.cpp:
+//   // registered with the factory by its own file, at start
 //   static FactoryRegistration s_reg([] { GameObjFactory::RegisterComponent<MyComp>("MyComp"); });
+//   // a logic type also takes a turn of the logic pass under its name (and
+//   // is listed in the order the game hands the logic system)
+//   static LogicTypeRegistration s_logic(LogicTypeHooksFor<MyComp>("MyComp"));
 //
 //   // a system that walks every live MyComp keeps its manager:
 //   m_mycomps = g_factory->GetManager<MyComp>();      // in Initialize

@@ -16,6 +16,7 @@
 
 #include "core/component.h"
 #include "core/gameobj.h"
+#include "core/velkassert.h"
 
 namespace VelkEngine {
 
@@ -167,11 +168,14 @@ private:
         map.erase(id);
     }
 
-    // Moves the entry of old_id to new_id; an entry already under new_id stays.
+    // Moves the entry of old_id to new_id, which is free (the factory moves an
+    // object only into a position it has just emptied); an entry already
+    // under new_id would stay.
     template <typename Map>
     static void Move(Map& map, std::uint32_t old_id, std::uint32_t new_id) {
         auto found = map.find(old_id);
         if (found == map.end() || old_id == new_id) return;
+        VELK_DEBUG_ASSERT(map.count(new_id) == 0, "a component is re-keyed to an id that is taken");
         T* c = found->second;
         map.erase(found);
         map.emplace(new_id, c);

@@ -20,7 +20,7 @@ std::vector<void (*)()>& FactoryRegistration::All() {
     return registrations;
 }
 
-GameObject* PlayerCreator::Create(std::uint32_t index) {
+GameObject* DefaultCreator::Create(std::uint32_t index) {
     GameObject* object = new GameObject(index, "", false);
     for (const char* name : {"Transform", "RigidBody", "Render"})
         if (ComponentAdder add = g_factory->Adder(name)) add(object);
@@ -49,7 +49,7 @@ void GameObjFactory::Update(float dt) {
 }
 
 void GameObjFactory::Initialize() {
-    m_creators[0] = std::make_shared<PlayerCreator>();
+    m_creators[0] = std::make_shared<DefaultCreator>();
     for (void (*registration)() : FactoryRegistration::All()) registration();
 }
 
@@ -113,6 +113,7 @@ GameObject* GameObjFactory::CloneGameObject(GameObject* source, bool active) {
 }
 
 void GameObjFactory::DestroyGameObject(std::uint32_t index) {
+    VELK_DEBUG_ASSERT(index < m_objects.size(), "an object is destroyed at an index past the live list");
     GameObject* object = m_objects.at(index);
 
     // Unlink from the parent, then destroy the subtree first.

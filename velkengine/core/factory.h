@@ -35,7 +35,7 @@ public:
 
 // Creator 0: an unnamed object with a Transform, a RigidBody and a Render
 // (each added when its type is registered).
-class PlayerCreator : public GameObjCreator {
+class DefaultCreator : public GameObjCreator {
 public:
     GameObject* Create(std::uint32_t index) override;
 };

@@ -8,10 +8,6 @@ namespace VelkEngine {
 
 GameStateMachine* g_state_machine = nullptr;
 
-std::string g_current_level_path = "Level Editor/Levels/Level01/Level01.json";
-bool g_log_player_move = true;
-bool g_menu_click_on_enter = false;
-
 GameStateMachine::GameStateMachine() {
     m_states.max_load_factor(1.0f);
     m_states.rehash(8);

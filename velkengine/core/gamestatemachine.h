@@ -17,13 +17,10 @@
 
 namespace VelkEngine {
 
-// State ids. Id 2 is no state: a request for it loads the current state again.
+// States are known by id, given by the code that registers them. Id 2 is no
+// state: a request for it loads the current state again.
 enum StateId : std::int32_t {
-    STATE_DEFAULT = 0,
     STATE_RELOAD = 2,
-    STATE_MAIN_MENU = 3,
-    STATE_LEVEL_EDITOR = 4,
-    STATE_SPLASH = 5,
 };
 
 class GameStateMachine {
@@ -52,16 +49,6 @@ public:
 };
 
 extern GameStateMachine* g_state_machine;
-
-// The level file that the play state loads (a menu replaces it).
-extern std::string g_current_level_path;
-
-// True at program start; the level's controller prints "Player Move" once and clears it.
-extern bool g_log_player_move;
-
-// Set when the splash screen hands over to the main menu, cleared when a level
-// quits to it; the main menu reads it when it starts.
-extern bool g_menu_click_on_enter;
 
 // Requests the state with id (2: the current state again) for the next logic
 // pass and destroys every live object before returning; the caller must not

@@ -10,28 +10,10 @@ namespace VelkEngine {
 
 LogicSystem* g_logic_system = nullptr;
 
-const std::array<const char*, 22> LogicSystem::kRegisteredTypes = {
-    "GameController",      "Player",           "Enemy",
-    "Button",              "UIElement",        "Camera",
-    "Pathfinding",         "EnvironmentBlackhole", "EnvironmentRough",
-    "EnvironmentDamage",   "EnvironmentDestructible", "DeathField",
-    "ProjectileDefault",   "ProjectilePush",   "ProjectileSwap",
-    "ProjectileBounce",    "ProjectileExplosion", "ProjectileVacuum",
-    "ProjectilePierce",    "SplashController", "MainMenuController",
-    "AIComp",
-};
-
-const std::array<const char*, 24> LogicSystem::kTurnOrder = {
-    "ParticleSystemC",      "Waypoint",          "GameController",    "SplashController",
-    "MainMenuController",   "UIElement",         "Button",            "Camera",
-    "Pathfinding",          "EnvironmentBlackhole", "EnvironmentRough", "EnvironmentDamage",
-    "EnvironmentDestructible", "DeathField",     "ProjectileDefault", "ProjectilePush",
-    "ProjectileSwap",       "ProjectileBounce",  "ProjectileExplosion", "ProjectileVacuum",
-    "ProjectilePierce",     "Enemy",             "Player",            "AIComp",
-};
-
-const std::array<std::int32_t, 4> LogicSystem::kStateOrder = {STATE_SPLASH, STATE_DEFAULT, STATE_LEVEL_EDITOR,
-                                                              STATE_MAIN_MENU};
+LogicOrder& GameLogicOrder() {
+    static LogicOrder order;
+    return order;
+}
 
 // ---------------------------------------------------------------------------
 // Registries filled by static initialisers
@@ -81,12 +63,13 @@ std::vector<std::pair<std::int32_t, GameStateRegistration::Create>>& GameStateRe
 // LogicSystem
 // ---------------------------------------------------------------------------
 
-LogicSystem::LogicSystem() {
+LogicSystem::LogicSystem() : m_start_state(GameLogicOrder().start_state), m_order(GameLogicOrder()) {
     g_logic_system = this;
-    for (std::size_t i = 0; i < m_turns.size(); ++i) m_turns[i].name = kTurnOrder[i];
+    m_turns.resize(m_order.turns.size());
+    for (std::size_t i = 0; i < m_turns.size(); ++i) m_turns[i].name = m_order.turns[i];
     // Types whose code is not linked in stay unregistered; objects files that
     // name them skip those components.
-    for (const char* name : kRegisteredTypes)
+    for (const std::string& name : m_order.registered_types)
         if (const LogicTypeHooks* hooks = LogicTypeRegistration::Find(name)) hooks->register_component(name);
 }
 
@@ -108,15 +91,16 @@ void LogicSystem::Initialize() {
     // 2. Every component type is registered by now: load the archetypes.
     LoadArchetypes("Resources/Archetypes/GameObjects");
 
-    // 3. Create the registered states: the game's four in their fixed order,
-    //    then any others in the order they were registered.
-    for (std::int32_t id : kStateOrder)
+    // 3. Create the registered states: those of the order first, in its
+    //    order, then any others in the order they were registered.
+    const std::vector<std::int32_t>& first = m_order.states;
+    for (std::int32_t id : first)
         if (GameStateRegistration::Create create = GameStateRegistration::Find(id)) m_state_machine.AddState(id, create());
     for (const auto& entry : GameStateRegistration::All())
-        if (std::find(kStateOrder.begin(), kStateOrder.end(), entry.first) == kStateOrder.end())
+        if (std::find(first.begin(), first.end(), entry.first) == first.end())
             m_state_machine.AddState(entry.first, entry.second());
 
-    // 4. The splash screen is current from the start, with no switch pending.
+    // 4. The start state is current from the start, with no switch pending.
     g_state_machine = &m_state_machine;
     m_state_machine.m_requested_id = m_start_state;
     m_state_machine.m_current_id = m_start_state;
@@ -124,7 +108,7 @@ void LogicSystem::Initialize() {
     // 5. Its objects are created now, before the later systems initialise.
     if (State* start = m_state_machine.FindState(m_start_state)) start->Load();
 
-    // 6.
+    // 6. No level path is kept from start-up.
     m_state_machine.m_level_path.clear();
 }
 
@@ -168,10 +152,11 @@ void LogicSystem::PausedUpdate(float dt) {
 
     m_state_machine.Update(dt);
 
-    VisitUntilObjectsCleared(CopyComponents("GameController"), [](LogicComponent* controller) {
-        if (!controller->m_initialized) controller->Init();
-    });
-    for (const char* name : {"ParticleSystemC", "UIElement", "Button"})
+    for (const std::string& name : m_order.paused_init)
+        VisitUntilObjectsCleared(CopyComponents(name), [](LogicComponent* component) {
+            if (!component->m_initialized) component->Init();
+        });
+    for (const std::string& name : m_order.paused_turns)
         VisitUntilObjectsCleared(CopyComponents(name), [dt](LogicComponent* component) { component->Update(dt); });
 
     RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);

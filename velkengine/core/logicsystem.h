@@ -1,19 +1,23 @@
 // LogicSystem: the fourth system. It owns the game-state machine, registers
 // the logic component types with the factory, loads every archetype at
-// start-up, creates the game states and loads the splash state. Every step it
+// start-up, creates the game states and loads the first one. Every step it
 // advances the state machine and then calls Update on every logic component,
-// type by type in a fixed order of 24 turns (a reduced pass while the core is
-// paused), and it hands every broadcast message to the current state.
+// type by type in the fixed order of the turns (a reduced pass while the core
+// is paused), and it hands every broadcast message to the current state.
 //
-// The logic types and the states are defined by the code that implements them
-// and join by name, so this system needs none of their headers:
+// The logic types, the states and the order of both are given by the code
+// built on the engine and join by name and id, so this system needs none of
+// their headers:
 //
 //   // camera.cpp: the Camera components get turn "Camera" (and, being in the
-//   // system's registration list, are registered with the factory by it)
+//   // order's registration list, are registered with the factory by it)
 //   static LogicTypeRegistration s_logic_camera(LogicTypeHooksFor<Camera>("Camera"));
 //
 //   // splashstate.cpp: the splash state is created by Initialize under id 5
 //   static GameStateRegistration s_splash(STATE_SPLASH, [] () -> State* { return new SplashState; });
+//
+//   // the game's set-up: the order of turns and states
+//   static const bool s_order = (GameLogicOrder() = TheGamesOrder(), true);
 #pragma once
 
 #include <array>
@@ -71,6 +75,20 @@ public:
     static std::vector<LogicTypeHooks>& All();
 };
 
+// The order of the logic system's work, handed over by the code built on the
+// engine before the system is created.
+struct LogicOrder {
+    std::vector<std::string> registered_types;  // registered with the factory by the constructor, in order
+    std::vector<std::string> turns;             // the turns of a logic pass, in order
+    std::vector<std::string> paused_init;       // turns whose uninitialised components get Init in a paused pass
+    std::vector<std::string> paused_turns;      // the turns a paused pass updates, in order
+    std::vector<std::int32_t> states;           // the states Initialize creates first, in this order
+    std::int32_t start_state = 0;               // the state Initialize loads
+};
+
+// The order every LogicSystem takes when it is created (empty until set).
+LogicOrder& GameLogicOrder();
+
 // Adds a game state that LogicSystem::Initialize creates under id (a later
 // entry for an id replaces an earlier one).
 class GameStateRegistration {
@@ -84,15 +102,9 @@ public:
 
 class LogicSystem : public System {
 public:
-    // The 22 types the constructor registers with the factory, in order.
-    static const std::array<const char*, 22> kRegisteredTypes;
-    // The 24 turns of the logic pass, in order.
-    static const std::array<const char*, 24> kTurnOrder;
-    // The order in which Initialize creates the states.
-    static const std::array<std::int32_t, 4> kStateOrder;
-
-    // Empty state machine and turns; sets g_logic_system, then registers with
-    // the factory each type of kRegisteredTypes whose code is linked in.
+    // Empty state machine; takes its turns and start state from
+    // GameLogicOrder(), sets g_logic_system, then registers with the factory
+    // each type of the order's registration list whose code is linked in.
     LogicSystem();
     // Releases the managers and deletes every state without its Exit.
     ~LogicSystem() override;
@@ -101,11 +113,11 @@ public:
     // then Update on every logic component in turn order; records "Logic".
     void Update(float dt) override;
     // The pass used while paused: the state machine, Init for every
-    // uninitialised GameController, then Update on every ParticleSystemC,
-    // UIElement and Button; records "Logic".
+    // uninitialised component of the order's paused_init turns, then Update
+    // on every component of its paused_turns; records "Logic".
     void PausedUpdate(float dt) override;
     // Fetches the managers, loads the archetypes, creates the registered
-    // states and loads the splash state (id 5) when it is registered.
+    // states and loads the start state when it is registered.
     void Initialize() override;
     // Hands message to the current state, when there is one.
     void HandleMessage(Message* message) override;
@@ -119,16 +131,16 @@ public:
     std::vector<LogicComponent*> CopyComponents(const std::string& name) const;
 
     GameStateMachine m_state_machine;
-    // The state Initialize loads first: the splash screen, or the level
-    // editor when the program is started with "--editor".
-    std::int32_t m_start_state = STATE_SPLASH;
+    // The state Initialize loads first (the order's start state; the game
+    // sets another when the program is started with "--editor").
+    std::int32_t m_start_state = 0;
 
 private:
     // One turn of the pass: its type's name and the manager fetched at
     // Initialize (null while the type's code is absent or not registered),
     // with the way to copy its dense list.
     struct Turn {
-        const char* name = nullptr;
+        std::string name;
         std::shared_ptr<ComponentManagerBase> manager;
         void (*copy_components)(ComponentManagerBase& manager, std::vector<LogicComponent*>& out) = nullptr;
     };
@@ -137,7 +149,8 @@ private:
     // A copy of the turn's dense list, taken now.
     static std::vector<LogicComponent*> CopyOf(const Turn& turn);
 
-    std::array<Turn, 24> m_turns;
+    LogicOrder m_order;
+    std::vector<Turn> m_turns;
 };
 
 extern LogicSystem* g_logic_system;

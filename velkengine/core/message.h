@@ -3,8 +3,10 @@
 // Core::BroadcastMessage (or sent to one object's logic components through
 // GameObject::SendMessage), and destroyed by the sender after delivery.
 // Receivers read a payload through MessageAs (the checked cast at the end);
-// they may write into the payload of the query messages (CurrGC, CurrMC,
-// SelectedUnit) but never keep a pointer.
+// they may write into the payload of a query message (SelectedUnit here,
+// the game's own queries in theirs) but never keep a pointer. Code built on
+// the engine adds messages of its own with ids outside these, and declares
+// each class's id in MessageIdOf like the ones below.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,8 @@
 
 namespace VelkEngine {
 
-// Message ids; 13, 17, 20 to 23 and 27 are not assigned. Id 0 means quit and
-// is never delivered.
+// The engine's message ids; 13, 17, 20 to 23 and 27 are not assigned, 25 and
+// 26 are the game's. Id 0 means quit and is never delivered.
 enum MessageId : std::uint32_t {
     MSG_QUIT = 0,
     MSG_OBJECT_ORDER = 1,
@@ -39,8 +41,6 @@ enum MessageId : std::uint32_t {
     MSG_LEVEL_BG = 18,
     MSG_DRAW_LINE = 19,
     MSG_DROPPED_FILE = 24,
-    MSG_CURR_GC = 25,
-    MSG_CURR_MC = 26,
     MSG_SET_CAMERA = 28,
     MSG_GAME_LOSE_FOCUS = 29,
 };
@@ -217,20 +217,6 @@ public:
     std::vector<std::string> m_paths;
 };
 
-// 25: query for the level's GameController; it writes its object index.
-class CurrGC : public Message {
-public:
-    explicit CurrGC(std::uint32_t object = 0) : Message(MSG_CURR_GC), m_object(object) {}
-    std::uint32_t m_object;
-};
-
-// 26: query for the menu's MainMenuController; it writes its object index.
-class CurrMC : public Message {
-public:
-    explicit CurrMC(std::uint32_t object = 0) : Message(MSG_CURR_MC), m_object(object) {}
-    std::uint32_t m_object;
-};
-
 // 28: a camera object index; nothing acts on it.
 class SetCamera : public Message {
 public:
@@ -271,8 +257,6 @@ VELK_MESSAGE_ID(Volume, MSG_VOLUME)
 VELK_MESSAGE_ID(LevelBG, MSG_LEVEL_BG)
 VELK_MESSAGE_ID(DrawLine, MSG_DRAW_LINE)
 VELK_MESSAGE_ID(DroppedFile, MSG_DROPPED_FILE)
-VELK_MESSAGE_ID(CurrGC, MSG_CURR_GC)
-VELK_MESSAGE_ID(CurrMC, MSG_CURR_MC)
 VELK_MESSAGE_ID(SetCamera, MSG_SET_CAMERA)
 VELK_MESSAGE_ID(GameLoseFocus, MSG_GAME_LOSE_FOCUS)
 #undef VELK_MESSAGE_ID

@@ -5,9 +5,9 @@
 #include <ctime>
 #include <fstream>
 
-#include "platform/messagebox.h"
-
 namespace VelkEngine {
+
+void (*g_assert_box)(const std::string& text) = nullptr;
 
 std::string FormatAssertLine(long long epoch_seconds, const std::string& file, unsigned line,
                              const std::string& message) {
@@ -32,7 +32,14 @@ void VelkAssert(std::string file, unsigned line, std::string message) {
         log << log_line;
     }
 
-    Platform::ShowErrorBox(FormatAssertBox(log_line));
+    const std::string box = FormatAssertBox(log_line);
+    if (g_assert_box) {
+        g_assert_box(box);
+    } else {
+        std::fputs(box.c_str(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
 
     // End the program in every build, with the runtime's assertion report.
     std::fprintf(stderr, "velkassert:39: Assertion `false' failed.\n");

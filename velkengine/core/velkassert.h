@@ -8,6 +8,11 @@
 
 namespace VelkEngine {
 
+// Shows the report of VelkAssert to the player: the platform layer's error
+// box, installed by its own code at start. While none is installed the text
+// goes to standard error.
+extern void (*g_assert_box)(const std::string& text);
+
 // Logs, reports and aborts. file is the caller's source name without folders.
 [[noreturn]] void VelkAssert(std::string file, unsigned line, std::string message);
 
@@ -30,3 +35,11 @@ constexpr const char* SourceFileName(const char* path) {
 
 // Raises VelkAssert from the current source file and line.
 #define VELK_FATAL(message) ::VelkEngine::VelkAssert(::VelkEngine::SourceFileName(__FILE__), __LINE__, (message))
+
+// Checks an invariant the code relies on but does not handle, in debug builds
+// only (the sanitizer build the tests run); a release build compiles it away.
+#ifdef NDEBUG
+#define VELK_DEBUG_ASSERT(condition, message) ((void)0)
+#else
+#define VELK_DEBUG_ASSERT(condition, message) ((condition) ? (void)0 : VELK_FATAL(message))
+#endif

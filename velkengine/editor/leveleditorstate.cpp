@@ -13,6 +13,7 @@
 #include "core/logicsystem.h"
 #include "core/message.h"
 #include "editor/levelsaving.h"
+#include "game/gamestates.h"
 #include "graphics/rendersystem.h"
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
@@ -120,7 +121,7 @@ void LevelEditorState::Load() {
         g_level_editor_camera->SetActive(true);
         g_level_editor_camera->m_name = "LECamera";
     }
-    // 3.-4.
+    // 3.-4. Nothing is being dragged, and the game's steps stand still while editing.
     g_level_editor_dragging = false;
     g_core->m_paused = true;
     StartEditorUi();

@@ -4,6 +4,6 @@
 // pass). Each is defined by its own module; this header gathers them.
 #pragma once
 
-#include "game/enemy.h"
-#include "game/environmentground.h"
-#include "game/player.h"
+#include "game/units/enemy.h"
+#include "game/environment/environmentground.h"
+#include "game/units/player.h"

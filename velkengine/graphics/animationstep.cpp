@@ -1,19 +1,21 @@
 #include "graphics/animationstep.h"
 
 #include "core/gameobj.h"
-#include "game/gametypes.h"
-#include "game/projectile.h"
 #include "graphics/camera.h"
 #include "graphics/rendercomponents.h"
-#include "ui/uielement.h"
 
 namespace VelkEngine {
 
+SpriteKindHooks g_sprite_kinds;
+
+namespace {
+
+bool IsUnit(const GameObject& object) { return g_sprite_kinds.is_unit && g_sprite_kinds.is_unit(object); }
+
+}  // namespace
+
 bool IsEnvironmentPiece(const GameObject& object) {
-    // A piece that is a menu element (a glossary sample shown on its page
-    // picture) is drawn with the other objects, over the page.
-    return (object.HasComponent<EnvironmentDamage>() || object.HasComponent<EnvironmentRough>()) &&
-           !object.HasComponent<UIElement>();
+    return g_sprite_kinds.is_environment_piece && g_sprite_kinds.is_environment_piece(object);
 }
 
 bool IsHudObject(const GameObject& object) {

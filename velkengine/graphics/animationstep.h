@@ -35,8 +35,19 @@ AnimationFrame AdvanceAnimation(Render& render, float dt);
 // True when object's parent carries a Camera (a HUD object, drawn in the HUD pass).
 bool IsHudObject(const GameObject& object);
 
+// What the game tells the sprite passes about its objects, set by its own
+// code at start (a null hook: no object is of that kind).
+struct SpriteKindHooks {
+    // A unit: a "death" strip shows it white, a finished "once" strip leaves
+    // it visible in full colour (other objects are hidden and cleared).
+    bool (*is_unit)(const GameObject& object) = nullptr;
+    // A piece of ground drawn in the environment pass, before the other world objects.
+    bool (*is_environment_piece)(const GameObject& object) = nullptr;
+};
+extern SpriteKindHooks g_sprite_kinds;
+
 // True when object is drawn in the environment pass, before the other world
-// objects: damaging and rough ground of a level, not a menu's samples of it.
+// objects (g_sprite_kinds.is_environment_piece).
 bool IsEnvironmentPiece(const GameObject& object);
 
 // One frame's animation steps for renders without drawing: every render the

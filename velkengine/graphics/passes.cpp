@@ -13,7 +13,6 @@
 
 #include "core/componentmanager.h"
 #include "core/gameobj.h"
-#include "game/gametypes.h"
 #include "graphics/camera.h"
 #include "graphics/particle.h"
 #include "graphics/rendercomponents.h"

@@ -5,7 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/velkassert.h"
+
 namespace VelkEngine::Platform {
+
+namespace {
+
+// The assertion report of the core is shown in this box.
+const bool s_assert_box_installed = (g_assert_box = &ShowErrorBox, true);
+
+}  // namespace
 
 void ShowErrorBox(const std::string& text) {
     const bool dialog_allowed = std::getenv("VELK_ASSERT_NO_DIALOG") == nullptr;

@@ -8,6 +8,7 @@
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/gamestates.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
@@ -120,7 +121,7 @@ void Button::Update(float dt) {
     // 7. Neither hovered nor pressed: the default picture.
     if (!m_hovered && !m_pressed) render.m_tex = m_default_tex;
 
-    // 8.
+    // 8. A press counts for one step.
     m_pressed = false;
 }
 

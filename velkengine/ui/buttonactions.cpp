@@ -7,6 +7,7 @@
 #include "core/gameobj.h"
 #include "core/gamestatemachine.h"
 #include "core/message.h"
+#include "game/gamestates.h"
 #include "graphics/rendercomponents.h"
 #include "ui/button.h"
 #include "ui/controllerquery.h"

@@ -3,6 +3,8 @@
 #include "core/factory.h"
 #include "core/gamestatemachine.h"
 #include "core/message.h"
+#include "game/gamemessages.h"
+#include "game/gamestates.h"
 
 namespace VelkEngine {
 namespace {

@@ -11,7 +11,8 @@
 #include <string>
 
 #include "core/gameobj.h"
-#include "game/gamecontroller.h"
+#include "game/gamemessages.h"
+#include "game/level/gamecontroller.h"
 #include "ui/mainmenucontroller.h"
 
 namespace VelkEngine {

@@ -5,6 +5,8 @@
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/gamemessages.h"
+#include "game/gamestates.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
 #include "ui/button.h"

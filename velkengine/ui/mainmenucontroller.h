@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/gamestatemachine.h"
+#include "game/gamemessages.h"
 #include "ui/menuscene.h"
 
 namespace VelkEngine {

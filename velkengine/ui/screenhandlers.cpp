@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/gameobj.h"
-#include "game/environmentblackhole.h"
-#include "game/environmentdestructible.h"
-#include "game/environmentground.h"
+#include "game/environment/environmentblackhole.h"
+#include "game/environment/environmentdestructible.h"
+#include "game/environment/environmentground.h"
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
 #include "physics/transform.h"

@@ -4,6 +4,7 @@
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/gamestates.h"
 #include "graphics/rendercomponents.h"
 #include "ui/mainmenucontroller.h"
 #include "ui/uielement.h"

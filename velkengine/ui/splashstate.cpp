@@ -2,6 +2,7 @@
 
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
+#include "game/gamestates.h"
 
 namespace VelkEngine {
 namespace {

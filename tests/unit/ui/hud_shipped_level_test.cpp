@@ -1,0 +1,89 @@
+// The HUD and the pause screens of a shipped level played headless: no
+// glossary sample shows in play, the weapon names follow the selected unit's
+// weapon kinds, the glossary's second page shows the samples, and a won level
+// runs the level-end chain to the buttons. The data is copied into the
+// fixture's temporary folder, so nothing under data/ is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/units/enemy.h"
+#include "game/level/gamecontroller.h"
+#include "game/units/player.h"
+#include "gamefixture.h"
+#include "graphics/rendercomponents.h"
+#include "testsupport.h"
+#include "ui/button.h"
+#include "ui/buttonactions.h"
+#include "ui/hudhandlers.h"
+
+using namespace VelkEngine;
+namespace fs = std::filesystem;
+
+namespace {
+
+
+const char* const kSamples[] = {"EnvDestructible", "EnvDamage", "EnvBlackhole"};
+
+class ShippedHudTest : public VelkTest::GameFixture {
+protected:
+    Render* RenderOf(const std::string& name) { return Get<Render>(name); }
+    bool SampleShown(const std::string& name) { return Find(name)->m_active || RenderOf(name)->m_visible; }
+    // The name of the selected unit's weapon in slot first (or second).
+    std::string WeaponName(bool first) {
+        for (GameObject* child : Controller()->m_selected_unit->m_children)
+            if (child->m_name == (first ? "Weapon0Projectile" : "Weapon1Projectile"))
+                if (const WeaponKindLook* look = WeaponKindOf(child)) return look->name;
+        return "";
+    }
+};
+
+}  // namespace
+
+TEST_F(ShippedHudTest, Level01HudPauseGlossaryAndLevelEnd) {
+    LoadShippedLevel("Level01");
+    for (int step = 0; step < 240; ++step) {
+        for (const char* sample : kSamples) ASSERT_FALSE(SampleShown(sample)) << sample << " at step " << step;
+        Step();
+    }
+    GameController* gc = Controller();
+    ASSERT_NE(gc->m_selected_unit, nullptr);
+    EXPECT_EQ(Get<Font>("hud_turn_number")->m_text, std::to_string(gc->m_round + 1));
+    EXPECT_EQ(Get<Font>("hud_turn_number")->m_colour[3], 1.0f);
+    EXPECT_EQ(Get<Font>("hud_weapon0_name")->m_text, WeaponName(true));
+    EXPECT_EQ(Get<Font>("hud_weapon1_name")->m_text, WeaponName(false));
+    EXPECT_FALSE(RenderOf("ui_pause_fade")->m_visible);
+    EXPECT_FALSE(RenderOf("ui_victory_banner")->m_visible);
+    EXPECT_FALSE(RenderOf("ui_defeat_banner")->m_visible);
+
+    // Paused on the glossary: page 1, then the samples on page 2.
+    core.m_paused = true;
+    gc->m_ui_screen = "ui_pause_glossary";
+    Step();
+    EXPECT_TRUE(RenderOf("ui_pause_glossary_img")->m_visible);
+    EXPECT_EQ(Get<Font>("hud_turn_number")->m_colour[3], 0.0f);
+    for (const char* sample : kSamples) EXPECT_FALSE(SampleShown(sample)) << sample;
+    FindButtonAction("ui_pause_glossary_enviro")(*Get<Button>("ui_pause_glossary_enviro"));
+    Step();
+    for (const char* sample : kSamples) EXPECT_TRUE(RenderOf(sample)->m_visible) << sample;
+    gc->m_ui_screen = "ui_default";
+    core.m_paused = false;
+    Step();
+    for (const char* sample : kSamples) EXPECT_FALSE(SampleShown(sample)) << sample;
+
+    // Every enemy gone: backdrop, victory banner, then the buttons.
+    for (GameObject* enemy : gc->m_enemies) enemy->GetComponent<Enemy>()->m_alive = false;
+    Step(300);
+    EXPECT_EQ(gc->m_phase, 9u);
+    EXPECT_EQ(gc->m_ui_screen, "ui_level_end");
+    EXPECT_TRUE(gc->m_end_fade_done);
+    EXPECT_TRUE(gc->m_end_banner_done);
+    EXPECT_EQ(RenderOf("ui_pause_fade")->m_colour[3], 1.0f);
+    EXPECT_TRUE(RenderOf("ui_victory_banner")->m_visible);
+    EXPECT_EQ(RenderOf("ui_victory_banner")->m_colour[3], 1.0f);
+    EXPECT_FALSE(RenderOf("ui_defeat_banner")->m_visible);
+    EXPECT_FALSE(RenderOf("ui_pause_panel")->m_visible);
+    EXPECT_TRUE(RenderOf("ui_end_restart")->m_visible);
+    EXPECT_GT(RenderOf("ui_end_restart")->m_colour[3], 0.5f);
+}

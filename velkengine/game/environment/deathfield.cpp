@@ -1,0 +1,97 @@
+#include "game/environment/deathfield.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "core/factory.h"
+#include "core/gameobj.h"
+#include "core/logicsystem.h"
+#include "game/units/player.h"
+#include "graphics/rendercomponents.h"
+#include "physics/collisionmanifold.h"
+#include "physics/transform.h"
+
+namespace VelkEngine {
+namespace {
+
+// Death fields take turn "DeathField" of the logic pass; the logic system registers them.
+const LogicTypeRegistration s_logic_deathfield(LogicTypeHooksFor<DeathField>("DeathField"));
+
+// Degrees the field turns each step.
+constexpr float kSpinPerStep = 0.3f;
+// The name of the sibling the field sits on.
+const char* const kBossName = "Boss";
+
+// The live object at index, or null when the index names none.
+GameObject* LiveObject(std::uint32_t index) {
+    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
+    return g_factory->m_objects[index];
+}
+
+// health - damage, held within the range of health (a value from a file may be anything).
+std::int32_t LoweredHealth(std::int32_t health, std::int32_t damage) {
+    const std::int64_t lowered = static_cast<std::int64_t>(health) - static_cast<std::int64_t>(damage);
+    if (lowered < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (lowered > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(lowered);
+}
+
+}  // namespace
+
+const FieldList<DeathField>& DeathField::Fields() {
+    static const FieldList<DeathField> fields =
+        FieldList<DeathField>().Field("m_damage", &DeathField::m_damage, "int", "Damage");
+    return fields;
+}
+
+void DeathField::Init() {
+    m_initialized = true;
+    if (m_owner && m_owner->HasComponent<StateC>()) m_owner->GetComponent<StateC>()->m_state = "loop";
+}
+
+void DeathField::Update(float dt) {
+    (void)dt;  // following and spinning act per step
+    if (!m_initialized) Init();
+    Follow();
+    Spin();
+}
+
+void DeathField::Follow() {
+    if (!m_owner || !m_owner->m_parent || !m_owner->HasComponent<Transform>()) return;
+    for (GameObject* sibling : m_owner->m_parent->m_children) {
+        if (!sibling || sibling->m_name != kBossName) continue;
+        // The first "Boss" decides, even one without a place to copy.
+        if (sibling->HasComponent<Transform>())
+            m_owner->GetComponent<Transform>()->m_local_pos = sibling->GetComponent<Transform>()->m_world_pos;
+        return;
+    }
+}
+
+void DeathField::Spin() {
+    if (!m_owner || !m_owner->HasComponent<Transform>()) return;
+    m_owner->GetComponent<Transform>()->m_local_rotate += kSpinPerStep;
+}
+
+// Outline:
+// - the contact passes through;
+// - both objects must be live and active;
+// - A's Player, else B's Player, loses m_damage; enemies and other bodies are untouched.
+void DeathField::OnCollisionEnter(CollisionManifold* manifold) {
+    manifold->m_ignore_response = true;
+    GameObject* a = LiveObject(manifold->m_object_a);
+    GameObject* b = LiveObject(manifold->m_object_b);
+    if (!a || !b || !a->m_active || !b->m_active) return;
+
+    GameObject* unit = a->HasComponent<Player>() ? a : (b->HasComponent<Player>() ? b : nullptr);
+    if (!unit) return;
+    Player* player = unit->GetComponent<Player>();
+    player->m_health = LoweredHealth(player->m_health, m_damage);
+}
+
+void DeathField::OnCollisionStay(CollisionManifold* manifold) { manifold->m_ignore_response = true; }
+
+}  // namespace VelkEngine
+
+RTTR_REGISTRATION {
+    VelkEngine::ReflectComponent<VelkEngine::DeathField>("DeathField").Fields(VelkEngine::DeathField::Fields());
+}

@@ -1,0 +1,163 @@
+#include "game/environment/environmentblackhole.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/core.h"
+#include "core/factory.h"
+#include "core/gameobj.h"
+#include "core/logicsystem.h"
+#include "core/message.h"
+#include "game/units/enemy.h"
+#include "game/units/player.h"
+#include "graphics/camera.h"
+#include "graphics/particle.h"
+#include "graphics/particlesystem.h"
+#include "graphics/rendercomponents.h"
+#include "physics/colliderholder.h"
+#include "physics/collisionmanifold.h"
+#include "physics/rigidbody.h"
+#include "physics/transform.h"
+
+namespace VelkEngine {
+namespace {
+
+// Black holes take turn "EnvironmentBlackhole" of the logic pass; the logic system registers them.
+const LogicTypeRegistration s_logic_blackhole(LogicTypeHooksFor<EnvironmentBlackhole>("EnvironmentBlackhole"));
+
+// Degrees the hole turns each step.
+constexpr float kSpinPerStep = 0.5f;
+// How long each pull acts, seconds.
+constexpr float kPullLifetime = 0.1f;
+// The texture of a movable barrier, which the hole never pulls.
+const char* const kMovableBarrierTexture = "Env_MovableBarrier";
+
+// The live object at index, or null when the index names none.
+GameObject* LiveObject(std::uint32_t index) {
+    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
+    return g_factory->m_objects[index];
+}
+
+// True when the hole may pull the body's owner: not a particle, the camera, a
+// unit or a movable barrier.
+bool Pullable(const GameObject& object) {
+    if (object.HasComponent<Particle>() || object.HasComponent<Camera>() || object.HasComponent<Player>() ||
+        object.HasComponent<Enemy>())
+        return false;
+    return !(object.HasComponent<Render>() && object.GetComponent<Render>()->m_tex == kMovableBarrierTexture);
+}
+
+// True when object is something the hole destroys on touch: a unit or a movable body.
+bool IsVictim(const GameObject& object) {
+    return object.HasComponent<Player>() || object.HasComponent<Enemy>() ||
+           (object.HasComponent<RigidBody>() && object.HasComponent<ColliderHolder>());
+}
+
+}  // namespace
+
+const FieldList<EnvironmentBlackhole>& EnvironmentBlackhole::Fields() {
+    static const FieldList<EnvironmentBlackhole> fields = FieldList<EnvironmentBlackhole>()
+        .Field("m_suction_force", &EnvironmentBlackhole::m_suction_force, "float", "Suction Force")
+        .Field("m_suction_range", &EnvironmentBlackhole::m_suction_range, "float", "Suction Range");
+    return fields;
+}
+
+void EnvironmentBlackhole::Init() {
+    m_initialized = true;
+    if (g_factory) {
+        auto found = g_factory->m_component_managers.find(typeid(RigidBody));
+        if (found != g_factory->m_component_managers.end())
+            m_rigidbody_manager = std::static_pointer_cast<ComponentManager<RigidBody>>(found->second);
+    }
+    if (m_owner) {
+        if (m_owner->HasComponent<StateC>() && m_owner->HasComponent<Animation>())
+            m_owner->GetComponent<StateC>()->m_state = "loop";
+        if (m_owner->HasComponent<ParticleSystemC>()) {
+            ParticleSystemC* emitter = m_owner->GetComponent<ParticleSystemC>();
+            emitter->Play();
+            emitter->m_active = true;
+        }
+        m_owner->SetActive(true);
+    }
+    m_active = true;
+}
+
+void EnvironmentBlackhole::Update(float dt) {
+    (void)dt;  // both the spin and the pull act per step
+    if (!m_initialized) Init();
+    if (!m_active) return;
+    Spin();
+    Pull();
+}
+
+void EnvironmentBlackhole::Spin() {
+    if (!m_owner || !m_owner->HasComponent<Transform>()) return;
+    m_owner->GetComponent<Transform>()->m_local_rotate += kSpinPerStep;
+}
+
+// Outline:
+// - collect the pulls first, over a copy of the body store's list: skip bodies
+//   that cannot be pulled, inactive ones (their forces would never age) and a
+//   body at the hole's very centre (no direction);
+// - then send them, each only while its object still stands at its index.
+void EnvironmentBlackhole::Pull() {
+    if (!m_rigidbody_manager || !m_owner || !m_owner->HasComponent<Transform>()) return;
+    const Vector3D centre = m_owner->GetComponent<Transform>()->m_world_pos;
+
+    struct PullOrder {
+        std::uint32_t index;
+        GameObject* object;  // compared, never followed, once the sending starts
+        Vector3D direction;
+        float magnitude;
+    };
+    std::vector<PullOrder> orders;
+    const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
+    for (RigidBody* body : bodies) {
+        GameObject* object = body->m_owner;
+        if (!object || !body->m_active || !object->m_active || !Pullable(*object)) continue;
+        if (!object->HasComponent<Transform>()) continue;
+        const Vector3D p = object->GetComponent<Transform>()->m_world_pos;
+        const Vector3D offset = MakeVector3D(p.x - centre.x, p.y - centre.y, p.z - centre.z);
+        const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        if (!(distance <= m_suction_range) || !(distance > 0.0f)) continue;
+        orders.push_back(PullOrder{object->m_index, object, offset, (-1.0f / distance) * m_suction_force * 100.0f});
+    }
+
+    for (const PullOrder& order : orders) {
+        if (LiveObject(order.index) != order.object) continue;
+        AddForceToObject pull(order.index, order.direction, order.magnitude, kPullLifetime);
+        Core::BroadcastMessage(&pull);
+    }
+}
+
+// Outline:
+// - both objects must be live and active;
+// - the victim is whichever object is a victim while the other carries a hole;
+// - a unit's health drops to 0; any other victim is switched off with its children.
+void EnvironmentBlackhole::OnCollisionEnter(CollisionManifold* manifold) {
+    GameObject* a = LiveObject(manifold->m_object_a);
+    GameObject* b = LiveObject(manifold->m_object_b);
+    if (!a || !b || !a->m_active || !b->m_active) return;
+
+    GameObject* victim = nullptr;
+    if (IsVictim(*a) && b->HasComponent<EnvironmentBlackhole>())
+        victim = a;
+    else if (IsVictim(*b) && a->HasComponent<EnvironmentBlackhole>())
+        victim = b;
+    if (!victim) return;
+
+    if (victim->HasComponent<Player>())
+        victim->GetComponent<Player>()->m_health = 0;
+    else if (victim->HasComponent<Enemy>())
+        victim->GetComponent<Enemy>()->m_health = 0;
+    else
+        victim->SetActive(false);
+}
+
+}  // namespace VelkEngine
+
+RTTR_REGISTRATION {
+    VelkEngine::ReflectComponent<VelkEngine::EnvironmentBlackhole>("EnvironmentBlackhole")
+        .Fields(VelkEngine::EnvironmentBlackhole::Fields());
+}

@@ -1,0 +1,394 @@
+// The turn state machine: GameController::Update referees a level once per
+// logic step. It carries out restart and quit requests, numbers the living
+// units, ends the level in victory or defeat, holds while the selected unit
+// spawns, is being highlighted or (the boss) dies, and then runs one of ten
+// phases that alternate an enemy turn and a player turn. Most phases wait
+// until every body is at rest, so that one action settles before the next.
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "audio/audiosource.h"
+#include "core/core.h"
+#include "core/gameobj.h"
+#include "core/gamestatemachine.h"
+#include "core/random.h"
+#include "core/message.h"
+#include "game/gamestates.h"
+#include "game/units/aicomp.h"
+#include "game/units/enemy.h"
+#include "game/level/gamecontroller.h"
+#include "game/units/player.h"
+#include "game/units/selectioncircle.h"
+#include "game/units/unitweapon.h"
+#include "graphics/camera.h"
+#include "graphics/rendercomponents.h"
+#include "physics/rigidbody.h"
+#include "physics/transform.h"
+#include "platform/inputsystem.h"
+
+namespace VelkEngine {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
+// Light of the unit being selected and of the one it replaces.
+constexpr float kSelectedLight = 1.5f;
+constexpr float kUnselectedLight = 0.6666667f;
+// The hit flash colour (see the unit updates).
+constexpr float kFlashColour = 100000.0f;
+// An enemy faster than this in x or y while moving sounds its tracks.
+constexpr float kTrackSoundSpeed = 10.0f;
+
+// Prints one line of the turn flow.
+void PrintLine(const char* text) { std::cout << text << std::endl; }
+
+// The controller object's AudioSource, or null.
+AudioSource* ControllerAudio(GameController& gc) {
+    return gc.m_owner->HasComponent<AudioSource>() ? gc.m_owner->GetComponent<AudioSource>() : nullptr;
+}
+
+// The Player or Enemy of a unit object, or null.
+Player* PlayerOf(GameObject* unit) {
+    return unit && unit->HasComponent<Player>() ? unit->GetComponent<Player>() : nullptr;
+}
+Enemy* EnemyOf(GameObject* unit) {
+    return unit && unit->HasComponent<Enemy>() ? unit->GetComponent<Enemy>() : nullptr;
+}
+
+// Shows the hit flash on unit and its barrels.
+void Flash(GameObject* unit) {
+    auto tint = [](GameObject* object) {
+        if (!object->HasComponent<Render>()) return;
+        std::vector<float>& colour = object->GetComponent<Render>()->m_colour;
+        for (std::size_t i = 0; i < 3 && i < colour.size(); ++i) colour[i] = kFlashColour;
+    };
+    tint(unit);
+    for (GameObject* child : unit->m_children)
+        if (child->m_name == "Weapon0Barrel" || child->m_name == "Weapon1Barrel") tint(child);
+}
+
+// Selection steps of the unit chosen by phase 2 or 6. Returns false when the
+// unit's standing damage took its last health: the phase then goes back to
+// its turn check (0 for an enemy, 5 for a player unit) and the unit is not
+// announced.
+bool SelectUnit(GameController& gc, GameObject* unit) {
+    // The unit selected before is dimmed and its circle switched off.
+    if (GameObject* previous = gc.m_selected_unit) {
+        if (previous->HasComponent<Light>()) previous->GetComponent<Light>()->m_diffuseStr *= kUnselectedLight;
+        if (GameObject* circle = FindSelectionCircle(previous, kSelectionCircle))
+            SetUIElementName(circle, kSelectionCircleOff);
+    }
+
+    gc.m_selected_unit = unit;
+    if (unit->HasComponent<Light>()) unit->GetComponent<Light>()->m_diffuseStr *= kSelectedLight;
+
+    // Standing damage: a unit selected in a damaging field loses a point.
+    Player* player = PlayerOf(unit);
+    Enemy* enemy = player ? nullptr : EnemyOf(unit);
+    const std::string& ground = player ? player->m_env_state : enemy->m_env_state;
+    if (ground == "damaged") {
+        Flash(unit);
+        int& health = player ? player->m_health : enemy->m_health;
+        health -= 1;
+        if (health < 1) {
+            gc.m_phase = player ? 5u : 0u;
+            return false;
+        }
+    }
+
+    SelectedUnit announce(unit->m_index);
+    Core::BroadcastMessage(&announce);
+
+    for (GameObject* child : std::vector<GameObject*>(unit->m_children))
+        if (IsUIElementNamed(child, kSelectionCircleOff)) SetUIElementName(child, kSelectionCircle);
+
+    if (unit->HasComponent<Transform>()) gc.m_turn_start_pos = unit->GetComponent<Transform>()->m_world_pos;
+    return true;
+}
+
+// Level end: stops the theme and the other jingle and requests this one.
+void PlayEnding(GameController& gc, const char* stop, const char* play) {
+    if (AudioSource* audio = ControllerAudio(gc)) {
+        audio->Stop(gc.m_level_theme);
+        audio->Stop(stop);
+        audio->Play(play);
+    }
+    gc.m_phase = 9;
+}
+
+// True while the selected unit must not be played yet: it is spawning, its
+// selection circle is still shrinking in, or it is the boss while its death
+// sequence runs.
+bool SelectionHeld(GameController& gc) {
+    GameObject* unit = gc.m_selected_unit;
+    if (!unit) return false;
+    if (unit->HasComponent<StateC>() && unit->GetComponent<StateC>()->m_state == "spawn") return true;
+    if (SelectionCircleGrowing(unit)) return true;
+    if (Enemy* enemy = EnemyOf(unit))
+        if (enemy->m_boss && enemy->m_death_started && enemy->m_alive) return true;
+    return false;
+}
+
+// The aiming line from the selected unit to the cursor, for one frame; its
+// thickness follows the selected weapon's projectile.
+void DrawAimingLine(GameController& gc, Player& player) {
+    GameObject* unit = gc.m_selected_unit;
+    float width = 1.0f;
+    if (GameObject* projectile = FirstChildNamed(unit, player.m_selected_first_weapon ? "Weapon0Projectile"
+                                                                                        : "Weapon1Projectile"))
+        if (projectile->HasComponent<Transform>()) width = projectile->GetComponent<Transform>()->m_world_scale.x;
+
+    Vector3D end = GetMouseWorldPosition();
+    if (gc.m_camera && gc.m_camera->HasComponent<Transform>()) {
+        const Vector3D camera = gc.m_camera->GetComponent<Transform>()->m_world_pos;
+        end = MakeVector3D(end.x + camera.x, end.y + camera.y, end.z + camera.z);
+    }
+    DebugLine line;
+    line.start = unit->GetComponent<Transform>()->m_world_pos;
+    line.end = end;
+    line.width = width / 1.6f;
+    line.red = line.green = line.blue = 255.0f;
+    line.alpha = 0.25f;
+    DrawLine draw(line);
+    Core::BroadcastMessage(&draw);
+}
+
+// Enemy turn -----------------------------------------------------------------
+
+void EndEnemyTurn(GameController& gc) {
+    PrintLine("Enemy Turn End");
+    gc.ResetEnemyTurn();
+    gc.m_phase = 5;
+}
+
+// Phase 0: begin or end the enemy turn.
+void EnemyTurnCheck(GameController& gc) {
+    if (!gc.AllBodiesAtRest()) return;
+    if (gc.EnemyTurnDone()) {
+        EndEnemyTurn(gc);
+        return;
+    }
+    PrintLine("Enemy Turn Begin");
+    gc.m_phase = 2;
+}
+
+// Phase 1: the selected enemy fires along the aim of its previous action,
+// once the boss's second shield has faded in.
+void EnemyShoots(GameController& gc) {
+    if (!gc.AllBodiesAtRest()) return;
+    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    if (enemy && enemy->m_boss && enemy->m_phase2_fading && !enemy->m_phase2_faded) return;
+    PrintLine("Enemy Shoot");
+    if (enemy && !enemy->m_fired) enemy->Fire();
+    gc.m_phase = 3;
+}
+
+// Phase 2: select the next living enemy that has not acted. With none left
+// (the last one died while the turn waited) the enemy turn ends.
+void SelectEnemy(GameController& gc) {
+    if (!gc.AllBodiesAtRest()) return;
+    PrintLine("Enemy Unit Select");
+    GameObject* chosen = nullptr;
+    for (GameObject* unit : gc.m_enemies) {
+        Enemy* enemy = EnemyOf(unit);
+        if (enemy && enemy->m_alive && !enemy->m_acted) {
+            chosen = unit;
+            break;
+        }
+    }
+    if (!chosen) {
+        EndEnemyTurn(gc);
+        return;
+    }
+    if (!SelectUnit(gc, chosen)) return;
+    gc.m_phase = gc.m_round != 0 ? 1u : 3u;
+}
+
+// Phase 3: the selected enemy moves (patrolling enemies step along their
+// waypoints on every rest step until their move is over).
+void EnemyMoves(GameController& gc) {
+    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    if (!enemy) {
+        gc.m_phase = 0;
+        return;
+    }
+    if (gc.AllBodiesAtRest()) {
+        if (gc.EnemyTurnDone()) {
+            EndEnemyTurn(gc);
+            return;
+        }
+        GameObject* unit = gc.m_selected_unit;
+        if (!enemy->m_alive || !unit->HasComponent<AIComp>())
+            enemy->m_acted = true;  // a dead enemy has nothing left to do
+        else
+            unit->GetComponent<AIComp>()->MoveToNextWaypoint();
+        if (enemy->m_acted) gc.m_phase = 4;
+    }
+    GameObject* unit = gc.m_selected_unit;
+    if (!enemy->m_acted && unit->HasComponent<RigidBody>()) {
+        const Vector3D v = unit->GetComponent<RigidBody>()->m_vel;
+        if (std::fabs(v.x) > kTrackSoundSpeed || std::fabs(v.y) > kTrackSoundSpeed)
+            if (AudioSource* audio = ControllerAudio(gc)) audio->Play("tank_move.ogg");
+    }
+}
+
+// Phase 4: the selected enemy picks a living player unit at random and turns
+// toward it during the player turn.
+void EnemyAims(GameController& gc) {
+    if (!gc.AllBodiesAtRest()) return;
+    PrintLine("Enemy Aim");
+    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    const std::vector<GameObject*> players = gc.m_players;
+    bool any_alive = false;
+    for (GameObject* unit : players)
+        if (Player* player = PlayerOf(unit)) any_alive = any_alive || player->m_alive;
+    if (enemy && any_alive) {
+        GameObject* target = nullptr;
+        while (!target) {
+            GameObject* drawn = players[static_cast<std::size_t>(VelkEngine::rand()) % players.size()];
+            Player* player = PlayerOf(drawn);
+            if (player && player->m_alive) target = drawn;
+        }
+        enemy->m_target = target;
+    }
+    if (enemy && enemy->m_target && gc.m_selected_unit->HasComponent<Transform>() &&
+        enemy->m_target->HasComponent<Transform>()) {
+        const Vector3D from = gc.m_selected_unit->GetComponent<Transform>()->m_world_pos;
+        const Vector3D to = enemy->m_target->GetComponent<Transform>()->m_world_pos;
+        enemy->m_turning = true;
+        enemy->m_aim_angle = std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian - 90.0f;
+    }
+    gc.m_phase = 0;
+}
+
+// Player turn ----------------------------------------------------------------
+
+// Phase 5: begin or end the player turn.
+void PlayerTurnCheck(GameController& gc) {
+    if (!gc.AllBodiesAtRest()) return;
+    for (GameObject* unit : gc.m_players) {
+        Player* player = PlayerOf(unit);
+        if (player && player->m_alive && !player->m_acted) {
+            PrintLine("Player Turn Begin");
+            gc.m_phase = 6;
+            return;
+        }
+    }
+    PrintLine("Player Turn End");
+    for (GameObject* unit : gc.m_players) {
+        Player* player = PlayerOf(unit);
+        if (player && player->m_alive) player->m_acted = false;
+    }
+    gc.m_round += 1;
+    gc.m_phase = 0;
+}
+
+// Phase 6: select the next living player unit that has not acted; with none
+// left the player turn ends in phase 5.
+void SelectPlayer(GameController& gc) {
+    if (!gc.AllBodiesAtRest()) return;
+    PrintLine("Player Unit Select");
+    GameObject* chosen = nullptr;
+    for (GameObject* unit : gc.m_players) {
+        Player* player = PlayerOf(unit);
+        if (player && player->m_alive && !player->m_acted) {
+            chosen = unit;
+            break;
+        }
+    }
+    if (!chosen) {
+        gc.m_phase = gc.CheckDefeat() ? 9u : 5u;
+        return;
+    }
+    if (!SelectUnit(gc, chosen)) return;
+    Player& player = *chosen->GetComponent<Player>();
+    player.m_movement_curr = player.m_movement_limit;
+    gc.m_phase = 7;
+}
+
+// Phases 7 and 8: the selected unit aims at the cursor (and in 7 may drive).
+void PlayerControls(GameController& gc) {
+    Player* player = PlayerOf(gc.m_selected_unit);
+    if (!player || !player->m_alive) {
+        gc.m_phase = 5;
+        return;
+    }
+    player->AimAt(gc.AimPoint());
+    DrawAimingLine(gc, *player);
+    if (gc.m_phase != 7) return;
+    if (g_log_player_move) {
+        g_log_player_move = false;
+        PrintLine("Player Move");
+    }
+    player->m_acted = true;
+    if (player->m_movement_curr <= 0.0f) gc.m_phase = 8;
+}
+
+}  // namespace
+
+// Outline:
+//   1. First step: Init.
+//   2. A restart or quit request becomes a game-state change; nothing of the
+//      controller is touched after it.
+//   3. Camera on, unit numbers, level end.
+//   4. Holds on the selected unit.
+//   5. The phase's action.
+void GameController::Update(float dt) {
+    (void)dt;
+    if (!m_initialized) Init();
+
+    if (m_restart_requested) {
+        ChangeState(STATE_RELOAD, "");
+        return;
+    }
+    if (m_quit_requested) {
+        ChangeState(STATE_MAIN_MENU, "");
+        g_menu_click_on_enter = false;
+        return;
+    }
+
+    if (m_camera && m_camera->HasComponent<Camera>()) m_camera->GetComponent<Camera>()->m_active = true;
+    UpdateUnitNumbers();
+
+    if (CheckDefeat())
+        PlayEnding(*this, "victory.ogg", "defeat.ogg");
+    else if (CheckVictory())
+        PlayEnding(*this, "defeat.ogg", "victory.ogg");
+
+    if (SelectionHeld(*this)) return;
+
+    switch (m_phase) {
+        case 0: EnemyTurnCheck(*this); break;
+        case 1: EnemyShoots(*this); break;
+        case 2: SelectEnemy(*this); break;
+        case 3: EnemyMoves(*this); break;
+        case 4: EnemyAims(*this); break;
+        case 5: PlayerTurnCheck(*this); break;
+        case 6: SelectPlayer(*this); break;
+        case 7:
+        case 8: PlayerControls(*this); break;
+        default: break;  // 9: the level is over
+    }
+}
+
+void GameController::UpdateUnitNumbers() {
+    int player_number = 1;
+    int enemy_number = 1;
+    auto number = [](GameObject* unit, int& counter) {
+        for (GameObject* child : unit->m_children)
+            if (child->m_name == "turn_font" && child->HasComponent<Font>())
+                child->GetComponent<Font>()->m_text = std::to_string(counter);
+        counter += 1;
+    };
+    for (GameObject* unit : std::vector<GameObject*>(m_owner->m_children)) {
+        if (!unit->m_active) continue;
+        if (Player* player = PlayerOf(unit))
+            if (player->m_alive) number(unit, player_number);
+        if (Enemy* enemy = EnemyOf(unit))
+            if (enemy->m_alive) number(unit, enemy_number);
+    }
+}
+
+}  // namespace VelkEngine

@@ -1,0 +1,281 @@
+// The steps that every projectile kind is built from.
+#include "game/projectiles/projectile.h"
+
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "audio/audiosource.h"
+#include "core/core.h"
+#include "core/factory.h"
+#include "core/message.h"
+#include "game/environment/deathfield.h"
+#include "game/gamemessages.h"
+#include "game/units/enemy.h"
+#include "game/level/gamecontroller.h"
+#include "game/gametypes.h"
+#include "game/units/player.h"
+#include "graphics/camera.h"
+#include "graphics/particlesystem.h"
+#include "graphics/rendercomponents.h"
+#include "physics/rigidbody.h"
+#include "physics/transform.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// The names of a unit's barrel children, flashed with it.
+const char* const kBarrelNames[] = {"Weapon0Barrel", "Weapon1Barrel"};
+
+// The light pulse: a contact flares the light to this many times its base,
+// and each update takes a tenth of the base off again.
+constexpr float kLightFlare = 4.0f;
+constexpr float kLightDecaySteps = 10.0f;
+
+void FlashRender(GameObject& object) {
+    if (!object.HasComponent<Render>()) return;
+    std::vector<float>& colour = object.GetComponent<Render>()->m_colour;
+    if (colour.size() < 3) colour.resize(3, 1.0f);
+    for (int i = 0; i < 3; ++i) colour[i] = kHitFlash;
+}
+
+// The direct children of object named name that carry a ParticleSystemC (a
+// copy: the caller may switch objects on and off while walking it).
+std::vector<ParticleSystemC*> EmittersNamed(GameObject& object, const char* name) {
+    std::vector<ParticleSystemC*> emitters;
+    for (GameObject* child : object.m_children)
+        if (child->m_name == name && child->HasComponent<ParticleSystemC>())
+            emitters.push_back(child->GetComponent<ParticleSystemC>());
+    return emitters;
+}
+
+}  // namespace
+
+ContactPair PairOf(const CollisionManifold& manifold) {
+    ContactPair pair;
+    if (!g_factory) return pair;
+    const std::vector<GameObject*>& objects = g_factory->m_objects;
+    if (manifold.m_object_a < objects.size()) pair.a = objects[manifold.m_object_a];
+    if (manifold.m_object_b < objects.size()) pair.b = objects[manifold.m_object_b];
+    return pair;
+}
+
+bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
+
+void HitFlash(GameObject& unit) {
+    FlashRender(unit);
+    for (GameObject* child : unit.m_children)
+        for (const char* barrel : kBarrelNames)
+            if (child->m_name == barrel) FlashRender(*child);
+}
+
+bool DamageUnit(GameObject& object, std::int32_t damage) {
+    if (object.HasComponent<Player>()) {
+        object.GetComponent<Player>()->m_health -= damage;
+        return true;
+    }
+    if (object.HasComponent<Enemy>()) {
+        object.GetComponent<Enemy>()->m_health -= damage;
+        return true;
+    }
+    return false;
+}
+
+void ReportSkippedStep(const GameObject& object, const char* what, const char* step) {
+    std::cout << "Projectile object \"" << object.m_name << "\" has no " << what << ": " << step << " skipped"
+              << std::endl;
+}
+
+void ProjectileShot::Fire(const Vector3D& muzzle, const Vector3D& direction) {
+    // Shot start:
+    // - the object, its components and children on;
+    // - its body still and unturned, its range zero;
+    // - placed at the muzzle, then launched by a short timed force.
+    GameObject& shot = *m_owner;
+    shot.SetActive(true);
+    bool gone = false;
+    GameController* controller = ControllerByQuery("stopping the shot's body", gone);
+    if (gone) return;
+    if (controller) controller->StopObject(&shot);
+    m_curr_range = 0.0f;
+    if (Transform* t = ShotTransform("placing the shot at the muzzle")) t->SetWorldPosition(muzzle);
+    BeforeLaunch();
+    AddForceToObject launch(shot.m_index, direction, m_speed * kShotForcePerSpeed, kShotForceLifetime);
+    Core::BroadcastMessage(&launch);
+}
+
+void ProjectileShot::SwitchOff() { m_owner->SetActive(false); }
+
+void ProjectileShot::Retire() {
+    SwitchOff();
+    m_curr_range = 0.0f;
+    if (Transform* t = ShotTransform("retiring the shot")) {
+        t->m_local_pos = MakeVector3D(0.0f, 0.0f, 0.0f);
+        t->m_prev_pos = t->m_local_pos;
+    }
+}
+
+float ProjectileShot::Speed() const {
+    const RigidBody* body = ShotBody("measuring the shot's flight");
+    if (!body) return 0.0f;
+    const Vector3D& v = body->m_vel;
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+bool ProjectileShot::RangeStep(float dt) {
+    if (m_curr_range < m_max_range) {
+        m_curr_range += Speed() * dt;
+        return true;
+    }
+    Retire();
+    return false;
+}
+
+float ProjectileShot::FlightHeading() const {
+    const RigidBody* body = ShotBody("turning the shot");
+    const Vector3D v = body ? body->m_vel : MakeVector3D(0.0f, 0.0f, 0.0f);
+    return std::atan2(v.y, v.x) * 180.0f / 3.1415927f - 90.0f;
+}
+
+float ProjectileShot::HeadingStep() {
+    const float heading = FlightHeading();
+    if (Transform* t = ShotTransform("turning the shot")) {
+        t->m_local_rotate = heading;
+        t->m_prev_rotate = heading;
+    }
+    return heading;
+}
+
+void ProjectileShot::AlignTrail(float heading) {
+    for (ParticleSystemC* trail : EmittersNamed(*m_owner, "bullet_trail")) {
+        GameObject& child = *trail->m_owner;
+        if (child.HasComponent<Transform>()) {
+            Transform* t = child.GetComponent<Transform>();
+            t->m_local_rotate = heading - 90.0f;
+            t->m_prev_rotate = heading - 90.0f;
+        }
+        trail->m_start_rot[0] = heading;
+        trail->m_start_rot[1] = heading;
+    }
+}
+
+void ProjectileShot::ReadBaseLight(float& base) const {
+    if (m_owner->HasComponent<Light>()) base = m_owner->GetComponent<Light>()->m_diffuseStr;
+}
+
+void ProjectileShot::FlareLight(float base) {
+    if (m_owner->HasComponent<Light>()) m_owner->GetComponent<Light>()->m_diffuseStr = base * kLightFlare;
+}
+
+void ProjectileShot::DecayLight(float base) {
+    if (!m_owner->HasComponent<Light>()) return;
+    float& strength = m_owner->GetComponent<Light>()->m_diffuseStr;
+    if (strength <= base)
+        strength = base;
+    else
+        strength -= base / kLightDecaySteps;
+}
+
+GameController* ProjectileShot::ControllerByQuery(const char* step, bool& gone) {
+    const std::uint64_t generation = g_factory ? g_factory->m_destroy_all_count : 0;
+    GameObject* shot = m_owner;
+    GameController* controller = CurrentController(shot);
+    gone = g_factory && g_factory->m_destroy_all_count != generation;
+    if (gone) return nullptr;
+    if (!controller) ReportSkippedStep(*shot, "level controller answering CurrGC", step);
+    return controller;
+}
+
+GameController* ProjectileShot::ControllerByAncestry(const char* step) {
+    GameObject* unit = m_owner->m_parent;
+    GameObject* level = unit ? unit->m_parent : nullptr;
+    if (!level || !level->HasComponent<GameController>()) {
+        ReportSkippedStep(*m_owner, "GameController on its unit's parent", step);
+        return nullptr;
+    }
+    return level->GetComponent<GameController>();
+}
+
+bool ProjectileShot::LevelIsOver() {
+    bool gone = false;
+    GameController* controller = ControllerByQuery("level-end check", gone);
+    return !gone && controller && controller->m_phase == 9;
+}
+
+void ProjectileShot::ShakeCamera(float magnitude) {
+    GameController* controller = ControllerByAncestry("camera shake");
+    if (!controller) return;
+    GameObject* camera = controller->m_camera;
+    if (!camera || !camera->HasComponent<Camera>()) {
+        ReportSkippedStep(*m_owner, "level camera with a Camera", "camera shake");
+        return;
+    }
+    camera->GetComponent<Camera>()->StartShake(kShotShakeDuration, magnitude);
+}
+
+bool ProjectileShot::PassThrough(CollisionManifold* manifold, const ContactPair& pair) const {
+    const auto filtered = [](const GameObject& o) {
+        return o.HasComponent<EnvironmentRough>() || o.HasComponent<EnvironmentDamage>() ||
+               o.HasComponent<DeathField>() || !o.m_active;
+    };
+    if (!pair.Valid() || filtered(*pair.a) || filtered(*pair.b)) {
+        manifold->m_ignore_response = true;
+        return true;
+    }
+    return false;
+}
+
+void ProjectileShot::HitUnit(GameObject& unit, std::int32_t damage, float shake) {
+    DamageUnit(unit, damage);
+    HitFlash(unit);
+    ShakeCamera(shake);
+}
+
+void ProjectileShot::FeedbackBurst() {
+    for (ParticleSystemC* burst : EmittersNamed(*m_owner, "bullet_feedback")) {
+        burst->m_active = true;
+        burst->Play();
+    }
+}
+
+void ProjectileShot::ImpactAnimation() {
+    for (GameObject* child : std::vector<GameObject*>(m_owner->m_children)) {
+        if (!child->HasComponent<Animation>()) continue;
+        if (!child->HasComponent<StateC>() || !child->HasComponent<Render>()) {
+            ReportSkippedStep(*child, "StateC and Render beside its Animation", "impact animation");
+            continue;
+        }
+        child->GetComponent<StateC>()->m_state = "once";
+        Render* render = child->GetComponent<Render>();
+        render->m_visible = true;
+        render->m_colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    }
+}
+
+bool ProjectileShot::HasAudio() const { return m_owner->HasComponent<AudioSource>(); }
+
+bool ProjectileShot::HitSoundGuard() const {
+    if (!HasAudio()) return false;
+    AudioSource* audio = m_owner->GetComponent<AudioSource>();
+    if (!audio->IsPlaying("default_hit.ogg")) return true;
+    return !audio->m_sounds["default_hit.ogg"].play;
+}
+
+void ProjectileShot::RequestSound(const std::string& sound) {
+    if (HasAudio()) m_owner->GetComponent<AudioSource>()->Play(sound);
+}
+
+Transform* ProjectileShot::ShotTransform(const char* step) const {
+    if (m_owner->HasComponent<Transform>()) return m_owner->GetComponent<Transform>();
+    ReportSkippedStep(*m_owner, "Transform", step);
+    return nullptr;
+}
+
+RigidBody* ProjectileShot::ShotBody(const char* step) const {
+    if (m_owner->HasComponent<RigidBody>()) return m_owner->GetComponent<RigidBody>();
+    ReportSkippedStep(*m_owner, "RigidBody", step);
+    return nullptr;
+}
+
+}  // namespace VelkEngine

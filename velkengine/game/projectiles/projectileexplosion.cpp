@@ -1,0 +1,165 @@
+#include "game/projectiles/projectileexplosion.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/core.h"
+#include "core/factory.h"
+#include "core/logicsystem.h"
+#include "core/message.h"
+#include "game/units/enemy.h"
+#include "game/environment/environmentdestructible.h"
+#include "game/projectiles/projectiledefault.h"
+#include "game/projectiles/projectilearea.h"
+#include "graphics/camera.h"
+#include "graphics/particle.h"
+#include "graphics/particlesystem.h"
+#include "physics/rigidbody.h"
+#include "physics/transform.h"
+
+namespace VelkEngine {
+
+const FieldList<ProjectileExplosion>& ProjectileExplosion::Fields() {
+    // Files hold range, flown range, damage, speed, radius, push; the editor
+    // shows range, speed, damage, radius, push.
+    static const FieldList<ProjectileExplosion> fields =
+        FieldList<ProjectileExplosion>()
+            .Field<float>("m_max_range", &ProjectileExplosion::m_max_range, "float", "Max Range")
+            .Stored<float>("m_curr_range", &ProjectileExplosion::m_curr_range)
+            .Stored("m_damage", &ProjectileExplosion::m_damage)
+            .Stored<float>("m_speed", &ProjectileExplosion::m_speed)
+            .Reflected<float>("m_speed", &ProjectileExplosion::m_speed, "float", "Speed")
+            .Reflected("m_damage", &ProjectileExplosion::m_damage, "int", "Damage")
+            .Field("m_aoe", &ProjectileExplosion::m_aoe, "float", "AoE")
+            .Field("m_knockback", &ProjectileExplosion::m_knockback, "float", "Knockback");
+    return fields;
+}
+
+void ProjectileExplosion::TakeStores() {
+    if (!g_factory) return;
+    if (!m_rigidbody_manager) m_rigidbody_manager = FindManager<RigidBody>();
+    if (!m_destructible_manager) m_destructible_manager = FindManager<EnvironmentDestructible>();
+}
+
+void ProjectileExplosion::Init() {
+    m_initialized = true;
+    TakeStores();
+    SwitchOff();
+    m_active = false;
+}
+
+void ProjectileExplosion::PlaceTrail(const Vector3D& offset) {
+    for (GameObject* child : m_owner->m_children)
+        if (child->m_name == "bullet_trail" && child->HasComponent<ParticleSystemC>() &&
+            child->HasComponent<Transform>())
+            child->GetComponent<Transform>()->m_local_pos = offset;
+}
+
+// One update of a flying shot: it faces its flight, holds its trail 2.1
+// units behind it along the flight, turned with it (the emitter's start
+// rotation is left alone), and counts its range; a retire brings the trail
+// back to the shot.
+void ProjectileExplosion::Update(float dt) {
+    if (!m_initialized) Init();
+    if (!m_active) return;
+    const float heading = HeadingStep();
+    const RigidBody* body = ShotBody("holding the trail");
+    Vector3D behind = Normalize(body ? body->m_vel : MakeVector3D(0.0f, 0.0f, 0.0f));
+    behind *= -kTrailLag;
+    PlaceTrail(behind);
+    for (GameObject* child : m_owner->m_children)
+        if (child->m_name == "bullet_trail" && child->HasComponent<ParticleSystemC>() &&
+            child->HasComponent<Transform>()) {
+            Transform* t = child->GetComponent<Transform>();
+            t->m_local_rotate = heading - 90.0f;
+            t->m_prev_rotate = heading - 90.0f;
+        }
+    if (!RangeStep(dt)) PlaceTrail(MakeVector3D(0.0f, 0.0f, 0.0f));
+}
+
+// The blast around the shot:
+// - every destructible piece (switched off or not) whose centre lies within
+//   m_aoe loses m_damage;
+// - every body within m_aoe, save pooled particles, cameras, default and
+//   explosion shots (this one among them) and bodies at the shot's very
+//   centre, is pushed straight away with m_knockback x 100; a unit among them
+//   loses m_damage and flashes.
+// The pushes are sent last, by object index, so that no component found
+// before them is touched after a handler ran.
+bool ProjectileExplosion::Blast() {
+    TakeStores();
+    const Transform* own = ShotTransform("blast");
+    if (!own) return true;
+    const Vector3D centre = own->m_world_pos;
+
+    if (m_destructible_manager) {
+        const std::vector<EnvironmentDestructible*> pieces = m_destructible_manager->Components();
+        for (EnvironmentDestructible* piece : pieces) {
+            GameObject& object = *piece->m_owner;
+            if (!object.HasComponent<Transform>()) {
+                ReportSkippedStep(object, "Transform", "blast on a destructible piece");
+                continue;
+            }
+            if (Distance(object.GetComponent<Transform>()->m_world_pos, centre) <= m_aoe) piece->m_health -= m_damage;
+        }
+    }
+
+    std::vector<AreaForce> pushes;
+    if (m_rigidbody_manager) {
+        const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
+        for (RigidBody* body : bodies) {
+            GameObject& object = *body->m_owner;
+            if (object.HasComponent<Particle>() || object.HasComponent<Camera>() ||
+                object.HasComponent<ProjectileDefault>() || object.HasComponent<ProjectileExplosion>() ||
+                &object == m_owner)
+                continue;
+            AreaForce push;
+            if (!AreaForceOn(object, centre, m_aoe, m_knockback * 100.0f, push)) continue;
+            pushes.push_back(push);
+            if (IsUnit(object)) {
+                DamageUnit(object, m_damage);
+                HitFlash(object);
+            }
+        }
+    }
+    return SendAreaForces(pushes);
+}
+
+// A contact:
+// - the shared filters, default shots, the boss that fired it (at any range)
+//   and other explosion shots pass through;
+// - strong shake, feedback burst, the blast, "push_hit.ogg";
+// - switch-off, the burst again, the trail home, impact animation.
+// The contact's own impulse still applies.
+void ProjectileExplosion::OnCollisionEnter(CollisionManifold* manifold) {
+    const ContactPair pair = PairOf(*manifold);
+    if (PassThrough(manifold, pair)) return;
+    const GameObject* shooter = m_owner->m_parent;
+    const bool boss_shooter = shooter && shooter->HasComponent<Enemy>() && shooter->GetComponent<Enemy>()->m_boss &&
+                              (pair.a == shooter || pair.b == shooter);
+    if (pair.a->HasComponent<ProjectileDefault>() || pair.b->HasComponent<ProjectileDefault>() || boss_shooter ||
+        (pair.a->HasComponent<ProjectileExplosion>() && pair.b->HasComponent<ProjectileExplosion>())) {
+        manifold->m_ignore_response = true;
+        return;
+    }
+
+    ShakeCamera(kShakeStrong);
+    FeedbackBurst();
+    if (!Blast()) return;  // a handler of the pushes ended the level: nothing is left
+    RequestSound("push_hit.ogg");
+    SwitchOff();
+    FeedbackBurst();
+    PlaceTrail(MakeVector3D(0.0f, 0.0f, 0.0f));
+    ImpactAnimation();
+}
+
+namespace {
+const LogicTypeRegistration s_logic_explosion(LogicTypeHooksFor<ProjectileExplosion>("ProjectileExplosion"));
+}  // namespace
+
+}  // namespace VelkEngine
+
+RTTR_REGISTRATION {
+    VelkEngine::ReflectComponent<VelkEngine::ProjectileExplosion>("ProjectileExplosion")
+        .Fields(VelkEngine::ProjectileExplosion::Fields());
+}

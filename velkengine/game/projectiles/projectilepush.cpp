@@ -1,0 +1,64 @@
+#include "game/projectiles/projectilepush.h"
+
+#include "core/logicsystem.h"
+
+namespace VelkEngine {
+
+const FieldList<ProjectilePush>& ProjectilePush::Fields() {
+    // The same file form and editor view as the default shot.
+    static const FieldList<ProjectilePush> fields =
+        FieldList<ProjectilePush>()
+            .Field<float>("m_max_range", &ProjectilePush::m_max_range, "float", "Max Range")
+            .Stored<float>("m_curr_range", &ProjectilePush::m_curr_range)
+            .Stored("m_damage", &ProjectilePush::m_damage)
+            .Stored<float>("m_speed", &ProjectilePush::m_speed)
+            .Reflected<float>("m_speed", &ProjectilePush::m_speed, "float", "Speed")
+            .Reflected("m_damage", &ProjectilePush::m_damage, "int", "Damage");
+    return fields;
+}
+
+void ProjectilePush::Init() {
+    m_initialized = true;
+    SwitchOff();
+    m_active = false;
+}
+
+void ProjectilePush::Update(float dt) {
+    if (!m_initialized) Init();
+    if (!m_active) return;
+    AlignTrail(HeadingStep());
+    RangeStep(dt);
+}
+
+// A contact:
+// - the shared filters;
+// - strong shake and feedback burst on every processed contact;
+// - a unit loses m_damage and flashes;
+// - "push_hit.ogg", switch-off, the burst again, impact animation.
+// The shove is the contact's own impulse, which follows the callbacks.
+void ProjectilePush::OnCollisionEnter(CollisionManifold* manifold) {
+    const ContactPair pair = PairOf(*manifold);
+    if (PassThrough(manifold, pair)) return;
+    ShakeCamera(kShakeStrong);
+    FeedbackBurst();
+    ProjectilePush* shot = nullptr;
+    if (GameObject* unit = StruckUnit(pair, shot)) {
+        DamageUnit(*unit, shot->m_damage);
+        HitFlash(*unit);
+    }
+    RequestSound("push_hit.ogg");
+    SwitchOff();
+    FeedbackBurst();
+    ImpactAnimation();
+}
+
+namespace {
+const LogicTypeRegistration s_logic_push(LogicTypeHooksFor<ProjectilePush>("ProjectilePush"));
+}  // namespace
+
+}  // namespace VelkEngine
+
+RTTR_REGISTRATION {
+    VelkEngine::ReflectComponent<VelkEngine::ProjectilePush>("ProjectilePush")
+        .Fields(VelkEngine::ProjectilePush::Fields());
+}

@@ -1,0 +1,98 @@
+#include "game/units/aicomp.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/core.h"
+#include "core/gameobj.h"
+#include "core/logicsystem.h"
+#include "core/message.h"
+#include "game/units/enemy.h"
+#include "physics/rigidbody.h"
+#include "physics/transform.h"
+
+namespace VelkEngine {
+
+const FieldList<AIComp>& AIComp::Fields() {
+    static const FieldList<AIComp> fields;
+    return fields;
+}
+
+namespace {
+
+// Ends the enemy's move where it stands.
+void EndMove(Enemy& enemy) {
+    enemy.m_move_timer = 0.0f;
+    enemy.m_acted = true;
+}
+
+}  // namespace
+
+// Outline:
+//   1. A patrol that cannot progress ends its move at once.
+//   2. Measure the distance to the current waypoint (z counts).
+//   3. Within the snap range: the point is reached; stop and aim at the next.
+//   4. Else, out of driving time: stop and end the move.
+//   5. Else drive: one timed force toward the point, one step of driving time.
+//   6. Past the last point: reverse the patrol and start again at its head.
+void AIComp::MoveToNextWaypoint() {
+    Enemy& enemy = *m_owner->GetComponent<Enemy>();
+    if (!m_owner->HasComponent<Transform>() || !m_owner->HasComponent<RigidBody>() || enemy.m_waypoints.size() < 2) {
+        EndMove(enemy);
+        return;
+    }
+    Transform& transform = *m_owner->GetComponent<Transform>();
+    RigidBody& body = *m_owner->GetComponent<RigidBody>();
+    std::vector<Vector3D>& points = enemy.m_waypoints;
+    if (enemy.m_waypoint_index >= points.size()) enemy.m_waypoint_index = 0;
+
+    const Vector3D p = transform.m_world_pos;
+    const Vector3D w = points[enemy.m_waypoint_index];
+    const float dx = p.x - w.x, dy = p.y - w.y, dz = p.z - w.z;
+    const float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const Vector3D zero = MakeVector3D(0.0f, 0.0f, 0.0f);
+
+    if (enemy.m_snap_range > dist) {
+        // Reached: the move goes on toward the next point with a fresh driving time.
+        transform.m_world_pos = w;
+        body.m_vel = zero;
+        body.m_prev_vel = zero;
+        enemy.m_move_timer = 0.0f;
+        enemy.m_waypoint_index += 1;
+        enemy.m_acted = enemy.m_move_timer >= enemy.m_move_limit;
+        if (m_reached_since_reversal >= 0 && ++m_reached_since_reversal >= 2) {
+            // Turned around and still every point is within reach: nothing to drive to.
+            EndMove(enemy);
+            m_reached_since_reversal = -1;
+        }
+    } else if (enemy.m_move_timer >= enemy.m_move_limit) {
+        body.m_vel = zero;
+        body.m_prev_vel = zero;
+        EndMove(enemy);
+        m_reached_since_reversal = -1;
+    } else {
+        const Vector3D d = MakeVector3D(w.x - p.x, w.y - p.y, w.z - p.z);
+        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const Vector3D direction = length != 0.0f ? MakeVector3D(d.x / length, d.y / length, d.z / length) : zero;
+        AddForceToObject force(m_owner->m_index, direction, enemy.m_move_speed * kForceFactor, kForceLifetime);
+        Core::BroadcastMessage(&force);
+        enemy.m_move_timer += m_dt;
+        enemy.m_acted = false;
+        m_reached_since_reversal = -1;
+    }
+
+    if (enemy.m_waypoint_index >= points.size()) {
+        std::reverse(points.begin(), points.end());
+        enemy.m_waypoint_index = 0;
+        m_reached_since_reversal = 0;
+    }
+}
+
+namespace {
+
+// Patrolling enemies take their turn last in the logic pass.
+const LogicTypeRegistration s_logic_aicomp(LogicTypeHooksFor<AIComp>("AIComp"));
+
+}  // namespace
+
+}  // namespace VelkEngine

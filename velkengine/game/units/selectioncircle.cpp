@@ -1,0 +1,31 @@
+#include "game/units/selectioncircle.h"
+
+#include "core/gameobj.h"
+#include "physics/transform.h"
+#include "ui/uielement.h"
+
+namespace VelkEngine {
+
+bool IsUIElementNamed(GameObject* object, const std::string& name) {
+    return object->HasComponent<UIElement>() && object->GetComponent<UIElement>()->m_ui_element_name == name;
+}
+
+void SetUIElementName(GameObject* object, const std::string& name) {
+    object->GetComponent<UIElement>()->m_ui_element_name = name;
+}
+
+GameObject* FindSelectionCircle(GameObject* unit, const std::string& name) {
+    for (GameObject* child : unit->m_children)
+        if (IsUIElementNamed(child, name)) return child;
+    return nullptr;
+}
+
+bool SelectionCircleGrowing(GameObject* unit) {
+    for (GameObject* child : unit->m_children)
+        if (IsUIElementNamed(child, kSelectionCircle) && child->HasComponent<Transform>() &&
+            child->GetComponent<Transform>()->m_local_scale.x > kCircleSettledScale)
+            return true;
+    return false;
+}
+
+}  // namespace VelkEngine

@@ -1,0 +1,40 @@
+#include "game/units/unitsetup.h"
+
+#include <cstdio>
+
+#include "audio/audiosource.h"
+#include "core/gameobj.h"
+#include "graphics/particlesystem.h"
+#include "graphics/rendercomponents.h"
+#include "physics/transform.h"
+
+namespace VelkEngine {
+
+void StartUnitSpawn(GameObject* unit) {
+    if (!unit->HasComponent<StateC>()) return;
+    unit->GetComponent<StateC>()->m_state = "spawn";
+    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_spawn.ogg");
+}
+
+void MeasureUnitChildren(GameObject* unit, float& bar_full_width, float& bar_full_scale, float& bar_left) {
+    for (GameObject* child : unit->m_children) {
+        if (child->m_name == "ui_hp_frame_filled") {
+            if (!child->HasComponent<Transform>()) {
+                std::printf("Unit \"%s\": its health bar has no Transform\n", unit->m_name.c_str());
+                continue;
+            }
+            const Transform* bar = child->GetComponent<Transform>();
+            bar_full_width = bar->m_world_scale.x;
+            bar_full_scale = bar->m_local_scale.x;
+            bar_left = bar->m_local_pos.x - bar->m_world_scale.x / 2.0f;
+        } else if (child->m_name == "unit_damaged") {
+            if (!child->HasComponent<ParticleSystemC>()) {
+                std::printf("Unit \"%s\": its damage smoke has no ParticleSystemC\n", unit->m_name.c_str());
+                continue;
+            }
+            child->GetComponent<ParticleSystemC>()->m_playing = false;
+        }
+    }
+}
+
+}  // namespace VelkEngine

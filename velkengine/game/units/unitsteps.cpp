@@ -1,0 +1,168 @@
+#include "game/units/unitsteps.h"
+
+#include <string>
+#include <vector>
+
+#include "audio/audiosource.h"
+#include "core/gameobj.h"
+#include "core/random.h"
+#include "game/level/gamecontroller.h"
+#include "graphics/particlesystem.h"
+#include "graphics/rendercomponents.h"
+#include "physics/colliderholder.h"
+#include "physics/transform.h"
+#include "ui/uielement.h"
+
+namespace VelkEngine {
+namespace {
+
+// The idle twitch fires when a draw r gives (r % 5000) % 362 == 0.
+constexpr int kTwitchRange = 5000;
+constexpr int kTwitchPeriod = 362;
+
+// True for the names of the two barrel children.
+bool IsBarrel(const std::string& name) { return name == "Weapon0Barrel" || name == "Weapon1Barrel"; }
+
+}  // namespace
+
+void SetRenderRGB(GameObject* object, float value) {
+    if (!object->HasComponent<Render>()) return;
+    std::vector<float>& colour = object->GetComponent<Render>()->m_colour;
+    for (std::size_t i = 0; i < 3 && i < colour.size(); ++i) colour[i] = value;
+}
+
+void SetRenderVisible(GameObject* object, bool visible) {
+    if (object->HasComponent<Render>()) object->GetComponent<Render>()->m_visible = visible;
+}
+
+void ScaleLocalTransform(GameObject* object, float factor) {
+    if (!object->HasComponent<Transform>()) return;
+    Vector3D& scale = object->GetComponent<Transform>()->m_local_scale;
+    scale.x *= factor;
+    scale.y *= factor;
+    scale.z *= factor;
+}
+
+void TintUnit(GameObject* unit, float value) {
+    for (GameObject* child : unit->m_children)
+        if (IsBarrel(child->m_name)) SetRenderRGB(child, value);
+    SetRenderRGB(unit, value);
+}
+
+void StepHitFlash(GameObject* unit, float& flash_timer, float dt) {
+    bool flashing = unit->HasComponent<Render>() && !unit->GetComponent<Render>()->m_colour.empty() &&
+                    unit->GetComponent<Render>()->m_colour[0] >= kHitFlashColour;
+    if (flashing && flash_timer <= kHitFlashTime) {
+        flash_timer += dt;
+        return;
+    }
+    TintUnit(unit, 1.0f);
+    flash_timer = 0.0f;
+}
+
+void ShowDamageSparks(GameObject* unit, bool damaged) {
+    for (GameObject* child : unit->m_children) {
+        if (child->m_name != "electricvfx") continue;
+        SetRenderVisible(child, damaged);
+        return;
+    }
+}
+
+void HideUnitTexts(GameObject* unit, const GameController* controller) {
+    if (controller == nullptr) return;
+    if (controller->m_ui_screen == "ui_default" && controller->m_phase != 9) return;
+    for (GameObject* child : unit->m_children) {
+        if (!child->HasComponent<Font>()) continue;
+        std::vector<float>& colour = child->GetComponent<Font>()->m_colour;
+        if (colour.size() > 3) colour[3] = 0.0f;
+    }
+}
+
+bool WaitForSpawn(GameObject* unit) {
+    if (!unit->HasComponent<StateC>() || unit->GetComponent<StateC>()->m_state != "spawn") return false;
+    for (GameObject* child : unit->m_children)
+        if (IsBarrel(child->m_name)) SetRenderVisible(child, false);
+    return true;
+}
+
+bool IsSelectionCircle(GameObject* unit) {
+    return unit->HasComponent<UIElement>() &&
+           unit->GetComponent<UIElement>()->m_ui_element_name == "ui_selection_circle";
+}
+
+void ShowSelectedBarrel(GameObject* unit, bool first_weapon_selected) {
+    for (GameObject* child : unit->m_children) {
+        if (child->m_name == "Weapon0Barrel") SetRenderVisible(child, first_weapon_selected);
+        if (child->m_name == "Weapon1Barrel") SetRenderVisible(child, !first_weapon_selected);
+    }
+}
+
+void RunUnitDeath(GameObject* unit) {
+    // End a flash in progress, play the death frames and leave the contacts.
+    TintUnit(unit, 1.0f);
+    if (unit->HasComponent<StateC>()) unit->GetComponent<StateC>()->m_state = "death";
+    if (unit->HasComponent<ColliderHolder>()) unit->GetComponent<ColliderHolder>()->m_active = false;
+
+    // The unit grows; its hit effects, sparks and label shrink so they keep their size.
+    ScaleLocalTransform(unit, kDeathGrowth);
+    for (GameObject* child : unit->m_children) {
+        for (GameObject* grandchild : child->m_children)
+            if (grandchild->m_name == "bullet_hit") ScaleLocalTransform(grandchild, kDeathEffectShrink);
+        if (child->m_name == "electricvfx" || child->m_name == "WeaponText") ScaleLocalTransform(child, kDeathEffectShrink);
+    }
+
+    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_death.ogg");
+
+    // Barrels, marker, texts and health bar go.
+    for (GameObject* child : unit->m_children) {
+        const std::string& name = child->m_name;
+        if (IsBarrel(name) || name == "ui_selected") SetRenderVisible(child, false);
+        if (child->HasComponent<Font>()) child->GetComponent<Font>()->m_text.clear();
+        if (name == "ui_hp_frame_filled" && child->HasComponent<Transform>())
+            child->GetComponent<Transform>()->m_local_scale.x = 0.0f;
+        if (name == "ui_hp_frame" || name == "ui_hp_frame_empty") ScaleLocalTransform(child, 1.0f / kDeathFrameShrink);
+    }
+}
+
+float HealthBarFraction(std::int32_t health, std::int32_t max_health) {
+    // A unit without a positive maximum shows an empty bar rather than a
+    // division by zero (whose NaN would reach the bar's scale and position).
+    if (max_health <= 0) return 0.0f;
+    float fraction = static_cast<float>(health) / static_cast<float>(max_health);
+    return fraction < 0.0f ? 0.0f : fraction;
+}
+
+void UpdateLivingUnit(GameObject* unit, std::int32_t health, std::int32_t max_health,
+                      const HealthBarMeasures& bar) {
+    // Idle twitch: one play of the "once" frames now and then while idle.
+    int r = VelkEngine::rand();
+    if ((r % kTwitchRange) % kTwitchPeriod == 0 && unit->HasComponent<StateC>()) {
+        StateC* state = unit->GetComponent<StateC>();
+        if (state->m_state == "default") {
+            state->m_state = "once";
+            SetRenderVisible(unit, true);
+        }
+    }
+
+    bool hurt = unit->HasComponent<StateC>() && health < max_health;
+    for (GameObject* child : unit->m_children) {
+        // Smoke while hurt, started again every step.
+        if (hurt && child->HasComponent<ParticleSystemC>()) {
+            ParticleSystemC* smoke = child->GetComponent<ParticleSystemC>();
+            smoke->m_active = true;
+            smoke->Play();
+        }
+        if (child->m_name == "hp_font" && child->HasComponent<Font>())
+            child->GetComponent<Font>()->m_text = std::to_string(health);
+        // The filled bar shrinks toward the left edge measured at Init.
+        if (child->m_name == "ui_hp_frame_filled" && child->HasComponent<Transform>()) {
+            float f = HealthBarFraction(health, max_health);
+            Transform* t = child->GetComponent<Transform>();
+            t->m_world_scale.x = f * bar.full_width;
+            t->m_local_scale.x = f * bar.full_scale;
+            t->m_local_pos.x = bar.left + (f * bar.full_width) * 0.5f;
+        }
+    }
+}
+
+}  // namespace VelkEngine

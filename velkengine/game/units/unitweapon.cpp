@@ -1,0 +1,136 @@
+#include "game/units/unitweapon.h"
+
+#include <vector>
+
+#include "audio/audiosource.h"
+#include "core/gameobj.h"
+#include "game/projectiles/projectiles.h"
+#include "graphics/rendercomponents.h"
+#include "physics/transform.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// Label seconds, fade per second, rise per step and place in the unit's space.
+constexpr float kLabelTime = 3.0f;
+constexpr float kLabelFade = 0.5f;
+constexpr float kLabelRise = 1.0f;
+constexpr float kLabelX = 120.0f;
+
+// Fires kind K of projectile when it carries one; true when it did.
+template <typename K>
+bool FireKind(GameObject* projectile, const Vector3D& muzzle, const Vector3D& direction) {
+    if (!projectile->HasComponent<K>()) return false;
+    projectile->GetComponent<K>()->Fire(muzzle, direction);
+    return true;
+}
+
+// One row of the label table.
+template <typename K>
+void LabelKind(GameObject* projectile, const char* texture, float x, float y, std::string& out_texture,
+               float (&out_scale)[2]) {
+    if (!projectile->HasComponent<K>()) return;
+    out_texture = texture;
+    out_scale[0] = x;
+    out_scale[1] = y;
+}
+
+// A "WeaponText" child with the Render and Transform the label needs.
+bool IsLabel(GameObject* child) {
+    return child->m_name == "WeaponText" && child->HasComponent<Render>() && child->HasComponent<Transform>();
+}
+
+}  // namespace
+
+GameObject* FirstChildNamed(GameObject* unit, const std::string& name) {
+    for (GameObject* child : unit->m_children)
+        if (child->m_name == name) return child;
+    return nullptr;
+}
+
+const char* ProjectileChildName(bool first_weapon) {
+    return first_weapon ? "Weapon0Projectile" : "Weapon1Projectile";
+}
+
+Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor) {
+    const Vector3D origin = unit->GetComponent<Transform>()->m_world_pos;
+    for (GameObject* child : unit->m_children) {
+        if (child->m_name != "Weapon0Barrel" && child->m_name != "Weapon1Barrel") continue;
+        if (!child->HasComponent<Transform>()) return origin;
+        const float d = child->GetComponent<Transform>()->m_world_scale.y / divisor;
+        return MakeVector3D(origin.x + direction.x * d, origin.y + direction.y * d, origin.z + direction.z * d);
+    }
+    return origin;
+}
+
+bool FireProjectileKinds(GameObject* projectile, const Vector3D& muzzle, const Vector3D& direction) {
+    if (!projectile) return false;
+    FireKind<ProjectileDefault>(projectile, muzzle, direction);
+    FireKind<ProjectilePush>(projectile, muzzle, direction);
+    FireKind<ProjectileSwap>(projectile, muzzle, direction);
+    FireKind<ProjectileBounce>(projectile, muzzle, direction);
+    FireKind<ProjectileExplosion>(projectile, muzzle, direction);
+    FireKind<ProjectileVacuum>(projectile, muzzle, direction);
+    return FireKind<ProjectilePierce>(projectile, muzzle, direction);
+}
+
+void PlayFireEffects(GameObject* unit) {
+    const std::vector<GameObject*> children = unit->m_children;
+    for (GameObject* child : children) {
+        if (child->m_name != "unit_fire" || !child->HasComponent<Animation>()) continue;
+        if (child->HasComponent<StateC>()) child->GetComponent<StateC>()->m_state = "once";
+        if (child->HasComponent<Render>()) child->GetComponent<Render>()->m_visible = true;
+    }
+    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_fire.ogg");
+}
+
+void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale)[2]) {
+    LabelKind<ProjectileBounce>(projectile, "WeaponFloat_Bounce", 3.104f, 1.104f, texture, scale);
+    LabelKind<ProjectileDefault>(projectile, "WeaponFloat_Basic", 2.32f, 1.104f, texture, scale);
+    LabelKind<ProjectileExplosion>(projectile, "WeaponFloat_Explosion", 3.813f, 1.104f, texture, scale);
+    LabelKind<ProjectilePierce>(projectile, "WeaponFloat_Pierce", 3.104f, 1.104f, texture, scale);
+    LabelKind<ProjectilePush>(projectile, "WeaponFloat_Push", 2.32f, 1.104f, texture, scale);
+    LabelKind<ProjectileSwap>(projectile, "WeaponFloat_Swap", 2.32f, 1.104f, texture, scale);
+    LabelKind<ProjectileVacuum>(projectile, "WeaponFloat_Vacuum", 3.104f, 1.104f, texture, scale);
+}
+
+void ShowWeaponLabel(GameObject* unit, const std::string& texture, const float (&scale)[2]) {
+    const std::vector<GameObject*> children = unit->m_children;
+    for (GameObject* child : children) {
+        if (!IsLabel(child)) continue;
+        child->SetActive(true);
+        Render& render = *child->GetComponent<Render>();
+        render.m_tex = texture;
+        render.m_colour[3] = 1.0f;
+        Transform& transform = *child->GetComponent<Transform>();
+        transform.m_local_scale = MakeVector3D(scale[0], scale[1], 1.0f);
+        transform.m_local_pos = MakeVector3D(kLabelX, 0.0f, 0.0f);
+    }
+}
+
+bool AdvanceWeaponLabel(GameObject* unit, float& timer, float dt) {
+    timer += dt;
+    const std::vector<GameObject*> children = unit->m_children;
+    if (timer < kLabelTime) {
+        for (GameObject* child : children) {
+            if (!IsLabel(child)) continue;
+            Render& render = *child->GetComponent<Render>();
+            if (render.m_colour[3] > 0.0f)
+                render.m_colour[3] -= dt * kLabelFade;
+            else
+                child->SetActive(false);
+            child->GetComponent<Transform>()->m_local_pos.y += kLabelRise;
+        }
+        return true;
+    }
+    for (GameObject* child : children) {
+        if (!IsLabel(child)) continue;
+        child->GetComponent<Render>()->m_colour[3] = 0.0f;
+        child->SetActive(false);
+    }
+    timer = 0.0f;
+    return false;
+}
+
+}  // namespace VelkEngine
