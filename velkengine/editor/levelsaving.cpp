@@ -10,7 +10,7 @@
 #include "core/gameobj.h"
 #include "core/jsonserializer.h"
 #include "core/objectsfile.h"
-#include "game/tilegrid.h"
+#include "game/level/tilegrid.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "physics/transform.h"

@@ -11,8 +11,8 @@
 
 #include "core/files.h"
 #include "editor/levelsaving.h"
-#include "game/gamecontroller.h"
-#include "game/tilegrid.h"
+#include "game/level/gamecontroller.h"
+#include "game/level/tilegrid.h"
 #include "gamefixture.h"
 #include "physics/transform.h"
 #include "testsupport.h"
