@@ -315,7 +315,7 @@ def files():
             "TileMap": "%s/Map/%s_grid.json" % (base, name),
             "Tiles": "%s/Map/tiles.json" % base,
             "Objects": "%s/Entity/Units.json" % base,
-            "Background": "BG_%s" % name,
+            "Background": "BG_Menu",
             "BGM": desc["theme"],
         })
         out["%s/Entity/Units.json" % base] = dump(level_objects(name, desc))
