@@ -289,9 +289,13 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
                                                render("UI_HpFilled"), model()]))
     children.append(obj("ui_hp_frame", [transform((0, bar_y, 1), rel(bar_w + 6, 16), turns=False),
                                         render("UI_HpFrame"), model()]))
-    children.append(text("hp_font", (bar_w / 2 + 8, bar_y - 9), 20, str(health), parent_scale=size))
-    children.append(text("turn_font", (-bar_w / 2 - 26, bar_y - 9), 22, "1", parent_scale=size,
-                         colour=(1.0, 0.85, 0.3, 1.0)))
+    # Health number and turn label: the unit hides its texts off the play
+    # screen, and their "ui_font" element shows them again on it. Dark, to
+    # read on the light menu background the levels are played on.
+    children.append(text("hp_font", (bar_w / 2 + 8, bar_y - 9), 20, str(health), element="ui_font",
+                         parent_scale=size, colour=(0.11, 0.12, 0.18, 1.0)))
+    children.append(text("turn_font", (-bar_w / 2 - 26, bar_y - 9), 22, "1", element="ui_font", parent_scale=size,
+                         colour=(0.72, 0.4, 0.04, 1.0)))
     children.append(obj("ui_selected", [transform((0, bar_y + 26, 1), rel(22, 16), turns=False),
                                         render("UI_Selected"), model()]))
     children.append(obj("electricvfx", [transform((0, 0, 1), rel(size * 1.2)),
