@@ -98,7 +98,7 @@ LEVELS = {
         "enemies": [
             unit(700, 300, 4, ("basic", "bounce"), patrol=[[700, 300], [700, 60]]),
             unit(460, -300, 4, ("basic", "push"), patrol=[[460, -300], [760, -300]]),
-            unit(820, -60, 4, ("bounce", "basic")),
+            unit(660, -60, 4, ("bounce", "basic")),
         ],
         "damage": [[-60, 120], [0, 120], [-60, -120], [0, -120]],
         "rough": [[-300, 360], [-300, -360], [240, 0], [300, 0]],
@@ -130,8 +130,8 @@ LEVELS = {
             unit(-780, -150, 6, ("pierce", "vacuum")),
         ],
         "enemies": [
-            unit(760, 300, 4, ("explode", "basic")),
-            unit(760, -300, 4, ("basic", "bounce")),
+            unit(660, 300, 4, ("explode", "basic")),
+            unit(660, -300, 4, ("basic", "bounce")),
             unit(600, 0, 4, ("vacuum", "basic"), patrol=[[600, 0], [780, 0]]),
         ],
         "crates": [[240, 120], [240, -120], [-300, 0], [360, 380], [360, -380]],
@@ -167,8 +167,8 @@ LEVELS = {
         ],
         "enemies": [
             unit(560, 0, 16, patrol=[[560, 0], [560, 240], [560, -240]], boss=True),
-            unit(780, 360, 3, ("basic", "bounce")),
-            unit(780, -360, 3, ("pierce", "basic")),
+            unit(660, 360, 3, ("basic", "bounce")),
+            unit(660, -360, 3, ("pierce", "basic")),
         ],
         "crates": [[-300, 180], [-300, -180]],
     },
