@@ -21,6 +21,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -323,6 +324,35 @@ TEST_P(ContentScreensTest, MatchesItsReferencePicture) {
     if (!same) stbi_write_png(actual.c_str(), kWidth, kHeight, 4, image.data(), kWidth * 4);
     EXPECT_TRUE(same) << "mean difference " << mean << ", " << strong << " pixels differ strongly; this picture is "
                       << actual;
+}
+
+// The crosshair (at the window's centre without a window) reads the shared
+// quad after the glossary's animated samples drew their strip frames: it
+// must look the same as over the page without them.
+TEST_F(ContentScreensTest, CrosshairIsWholeAfterTheAnimatedSamples) {
+    const Shot page2{"level01_glossary_environment", "Level01/Level01.json", "ui_pause_glossary", true, ""};
+    LoadScene(page2.scene);
+    ShowScreen(page2);
+    const std::vector<std::uint8_t> with_samples = Draw();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].element.find("_glossary_anim") != std::string::npos)
+            factory.m_objects[i]->GetComponent<Render>()->m_visible = false;
+    const std::vector<std::uint8_t> without_samples = Draw();
+
+    // The crosshair's 64 x 64 units around the centre: 16 x 16 pixels, and a
+    // red ring among them.
+    int differing = 0, red = 0;
+    for (int y = kHeight / 2 - 8; y < kHeight / 2 + 8; ++y)
+        for (int x = kWidth / 2 - 8; x < kWidth / 2 + 8; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(with_samples[i + c] - without_samples[i + c]));
+            differing += worst > 24;
+            red += without_samples[i] > 150 && without_samples[i + 1] < 110 && without_samples[i + 2] < 110;
+        }
+    EXPECT_GT(red, 10);
+    EXPECT_EQ(differing, 0);
 }
 
 std::vector<Shot> Shots() {

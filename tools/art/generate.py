@@ -554,13 +554,36 @@ def gun_icon(kind, team):
     return finish(img)
 
 
+# The weapon label's quad: the game sizes it per kind (its scale times the
+# unit's size, 80 world units) and centres it 120 units right of the unit.
+# Its left part would lie over the unit's health bar and number, so the
+# picture keeps to the part of the quad given here (fractions of its width),
+# ending early where a wide label would leave the window for a unit near the
+# right edge (the boss's EXPLOSION label is drawn at its own size, 150).
+WEAPON_FLOAT_SCALE = {"Basic": 2.32, "Push": 2.32, "Swap": 2.32, "Bounce": 3.104, "Pierce": 3.104,
+                      "Vacuum": 3.104, "Explosion": 3.813}
+WEAPON_FLOAT_HEIGHT = 1.104
+WEAPON_FLOAT_SPAN = {"Basic": (0.33, 1.0), "Push": (0.33, 1.0), "Swap": (0.33, 1.0), "Bounce": (0.37, 1.0),
+                     "Pierce": (0.37, 1.0), "Vacuum": (0.37, 1.0), "Explosion": (0.5, 0.98)}
+
+
 def weapon_float(word):
-    w, h = 320, 110
+    """The label drawn in the shape it has in the world (two drawing units per
+    world unit), then squeezed into the 320 x 110 texture the quad stretches."""
+    w, h = int(WEAPON_FLOAT_SCALE[word] * 160), int(WEAPON_FLOAT_HEIGHT * 160)
     img = canvas(w, h)
     d = ImageDraw.Draw(img)
-    rrect(d, 4, 12, w - 4, h - 12, 26, with_alpha(INK, 220), CREAM, 4)
-    text_center(d, w / 2, h / 2, word.upper(), 44, CREAM)
-    return finish(img)
+    a, b = WEAPON_FLOAT_SPAN[word]
+    x0, x1, y0, y1 = w * a + 4, w * b - 4, h * 0.16, h * 0.84
+    rrect(d, x0, y0, x1, y1, 22, with_alpha(INK, 220), CREAM, 4)
+    size = 60
+    while size > 20:
+        box = d.textbbox((0, 0), word.upper(), font=font(s(size)))
+        if box[2] - box[0] <= s(x1 - x0 - 28):
+            break
+        size -= 2
+    text_center(d, (x0 + x1) / 2, (y0 + y1) / 2, word.upper(), size, CREAM)
+    return finish(img).resize((320, 110), Image.LANCZOS)
 
 
 def circle_texture(col, dashed=False):
@@ -700,6 +723,7 @@ HOW_TO_PLAY = [
     "F   end this beetle's action without firing.",
     "R   undo the drive and return to the start point.",
     "Esc   pause, options and this help.",
+    "Space   restart the level at once (Space does not fire!).",
     "",
     "*The enemy turn",
     "Enemies pick a target, patrol and fire back next turn.",
@@ -746,7 +770,7 @@ def glossary_page(page):
     if page == 1:
         entries = [
             ("basic", "BASIC", "A plain shot. 1 damage, bounces off walls."),
-            ("bounce", "BOUNCE", "Gains damage every time it bounces."),
+            ("bounce", "BOUNCE", "No damage on a direct hit; +1 per bounce, up to 3."),
             ("pierce", "PIERCE", "Flies through units, hurting each one."),
             ("push", "PUSH", "Shoves whatever it hits."),
             ("swap", "SWAP", "Trade places with whatever it hits."),
@@ -901,19 +925,28 @@ def background(kind):
     return img
 
 
-def preview(level, layout):
-    """A small map of a level: tiles, units and pieces from its description."""
+def preview(level, layout, made):
+    """A small map of a level: every object its level file places where it
+    stands, the pieces with their own textures, the walls as blocks and the
+    units as team marks (which read better at this size)."""
     w, h = 640, 360
     img = background(level).resize((w, h))
     d = ImageDraw.Draw(img)
-    cell = w / 32
-    for r, row in enumerate(layout["grid"]):
-        for c, ch in enumerate(row):
-            if ch in "#=":
-                d.rectangle([c * cell, r * cell, (c + 1) * cell - 1, (r + 1) * cell - 1], fill=SLATE_LIGHT,
-                            outline=INK)
+    k = w / 1920.0
+    # Walls as light blocks, which stand out from the floor better than their texture.
+    for x, y, sx, sy, _, _ in layout["tiles"]:
+        px, py = (x + 960) * k, (540 - y) * k
+        d.rectangle([px - sx * k / 2, py - sy * k / 2, px + sx * k / 2 - 1, py + sy * k / 2 - 1], fill=SLATE_LIGHT,
+                    outline=INK)
+    for x, y, sx, sy, rot, tex in layout["pieces"]:
+        size = (max(1, int(round(sx * k))), max(1, int(round(sy * k))))
+        sprite = made[tex].resize(size, Image.LANCZOS)
+        if rot:
+            sprite = sprite.rotate(rot, resample=Image.BICUBIC, expand=True)
+        px, py = (x + 960) * k, (540 - y) * k
+        img.alpha_composite(sprite, (int(round(px - sprite.width / 2)), int(round(py - sprite.height / 2))))
     for x, y, col in layout["marks"]:
-        px, py = (x + 960) / 1920 * w, (540 - y) / 1080 * h
+        px, py = (x + 960) * k, (540 - y) * k
         d.ellipse([px - 7, py - 7, px + 7, py + 7], fill=col, outline=INK, width=2)
     d.rectangle([0, 0, w - 1, h - 1], outline=INK, width=6)
     d.rectangle([0, h - 56, w, h], fill=with_alpha(INK, 220))
@@ -935,18 +968,46 @@ def glossary_panel():
 
 
 # ---------------------------------------------------------------- assembly
+def level_file(path):
+    """A JSON file of the level tree, by the path the game uses (relative to data/)."""
+    with open(os.path.join(ROOT, "data", path)) as f:
+        return json.load(f)
+
+
 def level_layouts():
-    """Grids and unit marks of the four levels, read from the level descriptions."""
-    sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
-    import levels as level_data  # noqa: E402
+    """What the four level files place, read from the generated files: the
+    tiles of each map and every switched-on, visible object of the objects
+    file (floors first, as the game draws them), and the units as marks."""
     out = {}
-    for name, desc in level_data.LEVELS.items():
-        marks = []
-        for u in desc["players"]:
-            marks.append((u["pos"][0], u["pos"][1], TEAL))
-        for u in desc["enemies"]:
-            marks.append((u["pos"][0], u["pos"][1], VIOLET if u.get("boss") else CRIMSON))
-        out[name] = {"grid": desc["grid"], "marks": marks}
+    for n in range(1, 5):
+        name = "Level%02d" % n
+        level = level_file(os.path.join("Level Editor", "Levels", name, name + ".json"))
+        objects = level_file(level["Objects"])["GameObjFactory"]
+        floors, tiles, others, marks = [], [], [], []
+
+        def piece(o):
+            t, r = o["Transform"], o["Render"]
+            return (t["m_pos"][0], t["m_pos"][1], t["m_scale"][0], t["m_scale"][1], t.get("m_rotate", 0.0),
+                    r["m_tex"])
+
+        def shown(o):
+            return o.get("active", True) and "Render" in o and o["Render"].get("m_visible", True) and \
+                o["Render"].get("m_colour", [1, 1, 1, 1])[3] > 0
+
+        for o in objects:
+            if "GameController" in o:
+                map_file = level_file(o["GameController"]["m_level_map"])
+                tiles += [piece(t) for t in level_file(map_file["Tiles"])["GameObjFactory"] if shown(t)]
+                for u in o.get("Childs", []):
+                    if "Player" in u:
+                        marks.append((u["Transform"]["m_pos"][0], u["Transform"]["m_pos"][1], TEAL))
+                    elif "Enemy" in u:
+                        marks.append((u["Transform"]["m_pos"][0], u["Transform"]["m_pos"][1],
+                                      VIOLET if u["Enemy"].get("m_boss") else CRIMSON))
+            elif shown(o):
+                ground = "EnvironmentDamage" in o or "EnvironmentRough" in o
+                (floors if ground else others).append(piece(o))
+        out[name] = {"tiles": tiles, "pieces": floors + others, "marks": marks}
     return out
 
 
@@ -1022,11 +1083,9 @@ def make_all():
     made["Prompt_Start"] = prompt_start()
     made["BG_Splash"] = background("splash")
     made["BG_Menu"] = background("menu")
-    for n in range(1, 5):
-        made["BG_Level%02d" % n] = background("Level%02d" % n)
     layouts = level_layouts()
     for n in range(1, 5):
-        made["Menu_Preview_Level%02d" % n] = preview("Level%02d" % n, layouts["Level%02d" % n])
+        made["Menu_Preview_Level%02d" % n] = preview("Level%02d" % n, layouts["Level%02d" % n], made)
     return made
 
 

@@ -117,6 +117,6 @@ def texture_keys():
         keys += ["Btn_%s_%s" % (name, state) for state in BUTTON_STATES]
     # Logos, prompt, backgrounds, previews.
     keys += ["Logo_Game", "Logo_Studio", "Logo_Team", "Prompt_Start"]
-    keys += ["BG_Splash", "BG_Menu"] + ["BG_Level%02d" % n for n in range(1, 5)]
+    keys += ["BG_Splash", "BG_Menu"]
     keys += ["Menu_Preview_Level%02d" % n for n in range(1, 5)]
     return keys

@@ -276,7 +276,9 @@ def collision_info():
 
 
 def tilecollider():
-    o = obj("tile_collider", [transform((0, 0, 1), (TILE, TILE, 1)), collider("Tile")])
+    """The wall box the tile map clones; a clone keeps none of the collider's own
+    settings but its shape, so the archetype names what its clones get."""
+    o = obj("tile_collider", [transform((0, 0, 1), (TILE, TILE, 1)), collider("Default")])
     return o
 
 
@@ -315,7 +317,7 @@ def files():
             "TileMap": "%s/Map/%s_grid.json" % (base, name),
             "Tiles": "%s/Map/tiles.json" % base,
             "Objects": "%s/Entity/Units.json" % base,
-            "Background": "BG_%s" % name,
+            "Background": "BG_Menu",
             "BGM": desc["theme"],
         })
         out["%s/Entity/Units.json" % base] = dump(level_objects(name, desc))

@@ -14,9 +14,11 @@ QUAD = [[-0.5, 0.5, 1.0, 0.0, 0.0, 255, 255, 255, 255],
         [-0.5, -0.5, 1.0, 0.0, 1.0, 255, 255, 255, 255]]
 
 # Collision categories (Resources/CollisionInfo.json): the bits a pair must share.
+# The walls are clones of the "tilecollider" archetype, and a cloned collider
+# keeps the category "Default" whatever the archetype names: so "Default" is
+# the walls' category, and it meets units, shots and pieces.
 CATEGORIES = {
-    "Default": 1,
-    "Tile": 1 | 2 | 4,
+    "Default": 1 | 2 | 4,
     "Unit": 1 | 2 | 8 | 16,
     "Projectile": 4 | 8 | 32,
     "Piece": 2 | 4 | 8 | 16 | 32,
@@ -88,10 +90,16 @@ def animation(spawn="", death="", once="", loop="", frames=(0, 0, 0, 0), time_pe
     })
 
 
-def body(mass=1.0, drag=0.0, angular_drag=0.0, rest=0.2):
+def box_inertia(mass, w, h):
+    """Moment of inertia of a solid w x h box of that mass about its centre."""
+    return mass * (w * w + h * h) / 12.0
+
+
+def body(size, mass=1.0, drag=0.0, angular_drag=0.0, rest=0.2):
+    """A body whose collision box is size = (w, h) world units: its inertia is the box's."""
     return ("RigidBody", {
         "m_vel": [0.0, 0.0, 0.0], "m_accel": [0.0, 0.0, 0.0],
-        "m_mass": r(mass), "m_inertia": 1.0,
+        "m_mass": r(mass), "m_inertia": r(box_inertia(mass, *size)),
         "m_sleeper_vel": [0.0, 0.0, 0.0], "m_sleeper_rot_vel": 0.0,
         "m_drag": r(drag), "m_angular_drag": r(angular_drag), "m_rest": r(rest),
     })
@@ -188,6 +196,7 @@ SHOT = {
     "boss": dict(size=40, speed=1000.0, range=2200.0),
 }
 UNIT_MASS = 50.0
+UNIT_BOX = 0.8  # a unit's collision box, relative to its sprite
 UNIT_DRAG = 10.0
 # A patrolling enemy moves by pushes of 100 x m_move_speed lasting 1 s, one
 # per enemy turn and one more per waypoint reached; with the drag a push
@@ -248,7 +257,8 @@ def projectile(name, kind, parent_scale, boss=False):
                                                      end_size=((2, 2, 1), (3, 3, 1)), pool=16)]))
     # A shot flies in world directions: its body moves its local position, which
     # must not be turned by the unit's rotation.
-    comps = [transform((0, 0, 1), (size, size, 1), turns=False), body(mass=1.0, drag=0.0, rest=0.9),
+    comps = [transform((0, 0, 1), (size, size, 1), turns=False),
+             body((shot["size"], shot["size"]), mass=1.0, drag=0.0, rest=0.9),
              collider("Projectile"), render(tex, visible=False), model(), audio(sounds), comp]
     return obj(name, comps, children, active=False)
 
@@ -289,9 +299,13 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
                                                render("UI_HpFilled"), model()]))
     children.append(obj("ui_hp_frame", [transform((0, bar_y, 1), rel(bar_w + 6, 16), turns=False),
                                         render("UI_HpFrame"), model()]))
-    children.append(text("hp_font", (bar_w / 2 + 8, bar_y - 9), 20, str(health), parent_scale=size))
-    children.append(text("turn_font", (-bar_w / 2 - 26, bar_y - 9), 22, "1", parent_scale=size,
-                         colour=(1.0, 0.85, 0.3, 1.0)))
+    # Health number and turn label: the unit hides its texts off the play
+    # screen, and their "ui_font" element shows them again on it. Dark, to
+    # read on the light menu background the levels are played on.
+    children.append(text("hp_font", (bar_w / 2 + 8, bar_y - 9), 20, str(health), element="ui_font",
+                         parent_scale=size, colour=(0.11, 0.12, 0.18, 1.0)))
+    children.append(text("turn_font", (-bar_w / 2 - 26, bar_y - 9), 22, "1", element="ui_font", parent_scale=size,
+                         colour=(0.72, 0.4, 0.04, 1.0)))
     children.append(obj("ui_selected", [transform((0, bar_y + 26, 1), rel(22, 16), turns=False),
                                         render("UI_Selected"), model()]))
     children.append(obj("electricvfx", [transform((0, 0, 1), rel(size * 1.2)),
@@ -332,9 +346,10 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
                                  audio([("unit_death.ogg", "SFX", False)])], active=False))
 
     idle = "Sheet_%s_Idle" % prefix
+    box = size * UNIT_BOX
     comps = [transform((x, y, 1), (size, size, 1)),
-             body(mass=UNIT_MASS if not boss else UNIT_MASS * 4, drag=UNIT_DRAG, angular_drag=4.0, rest=0.3),
-             collider("Unit", scale=(0.8, 0.8, 1.0)),
+             body((box, box), mass=UNIT_MASS if not boss else UNIT_MASS * 4, drag=UNIT_DRAG, angular_drag=4.0, rest=0.3),
+             collider("Unit", scale=(UNIT_BOX, UNIT_BOX, 1.0)),
              render(tex, hl=tex + "_HL"), model(), state(),
              animation(spawn="Sheet_%s_Spawn" % prefix, death="Sheet_%s_Death" % prefix, once=idle,
                        loop=idle, frames=(8, 8, 6, 6), time_per_frame=0.07),
@@ -406,7 +421,8 @@ def env_blackhole(name, pos, category="Piece", sample=None, force=40.0, reach=22
 
 
 def barrier(name, pos, rot=0.0):
-    return obj(name, [transform((pos[0], pos[1], 1), (50, 150, 1), rot=rot), body(mass=30.0, drag=8.0, angular_drag=8.0, rest=0.2),
+    return obj(name, [transform((pos[0], pos[1], 1), (50, 150, 1), rot=rot),
+                      body((50, 150), mass=30.0, drag=8.0, angular_drag=8.0, rest=0.2),
                       collider("Piece"), render("Env_MovableBarrier"), model()])
 
 

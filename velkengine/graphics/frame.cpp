@@ -220,6 +220,7 @@ void RenderSystem::DrawCrosshair() {
     SetPlacement(m_default_shader, MakeVector3D(mouse.x, mouse.y, 1.0f), m_crosshair_angle,
                  MakeVector3D(64.0f, 64.0f, 0.0f));
     BindTexture("Crosshair");
+    UseWholeTexture();  // the last sprite drawn may have left a strip's frame
     UploadQuad();
     SetUniform(m_default_shader.at.our_colour, glm::vec4(1.0f));
     DrawIndexed(6);

@@ -221,12 +221,16 @@ void RenderSystem::UnmaskOpaqueTiles() {
     glDepthRange(0.0, 1.0);
 }
 
-void RenderSystem::DrawTiles() {
-    // Tiles and particles show whole textures, whatever strip was drawn last.
+void RenderSystem::UseWholeTexture() {
     for (int i = 0; i < 4; ++i) {
         m_quad_vertices[i].u = kQuadU[i];
         m_quad_vertices[i].v = kQuadV[i];
     }
+}
+
+void RenderSystem::DrawTiles() {
+    // Tiles and particles show whole textures, whatever strip was drawn last.
+    UseWholeTexture();
     // Every tile is the shared quad, so the buffer is filled once for all.
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     FillQuadVertices(m_quad_vertices);

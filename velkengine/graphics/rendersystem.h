@@ -289,6 +289,9 @@ private:
     void SetPlacement(const ShaderEntry& program, const Vector3D& translate, float degrees, const Vector3D& scale);
     // Fills the bound array and element buffers with the shared quad.
     void UploadQuad();
+    // Sets the shared quad's texture coordinates to the whole texture (an
+    // animation strip leaves them at its frame); uploads nothing.
+    void UseWholeTexture();
     // Fills the bound array buffer (m_quad_vbo) with four vertices, and the
     // bound element buffer (m_quad_ebo) with indices; each skips the upload
     // when the buffer holds those bytes already.

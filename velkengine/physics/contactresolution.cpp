@@ -29,6 +29,13 @@ Vector3D PointVelocity(const RigidBody& body, const Vector3D& r) {
 // The 2-D cross product r x u.
 float Cross(const Vector3D& r, const Vector3D& u) { return r.x * u.y - r.y * u.x; }
 
+// The turn an impulse J at the lever arm r gives a body, (r x J) x inverse
+// inertia, in the degrees per second its angular velocity is stored in (the
+// product itself is in radians per second, as PointVelocity reads it back).
+float TurnOf(const Vector3D& r, const Vector3D& impulse, float inv_inertia) {
+    return RadiansToDegrees(Cross(r, impulse) * inv_inertia);
+}
+
 // The callbacks of one contact point: stay on both objects, and enter on both
 // when they were not in contact the step before. A callback may destroy any
 // object: once either object of the pair is gone the record no longer names
@@ -134,8 +141,7 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
 
         if (m->m_ignore_response || !movable || !(m->m_normal_velocity < 0.0f)) continue;
 
-        // Impulse along the normal with the smaller restitution. The angular
-        // increments are added to degrees per second as they are.
+        // Impulse along the normal with the smaller restitution.
         const float e = std::min(a.m_rest, b.m_rest);
         const float ra_n = Cross(ra, n);
         const float rb_n = Cross(rb, n);
@@ -146,11 +152,11 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
         a.m_vel.x += a.GetInvMass() * impulse.x;
         a.m_vel.y += a.GetInvMass() * impulse.y;
         a.m_vel.z = 0.0f;
-        a.m_angular_vel += Cross(ra, impulse) * a.GetInvInertia();
+        a.m_angular_vel += TurnOf(ra, impulse, a.GetInvInertia());
         b.m_vel.x -= b.GetInvMass() * impulse.x;
         b.m_vel.y -= b.GetInvMass() * impulse.y;
         b.m_vel.z = 0.0f;
-        b.m_angular_vel -= Cross(rb, impulse) * b.GetInvInertia();
+        b.m_angular_vel -= TurnOf(rb, impulse, b.GetInvInertia());
     }
 
     if (m->m_ignore_response || !movable) return;
@@ -206,7 +212,7 @@ void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionM
         body.m_vel.x += impulse.x * body.GetInvMass();
         body.m_vel.y += impulse.y * body.GetInvMass();
         body.m_vel.z = 0.0f;
-        body.m_angular_vel += Cross(r, impulse) * body.GetInvInertia();
+        body.m_angular_vel += TurnOf(r, impulse, body.GetInvInertia());
     }
 
     if (m->m_ignore_response) return;

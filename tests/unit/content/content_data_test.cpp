@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/factory.h"
+#include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
 #include "core/logicsystem.h"
 #include "core/objectsfile.h"
@@ -162,6 +163,74 @@ int ProjectileComponents(const JsonValue& object) {
     int n = 0;
     for (const std::string& kind : kProjectileKinds) n += Has(object, kind) ? 1 : 0;
     return n;
+}
+
+// Registers every component type the program registers with the factory.
+void RegisterProgramComponents() {
+    GameObjFactory::RegisterComponent<Transform>("Transform");
+    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
+    GameObjFactory::RegisterComponent<ColliderHolder>("ColliderHolder");
+    GameObjFactory::RegisterComponent<Render>("Render");
+    GameObjFactory::RegisterComponent<Animation>("Animation");
+    GameObjFactory::RegisterComponent<Font>("Font");
+    for (const LogicTypeHooks& hooks : LogicTypeRegistration::All())
+        if (hooks.register_component) hooks.register_component(hooks.name);
+}
+
+std::string RecordText(GameObject* object) {
+    JsonSerializer out;
+    out.Open("unused.json");
+    WriteGameObject(out, object);
+    return out.Text();
+}
+
+// What a clone of the archetype loses: the first line of the archetype's
+// record that its clone writes otherwise, with the clone's line; empty when
+// the clone is the archetype. Whether a clone is drawn follows the switch
+// its caller gives it, so "m_visible" is not compared. Content that a clone does not keep (a
+// collider's category, layer or switch) is content the running game never
+// sees.
+std::string CloneLoss(GameObjFactory& factory, GameObject* archetype) {
+    GameObject* clone = factory.CloneGameObject(archetype, archetype->m_active);
+    const std::string source = RecordText(archetype), copy = RecordText(clone);
+    std::size_t a = 0, b = 0;
+    while (a < source.size() || b < copy.size()) {
+        const std::size_t a_end = std::min(source.find('\n', a), source.size());
+        const std::size_t b_end = std::min(copy.find('\n', b), copy.size());
+        const std::string line_a = source.substr(a, a_end - a), line_b = copy.substr(b, b_end - b);
+        if (line_a != line_b && line_a.find("\"m_visible\"") == std::string::npos)
+            return line_a + " becomes " + line_b;
+        a = a_end + 1;
+        b = b_end + 1;
+    }
+    return "";
+}
+
+// The moment of inertia of a body's collision shape (a box m(w^2 + h^2)/12,
+// a circle m r^2/2) from its world size; a body without a collider is
+// measured by its drawn square.
+float ShapeInertia(const JsonValue& object, const std::vector<float>& world_scale) {
+    const JsonValue& body = *Comp(object, "RigidBody");
+    const float mass = Num(body, "m_mass", 1.0f);
+    float w = world_scale[0], h = world_scale[1];
+    std::string shape = "Box";
+    if (const JsonValue* c = Comp(object, "ColliderHolder")) {
+        const std::vector<float> local = Floats(*c, "m_local_scale");
+        if (local.size() >= 2) w *= local[0], h *= local[1];
+        shape = Str(*c, "m_collider_type");
+    }
+    if (shape == "Circle") return mass * (w * 0.5f) * (w * 0.5f) / 2.0f;
+    return mass * (w * w + h * h) / 12.0f;
+}
+
+// Calls visit with every object carrying a RigidBody below object, with its
+// world scale (scales multiply down the tree).
+void WalkBodies(const JsonValue& object, std::vector<float> scale,
+                const std::function<void(const JsonValue&, const std::vector<float>&)>& visit) {
+    const std::vector<float> own = Scale(object);
+    for (std::size_t i = 0; i < scale.size() && i < own.size(); ++i) scale[i] *= own[i];
+    if (Comp(object, "RigidBody")) visit(object, scale);
+    for (const JsonValue* child : Children(object)) WalkBodies(*child, scale, visit);
 }
 
 }  // namespace
@@ -524,16 +593,8 @@ TEST_F(ContentData, SplashAndMenuCarryTheirControllersAndNamedChildren) {
 }
 
 TEST_F(ContentData, EveryShippedSceneLoadsWithoutAConsoleComplaint) {
-    // A factory with every component type the program registers.
     GameObjFactory factory;
-    GameObjFactory::RegisterComponent<Transform>("Transform");
-    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
-    GameObjFactory::RegisterComponent<ColliderHolder>("ColliderHolder");
-    GameObjFactory::RegisterComponent<Render>("Render");
-    GameObjFactory::RegisterComponent<Animation>("Animation");
-    GameObjFactory::RegisterComponent<Font>("Font");
-    for (const LogicTypeHooks& hooks : LogicTypeRegistration::All())
-        if (hooks.register_component) hooks.register_component(hooks.name);
+    RegisterProgramComponents();
     testing::internal::CaptureStdout();
     LoadArchetypeFolder("Resources/Archetypes/GameObjects");
     std::vector<std::string> files = AllObjectsFiles();
@@ -551,4 +612,49 @@ TEST_F(ContentData, EveryShippedSceneLoadsWithoutAConsoleComplaint) {
     EXPECT_EQ(printed.find("Cant find Key"), std::string::npos) << printed.substr(0, 2000);
     EXPECT_EQ(printed.find("Not Object"), std::string::npos) << printed.substr(0, 2000);
     EXPECT_GT(objects, 1000u);
+}
+
+TEST_F(ContentData, EveryArchetypeTheGameClonesIsWhatItsClonesGet) {
+    // The tile map, the particle emitters and the editor clone archetypes
+    // while the game runs; a cloned collider keeps only its shape, so an
+    // archetype that names a category, a layer or a switch would promise its
+    // clones what they never get.
+    GameObjFactory factory;
+    RegisterProgramComponents();
+    testing::internal::CaptureStdout();
+    LoadArchetypeFolder("Resources/Archetypes/GameObjects");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(factory.m_archetypes.count("tilecollider"));
+    ASSERT_TRUE(factory.m_archetypes.count("particle_test"));
+    for (const auto& [name, archetype] : factory.m_archetypes) EXPECT_EQ(CloneLoss(factory, archetype), "") << name;
+
+    // The check refuses a wall box that names a category of its own.
+    std::string text = RecordText(factory.m_archetypes["tilecollider"]);
+    const std::size_t at = text.find("\"Default\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 9, "\"Tile\"");
+    rapidjson::Document doc;
+    std::string error;
+    ASSERT_TRUE(ParseJsonText(text, doc, error)) << error;
+    EXPECT_NE(CloneLoss(factory, ReadArchetype(doc)), "");
+}
+
+TEST_F(ContentData, EveryBodyHasTheInertiaOfItsShape) {
+    std::vector<std::string> files = AllObjectsFiles();
+    for (const auto& entry : fs::directory_iterator("Resources/Archetypes/GameObjects")) files.push_back(entry.path());
+    int bodies = 0;
+    for (const std::string& path : files) {
+        Doc doc(path);
+        ASSERT_TRUE(doc.ok) << path;
+        std::vector<const JsonValue*> roots = Roots(doc);
+        if (!FindMember(doc.Root(), "GameObjFactory")) roots = {&doc.Root()};
+        for (const JsonValue* root : roots)
+            WalkBodies(*root, {1.0f, 1.0f, 1.0f}, [&](const JsonValue& o, const std::vector<float>& scale) {
+                ++bodies;
+                const float expected = ShapeInertia(o, scale);
+                EXPECT_NEAR(Num(*Comp(o, "RigidBody"), "m_inertia"), expected, expected * 1e-4f)
+                    << path << ": " << Str(o, "name");
+            });
+    }
+    EXPECT_GT(bodies, 50);
 }

@@ -106,15 +106,16 @@ TEST_F(ContactTest, HeadOnBodiesBounceAndSeparate) {
     }
 }
 
-TEST_F(ContactTest, OffCentreContactTurnsTheBodiesInDegreesPerSecondUnconverted) {
+TEST_F(ContactTest, OffCentreContactTurnsTheBodiesInDegreesPerSecond) {
     GameObject* a = Unit(MakeVector3D(0, 0, 1));
     GameObject* b = Unit(MakeVector3D(0, 0, 1));
     BodyOf(a)->m_vel = MakeVector3D(-10, 0, 0);
     CollisionManifold m = Record(a, b, MakeVector3D(1, 0, 0), 0, {MakeVector3D(0, 1, 1)});
     physics->ResolveCollision(&m);
-    // r = (0, 1) for both; r x n = -1; j = 10 / (1 + 2 + 1) = 2.5; r x J = -2.5.
-    EXPECT_FLOAT_EQ(BodyOf(a)->m_angular_vel, -2.5f);
-    EXPECT_FLOAT_EQ(BodyOf(b)->m_angular_vel, 2.5f);
+    // r = (0, 1) for both; r x n = -1; j = 10 / (1 + 2 + 1) = 2.5; r x J = -2.5
+    // radians per second, stored as degrees per second.
+    EXPECT_FLOAT_EQ(BodyOf(a)->m_angular_vel, -2.5f * 180.0f / 3.1415927f);
+    EXPECT_FLOAT_EQ(BodyOf(b)->m_angular_vel, 2.5f * 180.0f / 3.1415927f);
 }
 
 TEST_F(ContactTest, TwoImmovableBodiesAreLeftAlone) {

@@ -87,3 +87,69 @@ TEST_F(ShippedHudTest, Level01HudPauseGlossaryAndLevelEnd) {
     EXPECT_TRUE(RenderOf("ui_end_restart")->m_visible);
     EXPECT_GT(RenderOf("ui_end_restart")->m_colour[3], 0.5f);
 }
+
+namespace {
+
+constexpr std::uint64_t kEscape = 27;
+
+// The alphas of the health numbers and turn labels of one side's units.
+std::vector<float> UnitTextAlphas(GameController& gc, bool players) {
+    std::vector<float> alphas;
+    for (GameObject* unit : players ? gc.m_players : gc.m_enemies)
+        for (GameObject* child : unit->m_children)
+            if ((child->m_name == "hp_font" || child->m_name == "turn_font") && child->HasComponent<Font>())
+                alphas.push_back(child->GetComponent<Font>()->m_colour[3]);
+    return alphas;
+}
+
+}  // namespace
+
+// Every way of pausing and resuming hides the units' health numbers and turn
+// labels while paused and shows them again in play, on both sides.
+TEST_F(ShippedHudTest, UnitTextsShowAgainAfterEveryKindOfPause) {
+    enum Pause { kEscEsc, kFocusLost, kOptions };
+    const struct {
+        const char* name;
+        Pause pause;
+    } cases[] = {
+        {"Esc, Esc", kEscEsc},
+        {"focus lost, Esc", kFocusLost},
+        {"Esc, Options, back, Resume", kOptions},
+    };
+    auto click = [this](const std::string& name) { FindButtonAction(name)(*Get<Button>(name)); };
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    for (const auto& c : cases) {
+        LoadLevel(VelkTest::ReadFile(dir + "/Level Editor/Levels/Level01/Entity/Units.json"));
+        Step(240);
+        GameController* gc = Controller();
+        ASSERT_NE(gc, nullptr);
+
+        if (c.pause == kFocusLost)
+            Queue<GameLoseFocus>(true);
+        else
+            Queue<KeyUp>(kEscape);
+        Step(5);
+        ASSERT_TRUE(core.m_paused) << c.name;
+        for (bool players : {true, false})
+            for (float alpha : UnitTextAlphas(*gc, players))
+                EXPECT_EQ(alpha, 0.0f) << c.name << (players ? ", player units" : ", enemies") << ", paused";
+
+        if (c.pause == kOptions) {
+            click("ui_pause_options");
+            Step(3);
+            click("ui_options_back");
+            Step(3);
+            click("ui_pause_resume");
+        } else {
+            Queue<KeyUp>(kEscape);
+        }
+        Step(5);
+        ASSERT_FALSE(core.m_paused) << c.name;
+        for (bool players : {true, false}) {
+            const std::vector<float> alphas = UnitTextAlphas(*gc, players);
+            EXPECT_EQ(alphas.size(), 4u) << c.name;
+            for (float alpha : alphas)
+                EXPECT_EQ(alpha, 1.0f) << c.name << (players ? ", player units" : ", enemies") << ", resumed";
+        }
+    }
+}

@@ -29,12 +29,6 @@ void LoadLevelFile(DefaultState& state, std::string path) {
     level.Parse();
     ReadString(level.Root(), "TileMap", state.m_tile_map_path);
     ReadString(level.Root(), "Objects", state.m_objects_path);
-    // The level's own background; the key is optional (nothing to report).
-    const JsonValue& root = level.Root();
-    if (root.IsObject() && root.HasMember("Background") && root["Background"].IsString()) {
-        LevelBG background(root["Background"].GetString());
-        Core::BroadcastMessage(&background);
-    }
     if (!FileExists(state.m_objects_path)) {
         std::cout << state.m_objects_path << " file not found" << std::endl;
         return;

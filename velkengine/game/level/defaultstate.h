@@ -4,8 +4,9 @@
 // does the rest at its first update. While the state is current it hands
 // every message to every GameController and then to every Button.
 //
-// Level file: {"TileMap": "<kept, not used>", "Objects": "<objects file>",
-// "Background": "<texture key drawn behind the level>"}.
+// Level file: {"TileMap": "<kept, not used>", "Objects": "<objects file>"};
+// other keys (the editor also writes "Background") are not read, so a level
+// keeps the background of the screen before it.
 #pragma once
 
 #include <string>
@@ -27,8 +28,6 @@ public:
 };
 
 // Reads the level file at path into state's two paths (both cleared first, so
-// a key the file lacks stays empty), sends its background texture (a
-// LevelBG message; a file without one keeps the background drawn before)
-// and loads its objects file. An absent level or objects file is reported
+// a key the file lacks stays empty) and loads its objects file. An absent level or objects file is reported
 // on standard output and loads nothing.
 void LoadLevelFile(DefaultState& state, std::string path);

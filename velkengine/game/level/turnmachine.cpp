@@ -308,22 +308,38 @@ void SelectPlayer(GameController& gc) {
     gc.m_phase = 7;
 }
 
-// Phases 7 and 8: the selected unit aims at the cursor (and in 7 may drive).
-void PlayerControls(GameController& gc) {
+// Turns the selected unit toward the cursor and draws its aiming line.
+void Aim(GameController& gc, Player& player) {
+    player.AimAt(gc.AimPoint());
+    DrawAimingLine(gc, player);
+}
+
+// Phase 7: the selected unit aims and may drive; it counts as having acted
+// once given control. Whether it still lives is asked last, after its aim.
+void PlayerMoves(GameController& gc) {
     Player* player = PlayerOf(gc.m_selected_unit);
-    if (!player || !player->m_alive) {
+    if (!player) {
         gc.m_phase = 5;
         return;
     }
-    player->AimAt(gc.AimPoint());
-    DrawAimingLine(gc, *player);
-    if (gc.m_phase != 7) return;
+    Aim(gc, *player);
     if (g_log_player_move) {
         g_log_player_move = false;
         PrintLine("Player Move");
     }
     player->m_acted = true;
     if (player->m_movement_curr <= 0.0f) gc.m_phase = 8;
+    if (!player->m_alive) gc.m_phase = 5;
+}
+
+// Phase 8: the movement budget is spent; a living unit only aims.
+void PlayerAims(GameController& gc) {
+    Player* player = PlayerOf(gc.m_selected_unit);
+    if (!player || !player->m_alive) {
+        gc.m_phase = 5;
+        return;
+    }
+    Aim(gc, *player);
 }
 
 }  // namespace
@@ -367,8 +383,8 @@ void GameController::Update(float dt) {
         case 4: EnemyAims(*this); break;
         case 5: PlayerTurnCheck(*this); break;
         case 6: SelectPlayer(*this); break;
-        case 7:
-        case 8: PlayerControls(*this); break;
+        case 7: PlayerMoves(*this); break;
+        case 8: PlayerAims(*this); break;
         default: break;  // 9: the level is over
     }
 }

@@ -99,6 +99,7 @@ void ProjectileShot::Fire(const Vector3D& muzzle, const Vector3D& direction) {
     if (gone) return;
     if (controller) controller->StopObject(&shot);
     m_curr_range = 0.0f;
+    m_slow_time = 0.0f;
     if (Transform* t = ShotTransform("placing the shot at the muzzle")) t->SetWorldPosition(muzzle);
     BeforeLaunch();
     AddForceToObject launch(shot.m_index, direction, m_speed * kShotForcePerSpeed, kShotForceLifetime);
@@ -124,8 +125,10 @@ float ProjectileShot::Speed() const {
 }
 
 bool ProjectileShot::RangeStep(float dt) {
-    if (m_curr_range < m_max_range) {
-        m_curr_range += Speed() * dt;
+    const float speed = Speed();
+    m_slow_time = speed < kSpentSpeed ? m_slow_time + dt : 0.0f;
+    if (m_curr_range < m_max_range && m_slow_time < kSpentTime) {
+        m_curr_range += speed * dt;
         return true;
     }
     Retire();

@@ -41,6 +41,13 @@ constexpr float kShakeLight = 3.0f;
 constexpr float kShakeStrong = 6.0f;
 // The colour channel value of a hit flash (the unit's update takes it off).
 constexpr float kHitFlash = 100000.0f;
+// A shot slower than kSpentSpeed world units a second for kSpentTime seconds
+// is spent (pressed into a corner, crawling after its bounces, or fired with
+// no direction): it would take minutes to use up its range while keeping the
+// turn waiting, so it retires as at the end of its range. Two tiles a second
+// is a tenth of the slowest launch.
+constexpr float kSpentSpeed = 120.0f;
+constexpr float kSpentTime = 1.0f;
 // Bodies closer than this to a blast or a pull have no direction to be
 // moved in and are left alone.
 constexpr float kAreaMinDistance = 1.0e-3f;
@@ -90,6 +97,7 @@ public:
     float m_max_range;           // world units the shot may fly before it retires
     float m_curr_range = 0.0f;   // world units flown since the last Fire
     float m_speed = 1000.0f;     // launch strength
+    float m_slow_time = 0.0f;    // seconds flown without a break below kSpentSpeed
 
 protected:
     // Runs inside Fire after the shot is placed, before the launch force.
@@ -101,8 +109,9 @@ protected:
     // Retire: switch-off, then m_curr_range 0 and the local and previous
     // position (0, 0, 0).
     void Retire();
-    // Range step: while m_curr_range < m_max_range adds |v| x dt and returns
-    // true; otherwise retires and returns false.
+    // Range step: while m_curr_range < m_max_range and the shot is not
+    // spent adds |v| x dt and returns true; otherwise retires and returns
+    // false.
     bool RangeStep(float dt);
     // The heading of the shot's flight in degrees: atan2(v.y, v.x) in
     // degrees less 90, so the sprite's up axis points along v (-90 at rest).

@@ -6,6 +6,7 @@
 #include "core/message.h"
 #include "game/projectiles/projectile.h"
 #include "physics/transform.h"
+#include "ui/uielement.h"
 
 namespace VelkEngine {
 
@@ -13,6 +14,8 @@ namespace {
 // How long an area force acts.
 constexpr float kAreaForceLifetime = 0.1f;
 }  // namespace
+
+bool ScreenPiece(const GameObject& object) { return object.HasComponent<UIElement>(); }
 
 float Distance(const Vector3D& a, const Vector3D& b) {
     const float dx = a.x - b.x;

@@ -26,6 +26,11 @@ struct AreaForce {
     float magnitude = 0.0f;
 };
 
+// True for a piece the screens show rather than the level plays: a glossary
+// sample sits in the level's world under the camera, and a blast or a pull
+// must not break or move it.
+bool ScreenPiece(const GameObject& object);
+
 // The distance between two points (all three components).
 float Distance(const Vector3D& a, const Vector3D& b);
 

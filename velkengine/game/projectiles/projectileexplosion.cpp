@@ -96,6 +96,7 @@ bool ProjectileExplosion::Blast() {
         const std::vector<EnvironmentDestructible*> pieces = m_destructible_manager->Components();
         for (EnvironmentDestructible* piece : pieces) {
             GameObject& object = *piece->m_owner;
+            if (ScreenPiece(object)) continue;
             if (!object.HasComponent<Transform>()) {
                 ReportSkippedStep(object, "Transform", "blast on a destructible piece");
                 continue;
@@ -111,7 +112,7 @@ bool ProjectileExplosion::Blast() {
             GameObject& object = *body->m_owner;
             if (object.HasComponent<Particle>() || object.HasComponent<Camera>() ||
                 object.HasComponent<ProjectileDefault>() || object.HasComponent<ProjectileExplosion>() ||
-                &object == m_owner)
+                ScreenPiece(object) || &object == m_owner)
                 continue;
             AreaForce push;
             if (!AreaForceOn(object, centre, m_aoe, m_knockback * 100.0f, push)) continue;

@@ -1,10 +1,10 @@
 // ProjectileExplosion: the blast shot. It flies with its particle trail held
 // a little behind it, and at its first processed contact it explodes: every
 // destructible piece and every body within m_aoe of the shot is struck
-// (pooled particles, cameras, default and explosion shots excepted), units and
-// pieces lose m_damage, units flash, bodies are thrown straight away from the
-// shot with a push of m_knockback x 100 at any distance, and the level camera
-// shakes hard. The shot then goes dark.
+// (pooled particles, cameras, default and explosion shots and the glossary
+// samples excepted), units and pieces lose m_damage, units flash, bodies are
+// thrown straight away from the shot with a push of m_knockback x 100 at any
+// distance, and the level camera shakes hard. The shot then goes dark.
 #pragma once
 
 #include <cstdint>

@@ -61,7 +61,9 @@ bool ProjectileVacuum::Pull() {
     const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
     for (RigidBody* body : bodies) {
         GameObject& object = *body->m_owner;
-        if (&object == m_owner || object.HasComponent<Particle>() || object.HasComponent<Camera>()) continue;
+        if (&object == m_owner || object.HasComponent<Particle>() || object.HasComponent<Camera>() ||
+            ScreenPiece(object))
+            continue;
         AreaForce pull;
         if (AreaForceOn(object, centre, m_aoe, -m_suction_force * 100.0f, pull)) pulls.push_back(pull);
     }

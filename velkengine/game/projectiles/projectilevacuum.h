@@ -1,8 +1,8 @@
 // ProjectileVacuum: the suction shot. It spins as it flies, and at its first
-// processed contact it pulls every body within m_aoe (pooled particles and
-// cameras excepted) toward the point where it struck, each with a pull of
-// m_suction_force x 100 whatever its distance, then goes dark. It takes no
-// health and shakes no camera.
+// processed contact it pulls every body within m_aoe (pooled particles,
+// cameras and the glossary samples excepted) toward the point where it struck,
+// each with a pull of m_suction_force x 100 whatever its distance, then goes
+// dark. It takes no health and shakes no camera.
 #pragma once
 
 #include <cstdint>

@@ -29,7 +29,7 @@ void EndMove(Enemy& enemy) {
 }  // namespace
 
 // Outline:
-//   1. A patrol that cannot progress ends its move at once.
+//   1. A patrol without waypoints or a body ends its move at once.
 //   2. Measure the distance to the current waypoint (z counts).
 //   3. Within the snap range: the point is reached; stop and aim at the next.
 //   4. Else, out of driving time: stop and end the move.
@@ -37,7 +37,7 @@ void EndMove(Enemy& enemy) {
 //   6. Past the last point: reverse the patrol and start again at its head.
 void AIComp::MoveToNextWaypoint() {
     Enemy& enemy = *m_owner->GetComponent<Enemy>();
-    if (!m_owner->HasComponent<Transform>() || !m_owner->HasComponent<RigidBody>() || enemy.m_waypoints.size() < 2) {
+    if (!m_owner->HasComponent<Transform>() || !m_owner->HasComponent<RigidBody>() || enemy.m_waypoints.empty()) {
         EndMove(enemy);
         return;
     }
@@ -60,16 +60,17 @@ void AIComp::MoveToNextWaypoint() {
         enemy.m_move_timer = 0.0f;
         enemy.m_waypoint_index += 1;
         enemy.m_acted = enemy.m_move_timer >= enemy.m_move_limit;
-        if (m_reached_since_reversal >= 0 && ++m_reached_since_reversal >= 2) {
-            // Turned around and still every point is within reach: nothing to drive to.
+        // Back and forth, any run of twice as many calls as there are points
+        // visits every point: all of them within reach leaves nothing to drive to.
+        if (++m_reached_in_a_row >= 2 * points.size()) {
             EndMove(enemy);
-            m_reached_since_reversal = -1;
+            m_reached_in_a_row = 0;
         }
     } else if (enemy.m_move_timer >= enemy.m_move_limit) {
         body.m_vel = zero;
         body.m_prev_vel = zero;
         EndMove(enemy);
-        m_reached_since_reversal = -1;
+        m_reached_in_a_row = 0;
     } else {
         const Vector3D d = MakeVector3D(w.x - p.x, w.y - p.y, w.z - p.z);
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -78,13 +79,12 @@ void AIComp::MoveToNextWaypoint() {
         Core::BroadcastMessage(&force);
         enemy.m_move_timer += m_dt;
         enemy.m_acted = false;
-        m_reached_since_reversal = -1;
+        m_reached_in_a_row = 0;
     }
 
     if (enemy.m_waypoint_index >= points.size()) {
         std::reverse(points.begin(), points.end());
         enemy.m_waypoint_index = 0;
-        m_reached_since_reversal = 0;
     }
 }
 

@@ -5,7 +5,7 @@
 // unit is within the snap range and turns the patrol around at its end.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
 #include "core/component.h"
 #include "core/fields.h"
@@ -33,9 +33,9 @@ public:
     // One movement step of the owner's Enemy: drives toward its waypoint with
     // a timed force, or counts it reached, or ends the move when the driving
     // time is spent. Afterwards the enemy's m_acted says whether the move is
-    // over. A patrol that cannot progress (no Transform or RigidBody, fewer
-    // than two waypoints, or waypoints that stay within reach after the
-    // patrol turned around) ends its move instead of waiting for ever.
+    // over. A patrol that cannot progress (no Transform or RigidBody, no
+    // waypoints, or every waypoint within reach, one alone included) ends its
+    // move instead of waiting for ever; a single point out of reach is driven to.
     void MoveToNextWaypoint();
 
     // Force magnitude per unit of the enemy's m_move_speed, and its lifetime.
@@ -44,9 +44,8 @@ public:
 
     float m_dt = 1.0f / 60.0f;  // step length of the last Update
 
-    // Waypoints found reached in a row since the patrol last turned around
-    // without a driving step between; -1 when no turn is being watched.
-    std::int32_t m_reached_since_reversal = -1;
+    // Waypoints found reached in a row, without a driving step between.
+    std::size_t m_reached_in_a_row = 0;
 
     RTTR_ENABLE(LogicComponent)
 };

@@ -120,15 +120,14 @@ void StepTurn(Enemy& enemy, GameController* controller, float dt) {
     if (!enemy.m_turning) return;
     GameObject* unit = enemy.m_owner;
 
-    // A unit that dies while turning stops where it is; its turn is over
+    // A unit that dies while turning stops its turn and keeps its heading
     // (otherwise the corpse spins on and the bodies never come to rest).
     if (enemy.m_health <= 0) {
         enemy.m_turning = false;
-        if (controller != nullptr) {
-            controller->StopObject(unit);
-        } else if (unit->HasComponent<RigidBody>()) {
-            unit->GetComponent<RigidBody>()->m_angular_vel = 0.0f;
-            unit->GetComponent<RigidBody>()->m_angular_accel = 0.0f;
+        if (unit->HasComponent<RigidBody>()) {
+            RigidBody* body = unit->GetComponent<RigidBody>();
+            body->m_angular_vel = 0.0f;
+            body->m_angular_accel = 0.0f;
         }
         return;
     }

@@ -47,20 +47,29 @@ TEST_F(DefaultStateTest, LevelFileWithoutObjectsLoadsNothing) {
     EXPECT_TRUE(factory->m_objects.empty());
 }
 
-// A level names its own background; a level file without one keeps the
-// background drawn before it, and says nothing about it.
-TEST_F(DefaultStateTest, LevelFileSetsItsBackground) {
+// A level keeps the background of the screen before it: a "Background" in
+// its level file (the editor writes one) is not read, and sends nothing.
+TEST_F(DefaultStateTest, LevelKeepsTheBackgroundOfTheScreenBeforeIt) {
     const std::string objects = Write("units.json", SmallLevel());
-    render->m_background = "BG_Menu";
+    render->m_background = "BG_Menu";  // as the main menu's screen file set it
     DefaultState state;
-    LoadLevelFile(state, Write("plain.json", R"({"TileMap": "m.json", "Objects": ")" + objects + R"("})"));
+    LoadLevelFile(state, Write("own.json", R"({"TileMap": "m.json", "Objects": ")" + objects +
+                                               R"(", "Background": "BG_Other"})"));
+    ASSERT_NE(Find("Level"), nullptr);
     EXPECT_EQ(render->m_background, "BG_Menu");
     EXPECT_EQ(Output().find("Background"), std::string::npos);
-    factory->DestroyAll();
-    LoadLevelFile(state, Write("own.json", R"({"TileMap": "m.json", "Objects": ")" + objects +
-                                               R"(", "Background": "BG_Level02"})"));
-    EXPECT_EQ(render->m_background, "BG_Level02");
-    EXPECT_NE(Find("Level"), nullptr);
+}
+
+TEST_F(DefaultStateTest, ShippedLevelsPlayOnTheMenuBackground) {
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    for (const std::string level : {"Level01", "Level02", "Level03", "Level04"}) {
+        render->m_background = "BG_Menu";
+        g_current_level_path = "Level Editor/Levels/" + level + "/" + level + ".json";
+        ChangeState(STATE_DEFAULT, "");
+        Step(5);
+        ASSERT_NE(Controller(), nullptr) << level;
+        EXPECT_EQ(render->m_background, "BG_Menu") << level;
+    }
 }
 
 TEST_F(DefaultStateTest, LoadingTheCurrentLevelRunsItsController) {

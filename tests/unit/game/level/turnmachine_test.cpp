@@ -160,6 +160,33 @@ TEST_F(TurnMachineTest, SelectionMovesTheCircleAndTheLight) {
     EXPECT_EQ(Get<UIElement>("Circle2")->m_ui_element_name, "ui_selection_circle");
 }
 
+// A player unit that died in the step it was selected still has its first
+// step of control: it turns to the cursor, its aiming line is drawn and
+// "Player Move" is printed; only then is it found dead and the turn goes on
+// to the next unit.
+TEST_F(TurnMachineTest, UnitDeadInItsFirstMoveStepAimsAndPrintsPlayerMoveFirst) {
+    LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f), BareUnit("Q", "Player", "", -200.0f, 200.0f),
+                       BareUnit("A", "Enemy", "", 200.0f, 0.0f)}));
+    GameController* gc = Controller();
+    SetMouseWorld(MakeVector3D(100.0f, 0.0f, 1.0f));  // to the right of P
+    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == 7; }));
+    ASSERT_EQ(gc->m_selected_unit, Find("P"));
+    Get<Player>("P")->m_health = 0;
+    Get<Player>("P")->m_alive = false;
+    ClearOutput();
+    log->Clear();
+    Step();
+    EXPECT_EQ(TurnLines(), std::vector<std::string>{"Player Move"});
+    EXPECT_EQ(log->lines.size(), 1u);
+    EXPECT_NEAR(Get<Transform>("P")->m_local_rotate, -90.0f, 0.01f);
+    EXPECT_TRUE(Get<Player>("P")->m_acted);
+    EXPECT_EQ(gc->m_phase, 5u);
+    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == 7; }, 10));
+    Step();
+    EXPECT_EQ(TurnLines(), (std::vector<std::string>{"Player Move", "Player Turn Begin", "Player Unit Select"}));
+    EXPECT_EQ(gc->m_selected_unit, Find("Q"));
+}
+
 // The last enemy still to act dies while the machine waits to select it: the
 // enemy turn ends instead of stopping the level without an end screen.
 TEST_F(TurnMachineTest, NoEnemyLeftToSelectEndsTheEnemyTurn) {

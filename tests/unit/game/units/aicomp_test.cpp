@@ -123,6 +123,31 @@ TEST_F(AICompTest, PatrolTurnsAroundAtItsEnd) {
     EXPECT_FALSE(enemy->m_acted);
 }
 
+// A patrol of one point drives to it while it is out of reach, and ends its
+// move once it stands on it, with nothing left to drive to.
+TEST_F(AICompTest, OneWaypointPatrolDrivesToItsPoint) {
+    LoadPatrol(R"({"m_waypoints": [[300, 0, 1]], "m_snap_range": 10.0, "m_move_limit": 0.001,
+                   "m_move_speed": 1000.0})");
+    MoveFrom(MakeVector3D(0.0f, 0.0f, 1.0f));
+    ASSERT_EQ(Forces().size(), 1u);
+    EXPECT_EQ(Forces()[0].m_magnitude, 100000.0f);
+    EXPECT_EQ(Forces()[0].m_direction.x, 1.0f);
+    EXPECT_FALSE(enemy->m_acted);
+    MoveFrom(MakeVector3D(150.0f, 0.0f, 1.0f));  // the push's driving time is spent
+    EXPECT_TRUE(enemy->m_acted);
+
+    // A later turn, standing on the point: reached, then the move ends.
+    enemy->m_acted = false;
+    int calls = 0;
+    while (!enemy->m_acted && calls < 10) {
+        MoveFrom(MakeVector3D(296.0f, 0.0f, 1.0f));
+        ++calls;
+    }
+    EXPECT_TRUE(enemy->m_acted);
+    EXPECT_LE(calls, 2);
+    EXPECT_EQ(Forces().size(), 1u);  // still only the first push
+}
+
 // Patrols that could never end their move end it within a few calls.
 TEST_F(AICompTest, PatrolThatCannotProgressEndsItsMove) {
     struct Case {

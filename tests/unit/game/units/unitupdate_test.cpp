@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -398,8 +399,9 @@ TEST_F(EnemyTurnTest, TurnsTowardTheAimAndSnapsOntoIt) {
 }
 
 // An enemy that dies while turning stops spinning and ends its turn, so the
-// bodies come to rest; the dying boss stops as well.
-TEST_F(EnemyTurnTest, DeathWhileTurningStopsTheUnit) {
+// bodies come to rest; it keeps the heading it had reached, the boss for the
+// whole of its death sequence as well.
+TEST_F(EnemyTurnTest, DeathWhileTurningStopsTheUnitOnItsHeading) {
     LoadUnits({UnitRecord("E", "Enemy", EnemyMember(3, 3), -300.0f, DisplayChildren()),
                UnitRecord("Boss", "Enemy", EnemyMember(20, 20, true), 300.0f, BossChildren())});
     SettleSpawn();
@@ -409,18 +411,25 @@ TEST_F(EnemyTurnTest, DeathWhileTurningStopsTheUnit) {
     ASSERT_FALSE(Controller()->AllBodiesAtRest());
     Get<Enemy>("E")->m_health = 0;
     Get<Enemy>("Boss")->m_health = 0;
+    std::map<std::string, float> heading;
+    for (const char* name : {"E", "Boss"}) {
+        heading[name] = Get<Transform>(name)->m_local_rotate;
+        ASSERT_LT(heading[name], -1.0f) << name;  // well into the turn
+    }
     Step();
     for (const char* name : {"E", "Boss"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Get<Enemy>(name)->m_turning);
         EXPECT_EQ(Get<RigidBody>(name)->m_angular_vel, 0.0f);
+        EXPECT_EQ(Get<RigidBody>(name)->m_angular_accel, 0.0f);
+        EXPECT_FLOAT_EQ(Get<Transform>(name)->m_local_rotate, heading[name]);
     }
     EXPECT_FALSE(Get<Enemy>("E")->m_alive);
     EXPECT_TRUE(Get<Enemy>("Boss")->m_death_started);
     EXPECT_TRUE(Controller()->AllBodiesAtRest());
-    const float rotation = Get<Transform>("E")->m_local_rotate;
-    Step(10);
-    EXPECT_EQ(Get<Transform>("E")->m_local_rotate, rotation);
+    Step(120);  // two of the boss's five seconds of dying
+    EXPECT_TRUE(Get<Enemy>("Boss")->m_alive);
+    for (const char* name : {"E", "Boss"}) EXPECT_FLOAT_EQ(Get<Transform>(name)->m_local_rotate, heading[name]) << name;
 }
 
 // The boss enters its second phase at half its maximum (integer half) once
