@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/objectsfile.h"
+#include "core/scratchlist.h"
 #include "core/stats.h"
 
 namespace VelkEngine {
@@ -130,10 +131,9 @@ void LogicSystem::Initialize() {
 
 void LogicSystem::LoadArchetypes(std::string folder) { LoadArchetypeFolder(folder); }
 
-std::vector<LogicComponent*> LogicSystem::CopyOf(const Turn& turn) {
-    std::vector<LogicComponent*> copy;
-    if (turn.manager && turn.copy_components) turn.copy_components(*turn.manager, copy);
-    return copy;
+void LogicSystem::CopyOf(const Turn& turn, std::vector<LogicComponent*>& out) {
+    out.clear();
+    if (turn.manager && turn.copy_components) turn.copy_components(*turn.manager, out);
 }
 
 const LogicSystem::Turn* LogicSystem::FindTurn(const std::string& name) const {
@@ -143,8 +143,14 @@ const LogicSystem::Turn* LogicSystem::FindTurn(const std::string& name) const {
 }
 
 std::vector<LogicComponent*> LogicSystem::CopyComponents(const std::string& name) const {
-    const Turn* turn = FindTurn(name);
-    return turn ? CopyOf(*turn) : std::vector<LogicComponent*>();
+    std::vector<LogicComponent*> copy;
+    CopyComponents(name, copy);
+    return copy;
+}
+
+void LogicSystem::CopyComponents(const std::string& name, std::vector<LogicComponent*>& out) const {
+    out.clear();
+    if (const Turn* turn = FindTurn(name)) CopyOf(*turn, out);
 }
 
 void LogicSystem::Update(float dt) {
@@ -157,8 +163,11 @@ void LogicSystem::Update(float dt) {
     // Each turn walks a copy taken when the turn begins: components created
     // during the turn wait for the next pass, and a state change requested by
     // a component ends the walk over the destroyed rest of the list.
-    for (const Turn& turn : m_turns)
-        VisitUntilObjectsCleared(CopyOf(turn), [dt](LogicComponent* component) { component->Update(dt); });
+    for (const Turn& turn : m_turns) {
+        ScratchList<LogicComponent*> copy;
+        CopyOf(turn, *copy);
+        VisitUntilObjectsCleared(*copy, [dt](LogicComponent* component) { component->Update(dt); });
+    }
 
     RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }
@@ -168,11 +177,15 @@ void LogicSystem::PausedUpdate(float dt) {
 
     m_state_machine.Update(dt);
 
-    VisitUntilObjectsCleared(CopyComponents("GameController"), [](LogicComponent* controller) {
+    ScratchList<LogicComponent*> copy;
+    CopyComponents("GameController", *copy);
+    VisitUntilObjectsCleared(*copy, [](LogicComponent* controller) {
         if (!controller->m_initialized) controller->Init();
     });
-    for (const char* name : {"ParticleSystemC", "UIElement", "Button"})
-        VisitUntilObjectsCleared(CopyComponents(name), [dt](LogicComponent* component) { component->Update(dt); });
+    for (const char* name : {"ParticleSystemC", "UIElement", "Button"}) {
+        CopyComponents(name, *copy);
+        VisitUntilObjectsCleared(*copy, [dt](LogicComponent* component) { component->Update(dt); });
+    }
 
     RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }
