@@ -13,6 +13,9 @@
 // The rasteriser's thread count is fixed when the window opens: run once as
 // is and once with LP_NUM_THREADS=1 (the counter rasteriser_threads says how
 // many drawing threads the process has).
+// BM_Allocations: the heap allocations (operator new) of each step per level,
+// the simulation (every system before the render system) and the render
+// system counted apart.
 // The soak (100,000 steps, memory growth) runs only when asked:
 //   VELK_BENCH_SOAK=1 ./game_bench --benchmark_filter=BM_Soak
 // Run under a display from the build folder or the source folder, e.g.
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +36,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,22 @@
 #include "platform/windowsystem.h"
 
 using namespace VelkEngine;
+
+// ---------------------------------------------------------------------------
+// Heap accounting: every operator new of the process is counted.
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// Kept out of line: the compiler must not pair the malloc and free itself.
+__attribute__((noinline)) void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -313,6 +334,57 @@ BENCHMARK_CAPTURE(BM_Level, Level01, "Level01")->Iterations(3000)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_Level, Level02, "Level02")->Iterations(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Level, Level03, "Level03")->Iterations(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Level, Level04, "Level04")->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+// Plays level for 1,000 bot-played steps (restarting it at its end; loads
+// are not counted) and counts the heap allocations of each step: those of
+// the simulation (every system before the render system) and those of the
+// render system. Reports their mean per step, the largest step, and the
+// share of steps that allocated at all (a shot fired or a unit destroyed
+// creates and frees objects; a steady step allocates nothing).
+void BM_Allocations(benchmark::State& state, const char* level) {
+    Game& game = TheGame();
+    if (!game.ok) {
+        state.SkipWithError("the game did not start (no display or no data/)");
+        return;
+    }
+    game.Load(level);
+    const std::size_t render = 6;
+    long long simulation_total = 0, render_total = 0, simulation_max = 0, render_max = 0;
+    int simulation_steps = 0, render_steps = 0;
+    for (auto _ : state) {
+        if (!game.Bot()) game.Load(level);
+        // One main-loop step as Game::Step runs it, counted system by system.
+        Core& core = *g_core;
+        long long simulation = 0, drawing = 0;
+        long long before = g_allocations.load();
+        if (core.m_world_transform_pass) core.m_world_transform_pass();
+        const bool paused = core.m_paused;
+        for (std::size_t i = 0; i < core.m_systems.size(); ++i) {
+            if (paused) core.m_systems[i]->PausedUpdate(kFixedStep);
+            else core.m_systems[i]->Update(kFixedStep);
+            const long long now = g_allocations.load();
+            (i == render ? drawing : simulation) += now - before;
+            before = now;
+        }
+        simulation_total += simulation;
+        render_total += drawing;
+        simulation_max = std::max(simulation_max, simulation);
+        render_max = std::max(render_max, drawing);
+        simulation_steps += simulation > 0;
+        render_steps += drawing > 0;
+    }
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["sim_allocs_per_step"] = static_cast<double>(simulation_total) / steps;
+    state.counters["sim_allocs_max"] = static_cast<double>(simulation_max);
+    state.counters["sim_steps_allocating_pct"] = 100.0 * simulation_steps / steps;
+    state.counters["render_allocs_per_step"] = static_cast<double>(render_total) / steps;
+    state.counters["render_allocs_max"] = static_cast<double>(render_max);
+    state.counters["render_steps_allocating_pct"] = 100.0 * render_steps / steps;
+}
+BENCHMARK_CAPTURE(BM_Allocations, Level01, "Level01")->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Allocations, Level02, "Level02")->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Allocations, Level03, "Level03")->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Allocations, Level04, "Level04")->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 // Start-up: process start (static initialisation) to the first drawn frame
 // of Level01, with every system initialised.

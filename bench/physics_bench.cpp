@@ -6,7 +6,8 @@
 // 10,000 steps. Box2D runs twice: as it comes (bodies at rest fall asleep)
 // and with sleeping off (every body stepped, as ours does). Run by hand:
 // build/physics_bench [--summary_steps=N] [--summary_filter=TEXT] and the
-// usual Google Benchmark flags.
+// usual Google Benchmark flags. Last, the ratio to Box2D without sleeping
+// measured in interleaved rounds in this one process (--interleaved_rounds=N).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <malloc.h>
@@ -24,6 +25,7 @@
 #include <new>
 #include <string>
 #include <vector>
+#include <ctime>
 
 #include "core/core.h"
 #include "core/factory.h"
@@ -331,6 +333,41 @@ double Percentile(std::vector<double> v, double p) {
     return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1))];
 }
 
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Our step against Box2D's without sleeping in one process, in interleaved
+// rounds: both worlds are built and settled, then each round runs steps of
+// ours and then as many of Box2D's, timed in thread CPU time, so that a
+// change in the machine's load weighs on both alike. Returns the ratio of
+// the sums (ours / Box2D's); the per-step means in microseconds in ours_us
+// and theirs_us.
+double InterleavedRatio(const Scene& scene, int rounds, int steps_per_round, double& ours_us, double& theirs_us) {
+    Quiet quiet;
+    VelkWorld ours(scene);
+    Box2DWorld<false> theirs(scene);
+    for (int i = 0; i < 60; ++i) {
+        ours.Step();
+        theirs.Step();
+    }
+    double ours_s = 0.0, theirs_s = 0.0;
+    for (int r = 0; r < rounds; ++r) {
+        double t0 = ThreadCpuSeconds();
+        for (int i = 0; i < steps_per_round; ++i) ours.Step();
+        ours_s += ThreadCpuSeconds() - t0;
+        t0 = ThreadCpuSeconds();
+        for (int i = 0; i < steps_per_round; ++i) theirs.Step();
+        theirs_s += ThreadCpuSeconds() - t0;
+    }
+    const double steps = static_cast<double>(rounds) * steps_per_round;
+    ours_us = ours_s / steps * 1e6;
+    theirs_us = theirs_s / steps * 1e6;
+    return ours_s / theirs_s;
+}
+
 double Mean(const std::vector<double>& v) {
     double sum = 0;
     for (double x : v) sum += x;
@@ -343,11 +380,15 @@ double Mean(const std::vector<double>& v) {
 // Benchmark reads it: --summary_steps=N (10,000 by default; 0 skips the
 // summary), --summary_filter=TEXT (only scenes whose name contains TEXT) and
 // --state_hash_steps=N (prints the state hash of our engine after 1 to N
-// steps of each scene, to compare the results of two builds; 0: none).
+// steps of each scene, to compare the results of two builds; 0: none),
+// --interleaved_rounds=N (20 by default; 0 skips it): the ratio to Box2D
+// without sleeping measured in N interleaved rounds of 250 steps in this
+// process (thread CPU time), printed after the summary.
 struct SummaryOptions {
     int steps = 10000;
     std::string filter;
     int hash_steps = 0;
+    int interleaved_rounds = 20;
 };
 
 SummaryOptions TakeSummaryOptions(int& argc, char** argv) {
@@ -361,12 +402,17 @@ SummaryOptions TakeSummaryOptions(int& argc, char** argv) {
             options.filter = arg.substr(17);
         else if (arg.rfind("--state_hash_steps=", 0) == 0)
             options.hash_steps = std::atoi(arg.c_str() + 19);
+        else if (arg.rfind("--interleaved_rounds=", 0) == 0)
+            options.interleaved_rounds = std::atoi(arg.c_str() + 21);
         else
             argv[kept++] = argv[i];
     }
     argc = kept;
     return options;
 }
+
+void PrintSummary(const SummaryOptions& options);
+void PrintInterleaved(const SummaryOptions& options);
 
 int main(int argc, char** argv) {
     const SummaryOptions options = TakeSummaryOptions(argc, argv);
@@ -399,7 +445,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (options.steps <= 0) return 0;
+    PrintSummary(options);
+    PrintInterleaved(options);
+    return 0;
+}
+
+void PrintSummary(const SummaryOptions& options) {
+    if (options.steps <= 0) return;
 
     std::printf("\n%-20s %11s %11s %11s %11s %11s %7s %7s %12s %12s\n", "scene", "velk mean", "velk p99",
                 "box2d mean", "box2d p99", "awake mean", "ratio", "r.awake", "velk growth", "2nd half");
@@ -418,5 +470,18 @@ int main(int argc, char** argv) {
                     g_performance_stats["Collision"].value * 1e6);
     }
     std::printf("(%d steps per scene after 60 settling steps; ratio: velk mean / box2d mean)\n", options.steps);
-    return 0;
+}
+
+void PrintInterleaved(const SummaryOptions& options) {
+    if (options.interleaved_rounds <= 0) return;
+    constexpr int kStepsPerRound = 250;
+    std::printf("\n%-20s %11s %11s %7s\n", "scene", "velk cpu", "awake cpu", "ratio");
+    for (const NamedScene& s : Scenes()) {
+        if (s.name.find(options.filter) == std::string::npos) continue;
+        double ours_us = 0.0, theirs_us = 0.0;
+        const double ratio = InterleavedRatio(s.build(), options.interleaved_rounds, kStepsPerRound, ours_us, theirs_us);
+        std::printf("%-20s %9.1fus %9.1fus %7.3f\n", s.name.c_str(), ours_us, theirs_us, ratio);
+    }
+    std::printf("(%d interleaved rounds of %d steps each, thread CPU time; ratio: velk / box2d without sleeping)\n",
+                options.interleaved_rounds, kStepsPerRound);
 }

@@ -7,6 +7,7 @@
 #include "audio/openalsoundsystem.h"
 #include "core/factory.h"
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "core/message.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
@@ -65,7 +66,7 @@ void AudioSystem::Update(float) {
 
     if (m_audio_source_manager) {
         // A copy: nothing below adds or removes sources, but the list is not ours.
-        const std::vector<AudioSource*> sources = m_audio_source_manager->Components();
+        ScratchList<AudioSource*> sources(m_audio_source_manager->Components());
         for (AudioSource* source : sources) {
             // The object's world position (the origin without a Transform) and velocity.
             Vector3D position = kOrigin;

@@ -7,6 +7,7 @@
 
 #include "core/factory.h"
 #include "core/lifetime.h"
+#include "core/scratchlist.h"
 #include "core/velkassert.h"
 
 namespace VelkEngine {
@@ -35,8 +36,9 @@ bool IsLogicType(const std::type_info& type) {
 // Calls call on each live logic component of object, in type order; plain
 // components are skipped (without a look-up of the component). A call may
 // destroy anything: the walk goes over a copy of the type list taken at the
-// start and stops as soon as object is gone; the component of each later
-// type is looked up afresh under the object's current id.
+// start (in a ScratchList: no allocation once the pool has grown) and stops
+// as soon as object is gone; the component of each later type is looked up
+// afresh under the object's current id.
 template <typename Call>
 void ForEachLogic(GameObject& object, Call call) {
     GameObject* const self = &object;
@@ -46,8 +48,9 @@ void ForEachLogic(GameObject& object, Call call) {
     const std::vector<const std::type_info*>& own = object.m_component_types;
     const auto first = std::find_if(own.begin(), own.end(), [](const std::type_info* t) { return IsLogicType(*t); });
     if (first == own.end()) return;
-    const std::vector<const std::type_info*> types(first, own.end());
-    for (const std::type_info* type : types) {
+    ScratchList<const std::type_info*> types;
+    types->assign(first, own.end());
+    for (const std::type_info* type : *types) {
         if (!IsLogicType(*type)) continue;
         auto* logic = dynamic_cast<LogicComponent*>(ManagerOf(*type).Get(self->m_index));
         if (logic) call(*logic);
@@ -97,11 +100,10 @@ void GameObject::SendMessage(Message* message) {
 void GameObject::SendMessageRecursive(Message* message) {
     // The children as they are now, with their serials: a handler may destroy
     // this object, a child, or relink children while the walk goes on.
-    std::vector<std::pair<GameObject*, std::uint64_t>> children;
-    children.reserve(m_children.size());
-    for (GameObject* child : m_children) children.emplace_back(child, child->m_serial);
+    ScratchList<std::pair<GameObject*, std::uint64_t>> children;
+    for (GameObject* child : m_children) children->emplace_back(child, child->m_serial);
     SendMessage(message);
-    for (const auto& [child, serial] : children)
+    for (const auto& [child, serial] : *children)
         if (GameObject::StillAlive(child, serial)) child->SendMessageRecursive(message);
 }
 

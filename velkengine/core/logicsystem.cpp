@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/objectsfile.h"
+#include "core/scratchlist.h"
 #include "core/stats.h"
 
 namespace VelkEngine {
@@ -114,10 +115,9 @@ void LogicSystem::Initialize() {
 
 void LogicSystem::LoadArchetypes(std::string folder) { LoadArchetypeFolder(folder); }
 
-std::vector<LogicComponent*> LogicSystem::CopyOf(const Turn& turn) {
-    std::vector<LogicComponent*> copy;
-    if (turn.manager && turn.copy_components) turn.copy_components(*turn.manager, copy);
-    return copy;
+void LogicSystem::CopyOf(const Turn& turn, std::vector<LogicComponent*>& out) {
+    out.clear();
+    if (turn.manager && turn.copy_components) turn.copy_components(*turn.manager, out);
 }
 
 const LogicSystem::Turn* LogicSystem::FindTurn(const std::string& name) const {
@@ -127,8 +127,14 @@ const LogicSystem::Turn* LogicSystem::FindTurn(const std::string& name) const {
 }
 
 std::vector<LogicComponent*> LogicSystem::CopyComponents(const std::string& name) const {
-    const Turn* turn = FindTurn(name);
-    return turn ? CopyOf(*turn) : std::vector<LogicComponent*>();
+    std::vector<LogicComponent*> copy;
+    CopyComponents(name, copy);
+    return copy;
+}
+
+void LogicSystem::CopyComponents(const std::string& name, std::vector<LogicComponent*>& out) const {
+    out.clear();
+    if (const Turn* turn = FindTurn(name)) CopyOf(*turn, out);
 }
 
 void LogicSystem::Update(float dt) {
@@ -141,8 +147,11 @@ void LogicSystem::Update(float dt) {
     // Each turn walks a copy taken when the turn begins: components created
     // during the turn wait for the next pass, and a state change requested by
     // a component ends the walk over the destroyed rest of the list.
-    for (const Turn& turn : m_turns)
-        VisitUntilObjectsCleared(CopyOf(turn), [dt](LogicComponent* component) { component->Update(dt); });
+    for (const Turn& turn : m_turns) {
+        ScratchList<LogicComponent*> copy;
+        CopyOf(turn, *copy);
+        VisitUntilObjectsCleared(*copy, [dt](LogicComponent* component) { component->Update(dt); });
+    }
 
     RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }
@@ -152,12 +161,17 @@ void LogicSystem::PausedUpdate(float dt) {
 
     m_state_machine.Update(dt);
 
-    for (const std::string& name : m_order.paused_init)
-        VisitUntilObjectsCleared(CopyComponents(name), [](LogicComponent* component) {
+    ScratchList<LogicComponent*> copy;
+    for (const std::string& name : m_order.paused_init) {
+        CopyComponents(name, *copy);
+        VisitUntilObjectsCleared(*copy, [](LogicComponent* component) {
             if (!component->m_initialized) component->Init();
         });
-    for (const std::string& name : m_order.paused_turns)
-        VisitUntilObjectsCleared(CopyComponents(name), [dt](LogicComponent* component) { component->Update(dt); });
+    }
+    for (const std::string& name : m_order.paused_turns) {
+        CopyComponents(name, *copy);
+        VisitUntilObjectsCleared(*copy, [dt](LogicComponent* component) { component->Update(dt); });
+    }
 
     RecordStat("Logic", ElapsedSeconds(start, SteadyClockNanoseconds()), true);
 }

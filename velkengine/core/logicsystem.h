@@ -129,6 +129,9 @@ public:
     // (empty while the type has no manager). The game states walk these when
     // they hand messages to their controllers and buttons.
     std::vector<LogicComponent*> CopyComponents(const std::string& name) const;
+    // The same copy into out (emptied first): a walk copies into a
+    // ScratchList, which keeps its room from step to step.
+    void CopyComponents(const std::string& name, std::vector<LogicComponent*>& out) const;
 
     GameStateMachine m_state_machine;
     // The state Initialize loads first (the order's start state; the game
@@ -146,8 +149,8 @@ private:
     };
 
     const Turn* FindTurn(const std::string& name) const;
-    // A copy of the turn's dense list, taken now.
-    static std::vector<LogicComponent*> CopyOf(const Turn& turn);
+    // A copy of the turn's dense list, taken now, into out (emptied first).
+    static void CopyOf(const Turn& turn, std::vector<LogicComponent*>& out);
 
     LogicOrder m_order;
     std::vector<Turn> m_turns;

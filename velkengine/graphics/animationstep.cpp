@@ -30,6 +30,8 @@ bool IsAnimated(const Render& render, bool hud) {
 }
 
 AnimationFrame AdvanceAnimation(Render& render, float dt) {
+    // The damaging floor's looping strip, whatever its Animation names.
+    static const std::string kDamagingSheet = "Sheet_Env_Damaging";
     GameObject* owner = render.m_owner;
     Animation& a = *owner->GetComponent<Animation>();
     StateC& s = *owner->GetComponent<StateC>();
@@ -57,7 +59,7 @@ AnimationFrame AdvanceAnimation(Render& render, float dt) {
         out.set_u = true;
         out.u_left = 0.0f;
         out.u_right = 1.0f;
-        out.texture = render.m_tex;
+        out.texture = &render.m_tex;
         a.m_timer = 0.0f;
         a.m_currStep = 0.0f;
         s.m_state = "default";
@@ -65,12 +67,12 @@ AnimationFrame AdvanceAnimation(Render& render, float dt) {
 
     if (s.m_state == "spawn") {
         const float step = frame(a.m_spawn_frames);
-        out.texture = a.m_spawn;
+        out.texture = &a.m_spawn;
         if (tick(step)) to_default();
     } else if (s.m_state == "death") {
         if (IsUnit(*owner)) render.m_colour[0] = render.m_colour[1] = render.m_colour[2] = 1.0f;
         const float step = frame(a.m_death_frames);
-        out.texture = a.m_death;
+        out.texture = &a.m_death;
         if (tick(step)) {
             render.m_colour.assign(4, 0.0f);
             a.m_timer = 0.0f;
@@ -90,12 +92,12 @@ AnimationFrame AdvanceAnimation(Render& render, float dt) {
         } else {
             render.m_colour.assign(4, 1.0f);
             render.m_visible = true;
-            out.texture = a.m_once;
+            out.texture = &a.m_once;
         }
     } else if (s.m_state == "loop") {
         render.m_visible = true;
         const float step = frame(a.m_loop_frames);
-        out.texture = owner->m_name == "EnvDamage" ? "Sheet_Env_Damaging" : a.m_loop;
+        out.texture = owner->m_name == "EnvDamage" ? &kDamagingSheet : &a.m_loop;
         if (tick(step)) {
             a.m_timer = 0.0f;
             a.m_currStep = 0.0f;

@@ -18,7 +18,9 @@ struct AnimationFrame {
     bool set_u = false;        // the quad's texture span becomes [u_left, u_right]
     float u_left = 0.0f;
     float u_right = 1.0f;
-    std::string texture;       // texture key to bind; empty: keep the bound one
+    // Texture key to bind (a field of the owner's components, or a fixed
+    // key); null or empty: keep the bound one.
+    const std::string* texture = nullptr;
     bool upload = true;        // the quad is uploaded (false: a "death" strip ended)
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/componentmanager.h"
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "graphics/camera.h"
 #include "graphics/particle.h"
 #include "graphics/rendercomponents.h"
@@ -103,7 +104,7 @@ const iModel* RenderSystem::ModelOf(const GameObject& object) {
 
 void RenderSystem::UpdateLights() {
     int count = 0;
-    const std::vector<Light*> lights = m_light_manager->Components();
+    const std::vector<Light*>& lights = m_light_manager->Components();
     for (Light* light : lights) {
         if (count == kMaxLights) break;  // the programs' light array is full
         GameObject* owner = light->m_owner;
@@ -159,7 +160,7 @@ void RenderSystem::CollectTiles() {
     m_tile_runs.clear();
     m_batch.clear();
     m_tiles_collected = true;
-    const std::vector<Render*> renders = m_render_manager->Components();
+    const std::vector<Render*>& renders = m_render_manager->Components();
     for (Render* render : renders) {
         if (!render->m_tile || !render->m_visible) continue;
         const Transform* t = PlacementOf(*render->m_owner, kNoPlacement);
@@ -302,8 +303,9 @@ void RenderSystem::DrawTile(const Render& render, const ShaderEntry& program) {
 void RenderSystem::DrawInstanced() {
     m_instance_matrices.clear();
     glm::vec4 colour(1.0f);
-    std::string texture;
-    const std::vector<Render*> renders = m_render_manager->Components();
+    static const std::string kNoTexture;
+    const std::string* texture = &kNoTexture;
+    const std::vector<Render*>& renders = m_render_manager->Components();
     for (Render* render : renders) {
         if (m_instance_matrices.size() == kInstanceCapacity) break;  // the matrix store is full
         if (!render->m_visible || render->m_shader != "instanced" || !render->m_owner->HasComponent<Particle>())
@@ -312,7 +314,7 @@ void RenderSystem::DrawInstanced() {
         if (!t) continue;
         if (m_instance_matrices.empty()) {
             colour = Colour(render->m_colour);
-            texture = render->m_tex;
+            texture = &render->m_tex;
         }
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(t->m_world_pos.x, t->m_world_pos.y, 0.0f));
         m = glm::scale(m, glm::vec3(t->m_world_scale.x, t->m_world_scale.y, 1.0f));
@@ -332,7 +334,7 @@ void RenderSystem::DrawInstanced() {
     SetUniform(m_instance_shader.at.our_colour, colour);
     const Vector3D eye = ViewPos();
     SetUniform(m_instance_shader.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
-    BindTexture(texture);
+    BindTexture(*texture);
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
     ++m_draw_calls;
     SetUniform(m_instance_shader.at.our_colour, glm::vec4(1.0f));
@@ -344,9 +346,12 @@ void RenderSystem::DrawCameraChildren() { DrawSprites(SpritePass::CameraChildren
 
 void RenderSystem::DrawSprites(SpritePass pass) {
     const bool hud = pass == SpritePass::CameraChildren;
-    const std::vector<Render*> renders = m_render_manager->Components();
-    std::vector<QuadVertex> flat;
-    for (Render* render : renders) {
+    // The list is copied: an animation that ends may switch its object off.
+    ScratchList<Render*> renders;
+    renders->assign(m_render_manager->Components().begin(), m_render_manager->Components().end());
+    ScratchList<QuadVertex> flat_list;
+    std::vector<QuadVertex>& flat = *flat_list;
+    for (Render* render : *renders) {
         // 1. The pass's filter.
         GameObject* owner = render->m_owner;
         if (render->m_tile || UnderCamera(*owner) != hud) continue;
@@ -413,7 +418,7 @@ void RenderSystem::StepAnimation(Render& render) {
         m_quad_vertices[0].u = m_quad_vertices[1].u = frame.u_right;
         m_quad_vertices[2].u = m_quad_vertices[3].u = frame.u_left;
     }
-    if (!frame.texture.empty()) BindTexture(frame.texture);
+    if (frame.texture && !frame.texture->empty()) BindTexture(*frame.texture);
     if (frame.upload) UploadQuad();
 }
 

@@ -158,7 +158,7 @@ public:
     // Draws one segment as a quad of the given width with the "yellow" texture.
     void DrawLineQuad(const Vector3D& start, const Vector3D& end, float width, const float* colour, float alpha);
     // Draws text glyph by glyph from position, advancing position.x.
-    void RenderText(std::string text, Vector3D& position, float scale, const float* colour);
+    void RenderText(const std::string& text, Vector3D& position, float scale, const float* colour);
     // Draws every active Font at its object's position.
     void DrawTexts();
     // The turning crosshair at the cursor.

@@ -12,6 +12,7 @@
 
 #include "core/componentmanager.h"
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "graphics/camera.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
@@ -158,7 +159,7 @@ void RenderSystem::BuildGlyphLayers(const std::vector<std::vector<unsigned char>
     SetUniform(m_font_shader.program, "layerSize", static_cast<float>(size));
 }
 
-void RenderSystem::RenderText(std::string text, Vector3D& position, float scale, const float* colour) {
+void RenderSystem::RenderText(const std::string& text, Vector3D& position, float scale, const float* colour) {
     glUseProgram(m_font_shader.program);
     SetUniform(m_font_shader.at.text_colour, glm::vec4(colour[0], colour[1], colour[2], colour[3]));
     glActiveTexture(GL_TEXTURE0);
@@ -166,7 +167,8 @@ void RenderSystem::RenderText(std::string text, Vector3D& position, float scale,
     // draw for the string from the glyph layers, or one per glyph with its own
     // texture, in the string's order either way.
     m_text_vertices.clear();
-    std::vector<std::uint32_t> textures;
+    ScratchList<std::uint32_t> texture_list;
+    std::vector<std::uint32_t>& textures = *texture_list;
     for (const char c : text) {
         // A byte without a glyph (128 and above) draws nothing and does not advance.
         const Glyph& g = m_glyphs[c];
@@ -208,7 +210,7 @@ void RenderSystem::RenderText(std::string text, Vector3D& position, float scale,
 }
 
 void RenderSystem::DrawTexts() {
-    const std::vector<Font*> fonts = m_font_manager->Components();
+    const std::vector<Font*>& fonts = m_font_manager->Components();
     for (Font* font : fonts) {
         if (!font->m_active) continue;
         GameObject* owner = font->m_owner;

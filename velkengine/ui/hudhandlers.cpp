@@ -69,9 +69,12 @@ Enemy* BossOf(GameObject* unit) {
 // True when unit carries a Player or an Enemy.
 bool IsUnit(GameObject* unit) { return Find<Player>(unit) || Find<Enemy>(unit); }
 
-// The children of object as they are now (handlers call into units, which
-// may relink them).
-std::vector<GameObject*> ChildrenOf(GameObject* object) { return object ? object->m_children : std::vector<GameObject*>(); }
+
+// The children of object (none for null). The walks over them only read.
+const std::vector<GameObject*>& ChildrenOf(GameObject* object) {
+    static const std::vector<GameObject*> kNone;
+    return object ? object->m_children : kNone;
+}
 
 const char* WeaponChildName(bool first) { return first ? "Weapon0Projectile" : "Weapon1Projectile"; }
 

@@ -3,6 +3,7 @@
 #include "core/factory.h"
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
+#include "core/scratchlist.h"
 #include "ui/menufile.h"
 
 namespace VelkEngine {
@@ -21,8 +22,9 @@ void MenuSceneState::HandleMessage(Message* message) {
     // ended the scene leaves nothing for the later types to reach.
     for (const std::string& type : m_handler_types) {
         const std::uint64_t before = g_factory ? g_factory->m_destroy_all_count : 0;
-        VisitUntilObjectsCleared(g_logic_system->CopyComponents(type),
-                                 [message](LogicComponent* handler) { handler->HandleMessage(message); });
+        ScratchList<LogicComponent*> handlers;
+        g_logic_system->CopyComponents(type, *handlers);
+        VisitUntilObjectsCleared(*handlers, [message](LogicComponent* handler) { handler->HandleMessage(message); });
         if (g_factory && g_factory->m_destroy_all_count != before) return;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "core/factory.h"
+#include "core/scratchlist.h"
 #include "core/gameobj.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
@@ -111,9 +112,9 @@ void EnvironmentBlackhole::Pull() {
         Vector3D direction;
         float magnitude;
     };
-    std::vector<PullOrder> orders;
-    const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
-    for (RigidBody* body : bodies) {
+    ScratchList<PullOrder> orders;
+    // Only read here: the forces are sent once the list is complete.
+    for (RigidBody* body : m_rigidbody_manager->Components()) {
         GameObject* object = body->m_owner;
         if (!object || !body->m_active || !object->m_active || !Pullable(*object)) continue;
         if (!object->HasComponent<Transform>()) continue;
@@ -121,7 +122,7 @@ void EnvironmentBlackhole::Pull() {
         const Vector3D offset = MakeVector3D(p.x - centre.x, p.y - centre.y, p.z - centre.z);
         const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         if (!(distance <= m_suction_range) || !(distance > 0.0f)) continue;
-        orders.push_back(PullOrder{object->m_index, object, offset, (-1.0f / distance) * m_suction_force * 100.0f});
+        orders->push_back(PullOrder{object->m_index, object, offset, (-1.0f / distance) * m_suction_force * 100.0f});
     }
 
     for (const PullOrder& order : orders) {

@@ -10,6 +10,7 @@
 #include "core/logicsystem.h"
 #include "core/message.h"
 #include "core/objectsfile.h"
+#include "core/scratchlist.h"
 #include "game/gamestates.h"
 
 using namespace VelkEngine;
@@ -41,9 +42,10 @@ void DefaultState::HandleMessage(Message* message) {
     // Copies, taken one after the other: a controller's handler may add
     // components; a walk stops once its objects are gone.
     for (const char* type : {"GameController", "Button"}) {
-        const std::vector<LogicComponent*> receivers = g_logic_system->CopyComponents(type);
+        ScratchList<LogicComponent*> receivers;
+        g_logic_system->CopyComponents(type, *receivers);
         const std::uint64_t before = g_factory ? g_factory->m_destroy_all_count : 0;
-        VisitUntilObjectsCleared(receivers, [message](LogicComponent* receiver) { receiver->HandleMessage(message); });
+        VisitUntilObjectsCleared(*receivers, [message](LogicComponent* receiver) { receiver->HandleMessage(message); });
         if (g_factory && g_factory->m_destroy_all_count != before) return;
     }
 }

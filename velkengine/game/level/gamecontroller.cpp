@@ -173,7 +173,7 @@ Vector3D GameController::AimPoint() const {
 
 bool GameController::AllBodiesAtRest() const {
     if (!m_rigidbody_manager) return true;
-    const std::vector<RigidBody*> bodies = m_rigidbody_manager->Components();
+    const std::vector<RigidBody*>& bodies = m_rigidbody_manager->Components();
     for (const RigidBody* body : bodies) {
         if (!body->m_active) continue;
         if (body->m_owner && body->m_owner->HasComponent<Particle>()) continue;

@@ -398,7 +398,8 @@ void GameController::UpdateUnitNumbers() {
                 child->GetComponent<Font>()->m_text = std::to_string(counter);
         counter += 1;
     };
-    for (GameObject* unit : std::vector<GameObject*>(m_owner->m_children)) {
+    // Only texts are written: the children can be walked in place.
+    for (GameObject* unit : m_owner->m_children) {
         if (!unit->m_active) continue;
         if (Player* player = PlayerOf(unit))
             if (player->m_alive) number(unit, player_number);

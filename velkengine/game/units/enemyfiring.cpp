@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "game/units/enemy.h"
 #include "game/projectiles/projectiles.h"
 #include "game/units/unitweapon.h"
@@ -58,7 +59,7 @@ void Enemy::Fire() {
     } else {
         const Vector3D left = PlaneDirection(a - kSideAngle);
         const Vector3D right = PlaneDirection(a + kSideAngle);
-        const std::vector<GameObject*> children = unit->m_children;
+        ScratchList<GameObject*> children(unit->m_children);
         for (GameObject* child : children) {
             const std::string& name = child->m_name;
             if (name == "MiddleProj") {

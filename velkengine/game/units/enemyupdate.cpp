@@ -12,6 +12,7 @@
 
 #include "audio/audiosource.h"
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/projectiles/projectileexplosion.h"
@@ -56,7 +57,7 @@ int DeathExplosionNumber(const std::string& name) {
 // Switches every "DeathField" child of the controller's object on or off.
 void SwitchDeathFields(GameController* controller, bool on) {
     if (controller == nullptr || controller->m_owner == nullptr) return;
-    std::vector<GameObject*> children = controller->m_owner->m_children;
+    ScratchList<GameObject*> children(controller->m_owner->m_children);
     for (GameObject* child : children)
         if (child->m_name == "DeathField") child->SetActive(on);
 }
@@ -99,7 +100,7 @@ void EnterBossPhase2(Enemy& enemy, GameController* controller) {
     enemy.m_selected_first_weapon = false;
     enemy.m_boss_phase2 = true;
     enemy.m_phase2_fading = true;
-    std::vector<GameObject*> children = enemy.m_owner->m_children;
+    ScratchList<GameObject*> children(enemy.m_owner->m_children);
     for (GameObject* child : children)
         if (child->m_name == "ShieldPhase2") child->SetActive(true);
     SwitchDeathFields(controller, true);
@@ -182,7 +183,7 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     }
     enemy.m_death_started = true;
 
-    std::vector<GameObject*> children = unit->m_children;
+    ScratchList<GameObject*> children(unit->m_children);
     if (!enemy.m_death_sequence_done) {
         enemy.m_death_timer += dt;
         if (unit->HasComponent<Light>()) unit->GetComponent<Light>()->m_diffuseStr += dt * kDeathLightRate;

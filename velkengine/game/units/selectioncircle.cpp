@@ -6,7 +6,7 @@
 
 namespace VelkEngine {
 
-bool IsUIElementNamed(GameObject* object, const std::string& name) {
+bool IsUIElementNamed(GameObject* object, std::string_view name) {
     return object->HasComponent<UIElement>() && object->GetComponent<UIElement>()->m_ui_element_name == name;
 }
 
@@ -14,7 +14,7 @@ void SetUIElementName(GameObject* object, const std::string& name) {
     object->GetComponent<UIElement>()->m_ui_element_name = name;
 }
 
-GameObject* FindSelectionCircle(GameObject* unit, const std::string& name) {
+GameObject* FindSelectionCircle(GameObject* unit, std::string_view name) {
     for (GameObject* child : unit->m_children)
         if (IsUIElementNamed(child, name)) return child;
     return nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace VelkEngine {
 
@@ -16,11 +17,11 @@ constexpr const char* kSelectionCircleOff = "ui_selection_circle_off";
 constexpr float kCircleSettledScale = 2.0f;
 
 // True when object carries a UIElement whose element name is name.
-bool IsUIElementNamed(GameObject* object, const std::string& name);
+bool IsUIElementNamed(GameObject* object, std::string_view name);
 // Renames object's UIElement (which it must carry).
 void SetUIElementName(GameObject* object, const std::string& name);
 // The first child of unit that carries a UIElement named name, or null.
-GameObject* FindSelectionCircle(GameObject* unit, const std::string& name);
+GameObject* FindSelectionCircle(GameObject* unit, std::string_view name);
 // True when a child of unit is a selection circle still wider than the
 // settled scale.
 bool SelectionCircleGrowing(GameObject* unit);

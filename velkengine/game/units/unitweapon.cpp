@@ -4,6 +4,7 @@
 
 #include "audio/audiosource.h"
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "game/projectiles/projectiles.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
@@ -43,7 +44,7 @@ bool IsLabel(GameObject* child) {
 
 }  // namespace
 
-GameObject* FirstChildNamed(GameObject* unit, const std::string& name) {
+GameObject* FirstChildNamed(GameObject* unit, std::string_view name) {
     for (GameObject* child : unit->m_children)
         if (child->m_name == name) return child;
     return nullptr;
@@ -76,7 +77,7 @@ bool FireProjectileKinds(GameObject* projectile, const Vector3D& muzzle, const V
 }
 
 void PlayFireEffects(GameObject* unit) {
-    const std::vector<GameObject*> children = unit->m_children;
+    ScratchList<GameObject*> children(unit->m_children);
     for (GameObject* child : children) {
         if (child->m_name != "unit_fire" || !child->HasComponent<Animation>()) continue;
         if (child->HasComponent<StateC>()) child->GetComponent<StateC>()->m_state = "once";
@@ -96,7 +97,7 @@ void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale
 }
 
 void ShowWeaponLabel(GameObject* unit, const std::string& texture, const float (&scale)[2]) {
-    const std::vector<GameObject*> children = unit->m_children;
+    ScratchList<GameObject*> children(unit->m_children);
     for (GameObject* child : children) {
         if (!IsLabel(child)) continue;
         child->SetActive(true);
@@ -111,7 +112,7 @@ void ShowWeaponLabel(GameObject* unit, const std::string& texture, const float (
 
 bool AdvanceWeaponLabel(GameObject* unit, float& timer, float dt) {
     timer += dt;
-    const std::vector<GameObject*> children = unit->m_children;
+    ScratchList<GameObject*> children(unit->m_children);
     if (timer < kLabelTime) {
         for (GameObject* child : children) {
             if (!IsLabel(child)) continue;

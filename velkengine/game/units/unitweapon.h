@@ -5,9 +5,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "core/mathlib.h"
 
 namespace VelkEngine {
@@ -15,7 +17,7 @@ namespace VelkEngine {
 class GameObject;
 
 // The first child of unit named name, or null.
-GameObject* FirstChildNamed(GameObject* unit, const std::string& name);
+GameObject* FirstChildNamed(GameObject* unit, std::string_view name);
 
 // The projectile child name of weapon 0 (first) or weapon 1.
 const char* ProjectileChildName(bool first_weapon);
@@ -59,7 +61,7 @@ template <typename Unit>
 void ShowUnitWeaponFloat(Unit& unit) {
     unit.m_show_weapon_text = true;
     const std::string name = ProjectileChildName(unit.m_selected_first_weapon);
-    const std::vector<GameObject*> children = unit.m_owner->m_children;
+    ScratchList<GameObject*> children(unit.m_owner->m_children);
     for (GameObject* child : children)
         if (child->m_name == name) PickWeaponLabel(child, unit.m_weapon_float_tex, unit.m_weapon_float_scale);
     ShowWeaponLabel(unit.m_owner, unit.m_weapon_float_tex, unit.m_weapon_float_scale);
