@@ -183,7 +183,7 @@ struct Game {
     // release the left button. Returns false at the level's end.
     bool Bot() {
         GameController* gc = Controller();
-        if (!gc || gc->m_phase == 9) return false;
+        if (!gc || gc->m_phase == PHASE_LEVEL_END) return false;
         if (m_bot_wait > 0) {
             if (--m_bot_wait == 0) {
                 MouseButton press(0u, true, MakeVector3D(0.0f, 0.0f, 1.0f));
@@ -199,7 +199,7 @@ struct Game {
             m_bot_wait = -1;
             return true;
         }
-        if (gc->m_phase != 7 || !gc->m_selected_unit) return true;
+        if (gc->m_phase != PHASE_PLAYER_MOVES || !gc->m_selected_unit) return true;
         const Vector3D from = gc->m_selected_unit->GetComponent<Transform>()->m_world_pos;
         GameObject* nearest = nullptr;
         float best = 1e9f;

@@ -133,7 +133,7 @@ void Button::UpdateLevelEnd() {
     if (LevelLost(*controller)) PlaceForDefeat(m_click_name, *m_owner->GetComponent<Transform>());
 
     // Once the banner is in, the button fades in at two units per second.
-    if (controller->m_phase != kLevelOverPhase || !controller->m_end_banner_done) return;
+    if (controller->m_phase != PHASE_LEVEL_END || !controller->m_end_banner_done) return;
     if (!m_fade_started) {
         m_fade_started = true;
         return;

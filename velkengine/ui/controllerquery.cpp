@@ -48,7 +48,7 @@ std::string MenuScreen(GameObject* start) {
 }
 
 bool IsPlayScreen(const GameController* controller) {
-    return controller && controller->m_ui_screen == "ui_default" && controller->m_phase != kLevelOverPhase;
+    return controller && controller->m_ui_screen == "ui_default" && controller->m_phase != PHASE_LEVEL_END;
 }
 
 bool LevelLost(GameController& controller) {

@@ -144,7 +144,7 @@ void UpdateBanner(UIElement& element, bool (*due)(GameController&)) {
         return;
     }
     ShowPicture(*render);
-    if (controller->m_phase != kLevelOverPhase) return;
+    if (controller->m_phase != PHASE_LEVEL_END) return;
 
     if (element.m_banner_fade_started && !controller->m_end_banner_done) {
         if (Alpha(*render) >= 1.0f) {
@@ -309,7 +309,7 @@ void UpdateScreenFade(UIElement& element) {
     ShowPicture(*render);
     // Behind the pause screens the backdrop keeps its file alpha; at the
     // level end it drops to 0 and rises to full, then the banner may begin.
-    if (controller->m_phase != kLevelOverPhase) return;
+    if (controller->m_phase != PHASE_LEVEL_END) return;
     if (element.m_fade_started && !controller->m_end_fade_done) {
         if (Alpha(*render) >= 1.0f) {
             SetAlpha(*render, 1.0f);

@@ -54,7 +54,7 @@ Player* SelectedPlayer(GameController& gc) {
     return unit && unit->HasComponent<Player>() ? unit->GetComponent<Player>() : nullptr;
 }
 
-bool Controlling(const GameController& gc) { return gc.m_phase == 7 || gc.m_phase == 8; }
+bool Controlling(const GameController& gc) { return gc.m_phase == PHASE_PLAYER_MOVES || gc.m_phase == PHASE_PLAYER_AIMS; }
 
 // The selected unit's circle is still shrinking in: its input waits.
 bool CircleGrowing(GameController& gc) { return gc.m_selected_unit && SelectionCircleGrowing(gc.m_selected_unit); }
@@ -71,14 +71,14 @@ void HandleClick(GameController& gc, const MouseButton& click) {
     std::cout << "Player Shoot" << std::endl;
     player->Fire(gc.AimPoint());
     player->m_acted = true;
-    gc.m_phase = 5;
+    gc.m_phase = PHASE_PLAYER_TURN_CHECK;
 }
 
 // A direction key held (or just released) in phase 7 on the in-level
 // screen: one timed force on the unit and one step of its budget. The budget
 // is tested by the turn machine, so the last step may take it below 0.
 void HandleDirection(GameController& gc, const PlayerDirectionKey& key) {
-    if (!gc.m_selected_unit || gc.m_phase != 7 || CircleGrowing(gc)) return;
+    if (!gc.m_selected_unit || gc.m_phase != PHASE_PLAYER_MOVES || CircleGrowing(gc)) return;
     if (gc.m_ui_screen != "ui_default") return;
     Player* player = SelectedPlayer(gc);
     if (!player || key.m_direction > 3) return;
@@ -121,7 +121,7 @@ void PutBack(GameController& gc) {
         body.m_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
         body.m_prev_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
     }
-    gc.m_phase = 7;
+    gc.m_phase = PHASE_PLAYER_MOVES;
 }
 
 void HandleKeyUp(GameController& gc, const KeyUp& key) {
@@ -142,7 +142,7 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
             if (Controlling(gc))
                 if (Player* player = SelectedPlayer(gc)) {
                     player->m_acted = true;
-                    gc.m_phase = 5;
+                    gc.m_phase = PHASE_PLAYER_TURN_CHECK;
                 }
             PlayClick(gc);
             break;

@@ -69,7 +69,7 @@ void GameController::Init() {
     // The options show the audio groups' state, which outlives the level.
     m_music_on = g_audio_options.music_on;
     m_sfx_on = g_audio_options.sfx_on;
-    m_phase = 0;
+    m_phase = PHASE_ENEMY_TURN_CHECK;
     m_end_fade_done = false;
     m_end_banner_done = false;
     m_restart_requested = false;

@@ -18,6 +18,7 @@
 #include "core/fields.h"
 #include "core/mathlib.h"
 #include "game/level/tilegrid.h"
+#include "game/level/turnphase.h"
 
 namespace VelkEngine {
 
@@ -92,7 +93,7 @@ public:
     void CB(int, float, unsigned long) {}
 
     std::shared_ptr<ComponentManager<RigidBody>> m_rigidbody_manager;  // fetched by Init
-    std::uint32_t m_phase = 0;                        // turn phase 0 to 9 (9: level end)
+    std::uint32_t m_phase = PHASE_ENEMY_TURN_CHECK;   // turn phase 0 to 9 (TurnPhase)
     std::string m_level_theme = "maintheme03.ogg";    // "m_level_theme"; music entry of the owner
     std::string m_level_map;                          // "m_level_map"; map file path
     std::vector<GameObject*> m_tile_objects;          // live objects with a tile Render

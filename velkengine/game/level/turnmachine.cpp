@@ -92,7 +92,7 @@ bool SelectUnit(GameController& gc, GameObject* unit) {
         int& health = player ? player->m_health : enemy->m_health;
         health -= 1;
         if (health < 1) {
-            gc.m_phase = player ? 5u : 0u;
+            gc.m_phase = player ? PHASE_PLAYER_TURN_CHECK : PHASE_ENEMY_TURN_CHECK;
             return false;
         }
     }
@@ -114,7 +114,7 @@ void PlayEnding(GameController& gc, const char* stop, const char* play) {
         audio->Stop(stop);
         audio->Play(play);
     }
-    gc.m_phase = 9;
+    gc.m_phase = PHASE_LEVEL_END;
 }
 
 // True while the selected unit must not be played yet: it is spawning, its
@@ -159,7 +159,7 @@ void DrawAimingLine(GameController& gc, Player& player) {
 void EndEnemyTurn(GameController& gc) {
     PrintLine("Enemy Turn End");
     gc.ResetEnemyTurn();
-    gc.m_phase = 5;
+    gc.m_phase = PHASE_PLAYER_TURN_CHECK;
 }
 
 // Phase 0: begin or end the enemy turn.
@@ -170,7 +170,7 @@ void EnemyTurnCheck(GameController& gc) {
         return;
     }
     PrintLine("Enemy Turn Begin");
-    gc.m_phase = 2;
+    gc.m_phase = PHASE_SELECT_ENEMY;
 }
 
 // Phase 1: the selected enemy fires along the aim of its previous action,
@@ -181,7 +181,7 @@ void EnemyShoots(GameController& gc) {
     if (enemy && enemy->m_boss && enemy->m_phase2_fading && !enemy->m_phase2_faded) return;
     PrintLine("Enemy Shoot");
     if (enemy && !enemy->m_fired) enemy->Fire();
-    gc.m_phase = 3;
+    gc.m_phase = PHASE_ENEMY_MOVES;
 }
 
 // Phase 2: select the next living enemy that has not acted. With none left
@@ -202,7 +202,7 @@ void SelectEnemy(GameController& gc) {
         return;
     }
     if (!SelectUnit(gc, chosen)) return;
-    gc.m_phase = gc.m_round != 0 ? 1u : 3u;
+    gc.m_phase = gc.m_round != 0 ? PHASE_ENEMY_SHOOTS : PHASE_ENEMY_MOVES;
 }
 
 // Phase 3: the selected enemy moves (patrolling enemies step along their
@@ -210,7 +210,7 @@ void SelectEnemy(GameController& gc) {
 void EnemyMoves(GameController& gc) {
     Enemy* enemy = EnemyOf(gc.m_selected_unit);
     if (!enemy) {
-        gc.m_phase = 0;
+        gc.m_phase = PHASE_ENEMY_TURN_CHECK;
         return;
     }
     if (gc.AllBodiesAtRest()) {
@@ -223,7 +223,7 @@ void EnemyMoves(GameController& gc) {
             enemy->m_acted = true;  // a dead enemy has nothing left to do
         else
             unit->GetComponent<AIComp>()->MoveToNextWaypoint();
-        if (enemy->m_acted) gc.m_phase = 4;
+        if (enemy->m_acted) gc.m_phase = PHASE_ENEMY_AIMS;
     }
     GameObject* unit = gc.m_selected_unit;
     if (!enemy->m_acted && unit->HasComponent<RigidBody>()) {
@@ -259,7 +259,7 @@ void EnemyAims(GameController& gc) {
         enemy->m_turning = true;
         enemy->m_aim_angle = std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian - 90.0f;
     }
-    gc.m_phase = 0;
+    gc.m_phase = PHASE_ENEMY_TURN_CHECK;
 }
 
 // Player turn ----------------------------------------------------------------
@@ -271,7 +271,7 @@ void PlayerTurnCheck(GameController& gc) {
         Player* player = PlayerOf(unit);
         if (player && player->m_alive && !player->m_acted) {
             PrintLine("Player Turn Begin");
-            gc.m_phase = 6;
+            gc.m_phase = PHASE_SELECT_PLAYER;
             return;
         }
     }
@@ -281,7 +281,7 @@ void PlayerTurnCheck(GameController& gc) {
         if (player && player->m_alive) player->m_acted = false;
     }
     gc.m_round += 1;
-    gc.m_phase = 0;
+    gc.m_phase = PHASE_ENEMY_TURN_CHECK;
 }
 
 // Phase 6: select the next living player unit that has not acted; with none
@@ -298,31 +298,31 @@ void SelectPlayer(GameController& gc) {
         }
     }
     if (!chosen) {
-        gc.m_phase = gc.CheckDefeat() ? 9u : 5u;
+        gc.m_phase = gc.CheckDefeat() ? PHASE_LEVEL_END : PHASE_PLAYER_TURN_CHECK;
         return;
     }
     if (!SelectUnit(gc, chosen)) return;
     Player& player = *chosen->GetComponent<Player>();
     player.m_movement_curr = player.m_movement_limit;
-    gc.m_phase = 7;
+    gc.m_phase = PHASE_PLAYER_MOVES;
 }
 
 // Phases 7 and 8: the selected unit aims at the cursor (and in 7 may drive).
 void PlayerControls(GameController& gc) {
     Player* player = PlayerOf(gc.m_selected_unit);
     if (!player || !player->m_alive) {
-        gc.m_phase = 5;
+        gc.m_phase = PHASE_PLAYER_TURN_CHECK;
         return;
     }
     player->AimAt(gc.AimPoint());
     DrawAimingLine(gc, *player);
-    if (gc.m_phase != 7) return;
+    if (gc.m_phase != PHASE_PLAYER_MOVES) return;
     if (g_log_player_move) {
         g_log_player_move = false;
         PrintLine("Player Move");
     }
     player->m_acted = true;
-    if (player->m_movement_curr <= 0.0f) gc.m_phase = 8;
+    if (player->m_movement_curr <= 0.0f) gc.m_phase = PHASE_PLAYER_AIMS;
 }
 
 }  // namespace
@@ -359,16 +359,16 @@ void GameController::Update(float dt) {
     if (SelectionHeld(*this)) return;
 
     switch (m_phase) {
-        case 0: EnemyTurnCheck(*this); break;
-        case 1: EnemyShoots(*this); break;
-        case 2: SelectEnemy(*this); break;
-        case 3: EnemyMoves(*this); break;
-        case 4: EnemyAims(*this); break;
-        case 5: PlayerTurnCheck(*this); break;
-        case 6: SelectPlayer(*this); break;
-        case 7:
-        case 8: PlayerControls(*this); break;
-        default: break;  // 9: the level is over
+        case PHASE_ENEMY_TURN_CHECK: EnemyTurnCheck(*this); break;
+        case PHASE_ENEMY_SHOOTS: EnemyShoots(*this); break;
+        case PHASE_SELECT_ENEMY: SelectEnemy(*this); break;
+        case PHASE_ENEMY_MOVES: EnemyMoves(*this); break;
+        case PHASE_ENEMY_AIMS: EnemyAims(*this); break;
+        case PHASE_PLAYER_TURN_CHECK: PlayerTurnCheck(*this); break;
+        case PHASE_SELECT_PLAYER: SelectPlayer(*this); break;
+        case PHASE_PLAYER_MOVES:
+        case PHASE_PLAYER_AIMS: PlayerControls(*this); break;
+        default: break;  // PHASE_LEVEL_END: the level is over
     }
 }
 

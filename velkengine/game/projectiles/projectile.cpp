@@ -199,7 +199,7 @@ GameController* ProjectileShot::ControllerByAncestry(const char* step) {
 bool ProjectileShot::LevelIsOver() {
     bool gone = false;
     GameController* controller = ControllerByQuery("level-end check", gone);
-    return !gone && controller && controller->m_phase == 9;
+    return !gone && controller && controller->m_phase == PHASE_LEVEL_END;
 }
 
 void ProjectileShot::ShakeCamera(float magnitude) {
