@@ -13,6 +13,7 @@
 #include "platform/inputsystem.h"
 #include "ui/buttonactions.h"
 #include "ui/controllerquery.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -27,8 +28,6 @@ bool AlwaysDrawn(const std::string& click_name) {
            click_name == "ui_undo";
 }
 
-// The level-end screen, on which buttons wait for their fade before they can be used.
-constexpr const char* kLevelEndScreen = "ui_level_end";
 // The rise of a level-end button's alpha per second.
 constexpr float kLevelEndFadeRate = 2.0f;
 
@@ -107,7 +106,7 @@ void Button::Update(float dt) {
     //    clicked, only once its fade has begun.
     if (m_pressed) {
         render.m_tex = m_click_tex;
-    } else if (screen == kLevelEndScreen && !m_fade_started) {
+    } else if (screen == kScreenLevelEnd && !m_fade_started) {
         m_hovered = false;
     } else if (InsideButtonHitRect(transform.m_world_pos, transform.m_world_scale, GetMouseWorldPosition())) {
         m_hovered = true;

@@ -3,6 +3,7 @@
 #include "core/factory.h"
 #include "core/gamestatemachine.h"
 #include "core/message.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 namespace {
@@ -48,7 +49,7 @@ std::string MenuScreen(GameObject* start) {
 }
 
 bool IsPlayScreen(const GameController* controller) {
-    return controller && controller->m_ui_screen == "ui_default" && controller->m_phase != PHASE_LEVEL_END;
+    return controller && controller->m_ui_screen == kScreenDefault && controller->m_phase != PHASE_LEVEL_END;
 }
 
 bool LevelLost(GameController& controller) {

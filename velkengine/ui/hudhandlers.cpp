@@ -14,6 +14,7 @@
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
 #include "ui/controllerquery.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -137,7 +138,7 @@ void UpdateBanner(UIElement& element, bool (*due)(GameController&)) {
 
     // The checks set the level-end screen themselves when the level is over.
     const bool shown = due(*controller) &&
-                       (controller->m_ui_screen == "ui_default" || controller->m_ui_screen == "ui_level_end");
+                       (controller->m_ui_screen == kScreenDefault || controller->m_ui_screen == kScreenLevelEnd);
     if (!shown) {
         render->m_visible = false;
         render->m_active = false;

@@ -7,6 +7,7 @@
 #include "core/message.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -37,7 +38,7 @@ MainMenuController::MainMenuController(GameObject* owner) : MenuSceneController(
 void MainMenuController::Init() {
     // 1-2. The menu starts on the title slide.
     m_initialized = true;
-    m_ui_screen = "menu_slide";
+    m_ui_screen = kMenuSlide;
     m_launch_level = false;
     m_level_path = kDefaultMenuLevelPath;
     m_logo_in_place = false;
@@ -81,13 +82,13 @@ void MainMenuController::SlideLogo(float dt) {
             y += kMenuLogoSpeed * dt;
         } else {
             y = kMenuLogoRestY;
-            m_ui_screen = "menu_default";
+            m_ui_screen = kMenuDefault;
             m_logo_in_place = true;
         }
     }
     // Without a logo there is nothing to wait for: the main page opens at once.
     if (!found) {
-        m_ui_screen = "menu_default";
+        m_ui_screen = kMenuDefault;
         m_logo_in_place = true;
     }
 }

@@ -12,6 +12,7 @@
 #include "physics/colliderholder.h"
 #include "physics/transform.h"
 #include "ui/controllerquery.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -97,7 +98,7 @@ void OptionSwitch(UIElement& element, bool GameController::*flag) {
     GameController* controller = FindLevelController(element.m_owner);
     Render* render = Find<Render>(element.m_owner);
     if (!controller || !render) return;
-    SetPictureShown(*render, controller->m_ui_screen == "ui_options");
+    SetPictureShown(*render, controller->m_ui_screen == kScreenOptions);
     render->m_tex = controller->*flag ? kOptionOn : kOptionOff;
 }
 
@@ -111,8 +112,8 @@ struct GlossaryRules {
     bool dress_damage;         // the "EnvDamage" sample gets the damaging sheet
 };
 
-const GlossaryRules kLevelGlossary{Family::Level, "ui_pause_glossary", "ui_pause_glossary_img", true, true, false};
-const GlossaryRules kMenuGlossary{Family::Menu, "menu_glossary", "menu_glossary_img", false, false, true};
+const GlossaryRules kLevelGlossaryRules{Family::Level, kScreenPauseGlossary, "ui_pause_glossary_img", true, true, false};
+const GlossaryRules kMenuGlossaryRules{Family::Menu, kMenuGlossary, "menu_glossary_img", false, false, true};
 
 // True when object is one of the glossary's environment samples.
 bool IsSample(GameObject* object, const GlossaryRules& rules) {
@@ -196,31 +197,31 @@ void KeepSampleOutOfContacts(GameObject* object) {
     for (GameObject* child : object->m_children) KeepSampleOutOfContacts(child);
 }
 
-void UpdatePausePanel(UIElement& element) { PictureOn(element, Family::Level, {"ui_pause"}); }
-void UpdateQuitPanel(UIElement& element) { PictureOn(element, Family::Level, {"ui_quit_confirm"}); }
-void UpdateQuitToMenuPanel(UIElement& element) { PictureOn(element, Family::Level, {"ui_quit_mainmenu_confirm"}); }
+void UpdatePausePanel(UIElement& element) { PictureOn(element, Family::Level, {kScreenPause}); }
+void UpdateQuitPanel(UIElement& element) { PictureOn(element, Family::Level, {kScreenQuitConfirm}); }
+void UpdateQuitToMenuPanel(UIElement& element) { PictureOn(element, Family::Level, {kScreenQuitToMenuConfirm}); }
 void UpdatePauseBackdrop(UIElement& element) {
-    PictureOn(element, Family::Level, {"ui_pause", "ui_options", "ui_how_to_play", "ui_pause_credits"});
+    PictureOn(element, Family::Level, {kScreenPause, kScreenOptions, kScreenHowToPlay, kScreenPauseCredits});
 }
 
-void UpdateOptionsPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_options"); }
-void UpdateHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_how_to_play"); }
-void UpdatePauseGlossaryPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_pause_glossary"); }
-void UpdatePauseCreditsPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_pause_credits"); }
+void UpdateOptionsPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenOptions); }
+void UpdateHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenHowToPlay); }
+void UpdatePauseGlossaryPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenPauseGlossary); }
+void UpdatePauseCreditsPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenPauseCredits); }
 
 void UpdateMusicOption(UIElement& element) { OptionSwitch(element, &GameController::m_music_on); }
 void UpdateSfxOption(UIElement& element) { OptionSwitch(element, &GameController::m_sfx_on); }
 
-void UpdatePauseGlossarySample(UIElement& element) { UpdateGlossarySample(element, kLevelGlossary); }
-void UpdateMenuGlossarySample(UIElement& element) { UpdateGlossarySample(element, kMenuGlossary); }
+void UpdatePauseGlossarySample(UIElement& element) { UpdateGlossarySample(element, kLevelGlossaryRules); }
+void UpdateMenuGlossarySample(UIElement& element) { UpdateGlossarySample(element, kMenuGlossaryRules); }
 
-void UpdateMenuTitle(UIElement& element) { PictureOn(element, Family::Menu, {"menu_slide", "menu_default"}); }
-void UpdateMenuQuitFade(UIElement& element) { PictureOn(element, Family::Menu, {"menu_quit"}); }
-void UpdateMenuBackdrop(UIElement& element) { PictureOn(element, Family::Menu, {"menu_howtoplay", "menu_credits"}); }
-void UpdateLevelSelectPreview(UIElement& element) { PictureOn(element, Family::Menu, {"menu_level_select"}); }
+void UpdateMenuTitle(UIElement& element) { PictureOn(element, Family::Menu, {kMenuSlide, kMenuDefault}); }
+void UpdateMenuQuitFade(UIElement& element) { PictureOn(element, Family::Menu, {kMenuQuit}); }
+void UpdateMenuBackdrop(UIElement& element) { PictureOn(element, Family::Menu, {kMenuHowToPlay, kMenuCredits}); }
+void UpdateLevelSelectPreview(UIElement& element) { PictureOn(element, Family::Menu, {kMenuLevelSelect}); }
 
-void UpdateMenuHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Menu, "menu_howtoplay"); }
-void UpdateMenuGlossaryPanel(UIElement& element) { PanelOn(element, Family::Menu, "menu_glossary"); }
-void UpdateMenuCreditsPanel(UIElement& element) { PanelOn(element, Family::Menu, "menu_credits"); }
+void UpdateMenuHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Menu, kMenuHowToPlay); }
+void UpdateMenuGlossaryPanel(UIElement& element) { PanelOn(element, Family::Menu, kMenuGlossary); }
+void UpdateMenuCreditsPanel(UIElement& element) { PanelOn(element, Family::Menu, kMenuCredits); }
 
 }  // namespace VelkEngine

@@ -19,6 +19,7 @@
 #include "game/units/selectioncircle.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -65,7 +66,7 @@ bool CircleGrowing(GameController& gc) { return gc.m_selected_unit && SelectionC
 void HandleClick(GameController& gc, const MouseButton& click) {
     if (!Controlling(gc) || click.m_button != 0 || !click.m_pressed) return;
     if (CircleGrowing(gc)) return;
-    if (gc.m_ui_screen != "ui_default") return;
+    if (gc.m_ui_screen != kScreenDefault) return;
     Player* player = SelectedPlayer(gc);
     if (!player) return;
     std::cout << "Player Shoot" << std::endl;
@@ -79,7 +80,7 @@ void HandleClick(GameController& gc, const MouseButton& click) {
 // is tested by the turn machine, so the last step may take it below 0.
 void HandleDirection(GameController& gc, const PlayerDirectionKey& key) {
     if (!gc.m_selected_unit || gc.m_phase != PHASE_PLAYER_MOVES || CircleGrowing(gc)) return;
-    if (gc.m_ui_screen != "ui_default") return;
+    if (gc.m_ui_screen != kScreenDefault) return;
     Player* player = SelectedPlayer(gc);
     if (!player || key.m_direction > 3) return;
     static const Vector3D kDirections[4] = {
@@ -96,11 +97,11 @@ void HandleDirection(GameController& gc, const PlayerDirectionKey& key) {
 // Esc: the in-level screen pauses on the pause screen; any other screen
 // returns to play. Either way the core's paused flag flips.
 void TogglePause(GameController& gc) {
-    if (gc.m_ui_screen == "ui_default") {
+    if (gc.m_ui_screen == kScreenDefault) {
         PlayClick(gc);
-        gc.m_ui_screen = "ui_pause";
+        gc.m_ui_screen = kScreenPause;
     } else {
-        gc.m_ui_screen = "ui_default";
+        gc.m_ui_screen = kScreenDefault;
     }
     if (g_core) g_core->m_paused = !g_core->m_paused;
 }
@@ -186,7 +187,7 @@ void GameController::HandleMessage(Message* message) {
         HandleKeyUp(*this, *release);
     } else if (auto* focus = MessageAs<GameLoseFocus>(message)) {
         if (focus->m_lost) {
-            m_ui_screen = "ui_pause";
+            m_ui_screen = kScreenPause;
             if (g_core) g_core->m_paused = true;
         }
     }

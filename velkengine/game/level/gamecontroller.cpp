@@ -21,6 +21,7 @@
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
 #include "ui/audiooptions.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -65,7 +66,7 @@ void GameController::Init() {
     m_selected_unit = nullptr;
     m_camera = nullptr;
     m_round = 0;
-    m_ui_screen = "ui_default";
+    m_ui_screen = kScreenDefault;
     // The options show the audio groups' state, which outlives the level.
     m_music_on = g_audio_options.music_on;
     m_sfx_on = g_audio_options.sfx_on;
@@ -148,14 +149,14 @@ void GameController::StopObject(GameObject* object) {
 bool GameController::CheckVictory() {
     for (GameObject* enemy : m_enemies)
         if (EnemyAlive(enemy)) return false;
-    m_ui_screen = "ui_level_end";
+    m_ui_screen = kScreenLevelEnd;
     return true;
 }
 
 bool GameController::CheckDefeat() {
     for (GameObject* player : m_players)
         if (PlayerAlive(player)) return false;
-    m_ui_screen = "ui_level_end";
+    m_ui_screen = kScreenLevelEnd;
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "core/mathlib.h"
 #include "game/level/tilegrid.h"
 #include "game/level/turnphase.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -104,7 +105,7 @@ public:
     std::vector<GameObject*> m_enemies;               // children carrying Enemy, in child order
     Vector3D m_turn_start_pos = MakeVector3D(0.0f, 0.0f, 0.0f);  // selected unit's place at selection
     std::int32_t m_round = 0;                         // player turns completed
-    std::string m_ui_screen = "ui_default";           // the in-level UI screen shown
+    std::string m_ui_screen = kScreenDefault;         // the in-level UI screen shown
     bool m_music_on = true;                           // music option
     bool m_sfx_on = true;                             // sound-effect option
     bool m_debug = false;                             // debug drawing (B key)

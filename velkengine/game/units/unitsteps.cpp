@@ -11,6 +11,7 @@
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
 #include "physics/transform.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -70,7 +71,7 @@ void ShowDamageSparks(GameObject* unit, bool damaged) {
 
 void HideUnitTexts(GameObject* unit, const GameController* controller) {
     if (controller == nullptr) return;
-    if (controller->m_ui_screen == "ui_default" && controller->m_phase != PHASE_LEVEL_END) return;
+    if (controller->m_ui_screen == kScreenDefault && controller->m_phase != PHASE_LEVEL_END) return;
     for (GameObject* child : unit->m_children) {
         if (!child->HasComponent<Font>()) continue;
         std::vector<float>& colour = child->GetComponent<Font>()->m_colour;
