@@ -6,6 +6,7 @@
 
 #include "core/factory.h"
 #include "core/gameobj.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"
@@ -74,7 +75,7 @@ bool IsUnit(GameObject* unit) { return Find<Player>(unit) || Find<Enemy>(unit); 
 // may relink them).
 std::vector<GameObject*> ChildrenOf(GameObject* object) { return object ? object->m_children : std::vector<GameObject*>(); }
 
-const char* WeaponChildName(bool first) { return first ? "Weapon0Projectile" : "Weapon1Projectile"; }
+const char* WeaponChildName(bool first) { return first ? kWeapon0Projectile : kWeapon1Projectile; }
 
 // The weapon name text of the selected unit's first or second weapon.
 void UpdateWeaponText(UIElement& element, bool first) {

@@ -15,6 +15,7 @@
 #include "core/gamestatemachine.h"
 #include "core/random.h"
 #include "core/message.h"
+#include "game/objectnames.h"
 #include "game/units/aicomp.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
@@ -65,7 +66,7 @@ void Flash(GameObject* unit) {
     };
     tint(unit);
     for (GameObject* child : unit->m_children)
-        if (child->m_name == "Weapon0Barrel" || child->m_name == "Weapon1Barrel") tint(child);
+        if (child->m_name == kWeapon0Barrel || child->m_name == kWeapon1Barrel) tint(child);
 }
 
 // Selection steps of the unit chosen by phase 2 or 6. Returns false when the
@@ -135,8 +136,8 @@ bool SelectionHeld(GameController& gc) {
 void DrawAimingLine(GameController& gc, Player& player) {
     GameObject* unit = gc.m_selected_unit;
     float width = 1.0f;
-    if (GameObject* projectile = FirstChildNamed(unit, player.m_selected_first_weapon ? "Weapon0Projectile"
-                                                                                        : "Weapon1Projectile"))
+    if (GameObject* projectile = FirstChildNamed(unit, player.m_selected_first_weapon ? kWeapon0Projectile
+                                                                                        : kWeapon1Projectile))
         if (projectile->HasComponent<Transform>()) width = projectile->GetComponent<Transform>()->m_world_scale.x;
 
     Vector3D end = GetMouseWorldPosition();
@@ -377,7 +378,7 @@ void GameController::UpdateUnitNumbers() {
     int enemy_number = 1;
     auto number = [](GameObject* unit, int& counter) {
         for (GameObject* child : unit->m_children)
-            if (child->m_name == "turn_font" && child->HasComponent<Font>())
+            if (child->m_name == kTurnFont && child->HasComponent<Font>())
                 child->GetComponent<Font>()->m_text = std::to_string(counter);
         counter += 1;
     };

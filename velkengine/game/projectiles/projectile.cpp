@@ -10,6 +10,7 @@
 #include "core/factory.h"
 #include "core/message.h"
 #include "game/environment/deathfield.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/gametypes.h"
@@ -25,7 +26,7 @@ namespace VelkEngine {
 namespace {
 
 // The names of a unit's barrel children, flashed with it.
-const char* const kBarrelNames[] = {"Weapon0Barrel", "Weapon1Barrel"};
+const char* const kBarrelNames[] = {kWeapon0Barrel, kWeapon1Barrel};
 
 // The light pulse: a contact flares the light to this many times its base,
 // and each update takes a tenth of the base off again.
@@ -147,7 +148,7 @@ float ProjectileShot::HeadingStep() {
 }
 
 void ProjectileShot::AlignTrail(float heading) {
-    for (ParticleSystemC* trail : EmittersNamed(*m_owner, "bullet_trail")) {
+    for (ParticleSystemC* trail : EmittersNamed(*m_owner, kBulletTrail)) {
         GameObject& child = *trail->m_owner;
         if (child.HasComponent<Transform>()) {
             Transform* t = child.GetComponent<Transform>();
@@ -232,7 +233,7 @@ void ProjectileShot::HitUnit(GameObject& unit, std::int32_t damage, float shake)
 }
 
 void ProjectileShot::FeedbackBurst() {
-    for (ParticleSystemC* burst : EmittersNamed(*m_owner, "bullet_feedback")) {
+    for (ParticleSystemC* burst : EmittersNamed(*m_owner, kBulletFeedback)) {
         burst->m_active = true;
         burst->Play();
     }

@@ -7,6 +7,7 @@
 #include "core/factory.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/environment/environmentdestructible.h"
 #include "game/projectiles/projectiledefault.h"
@@ -50,7 +51,7 @@ void ProjectileExplosion::Init() {
 
 void ProjectileExplosion::PlaceTrail(const Vector3D& offset) {
     for (GameObject* child : m_owner->m_children)
-        if (child->m_name == "bullet_trail" && child->HasComponent<ParticleSystemC>() &&
+        if (child->m_name == kBulletTrail && child->HasComponent<ParticleSystemC>() &&
             child->HasComponent<Transform>())
             child->GetComponent<Transform>()->m_local_pos = offset;
 }
@@ -68,7 +69,7 @@ void ProjectileExplosion::Update(float dt) {
     behind *= -kTrailLag;
     PlaceTrail(behind);
     for (GameObject* child : m_owner->m_children)
-        if (child->m_name == "bullet_trail" && child->HasComponent<ParticleSystemC>() &&
+        if (child->m_name == kBulletTrail && child->HasComponent<ParticleSystemC>() &&
             child->HasComponent<Transform>()) {
             Transform* t = child->GetComponent<Transform>();
             t->m_local_rotate = heading - 90.0f;

@@ -4,6 +4,7 @@
 
 #include "core/gameobj.h"
 #include "core/logicsystem.h"
+#include "game/objectnames.h"
 #include "game/units/unitsetup.h"
 #include "graphics/rendercomponents.h"
 
@@ -47,9 +48,9 @@ void Enemy::Init() {
 
     // The boss starts behind its first shield; the second fades in later.
     for (GameObject* child : m_owner->m_children) {
-        if (child->m_name == "ShieldPhase1") {
+        if (child->m_name == kShieldPhase1) {
             child->SetActive(true);
-        } else if (child->m_name == "ShieldPhase2") {
+        } else if (child->m_name == kShieldPhase2) {
             if (child->HasComponent<Render>()) {
                 std::vector<float>& colour = child->GetComponent<Render>()->m_colour;
                 if (colour.size() > 3) colour[3] = 0.0f;

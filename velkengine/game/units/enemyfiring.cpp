@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gameobj.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/projectiles/projectiles.h"
 #include "game/units/unitweapon.h"
@@ -63,14 +64,14 @@ void Enemy::Fire() {
         const std::vector<GameObject*> children = unit->m_children;
         for (GameObject* child : children) {
             const std::string& name = child->m_name;
-            if (name == "MiddleProj") {
+            if (name == kMiddleProj) {
                 FireBarrel<ProjectileExplosion>(child, muzzle, heading);
             } else if (!m_boss_phase2) {
-                if (name == "LeftProjPhase1") FireBarrel<ProjectileDefault>(child, muzzle, left);
-                if (name == "RightProjPhase1") FireBarrel<ProjectileDefault>(child, muzzle, right);
+                if (name == kLeftProjPhase1) FireBarrel<ProjectileDefault>(child, muzzle, left);
+                if (name == kRightProjPhase1) FireBarrel<ProjectileDefault>(child, muzzle, right);
             } else {
-                if (name == "LeftProjPhase2") FireBarrel<ProjectileExplosion>(child, muzzle, left);
-                if (name == "RightProjPhase2") FireBarrel<ProjectileExplosion>(child, muzzle, right);
+                if (name == kLeftProjPhase2) FireBarrel<ProjectileExplosion>(child, muzzle, left);
+                if (name == kRightProjPhase2) FireBarrel<ProjectileExplosion>(child, muzzle, right);
             }
         }
     }

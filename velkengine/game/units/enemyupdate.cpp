@@ -4,6 +4,7 @@
 // the boss's second shield phase at half health and fades it in, and runs the
 // death: one step for an ordinary enemy, a five-second sequence of flicker
 // and explosions for the boss.
+#include "game/objectnames.h"
 #include "game/units/enemyupdate.h"
 
 #include <cmath>
@@ -58,7 +59,7 @@ void SwitchDeathFields(GameController* controller, bool on) {
     if (controller == nullptr || controller->m_owner == nullptr) return;
     std::vector<GameObject*> children = controller->m_owner->m_children;
     for (GameObject* child : children)
-        if (child->m_name == "DeathField") child->SetActive(on);
+        if (child->m_name == kDeathFieldObject) child->SetActive(on);
 }
 
 // One fade step over the children of parent named name, in order: the first
@@ -101,7 +102,7 @@ void EnterBossPhase2(Enemy& enemy, GameController* controller) {
     enemy.m_phase2_fading = true;
     std::vector<GameObject*> children = enemy.m_owner->m_children;
     for (GameObject* child : children)
-        if (child->m_name == "ShieldPhase2") child->SetActive(true);
+        if (child->m_name == kShieldPhase2) child->SetActive(true);
     SwitchDeathFields(controller, true);
 }
 
@@ -110,8 +111,8 @@ void FadeInPhase2(Enemy& enemy, GameController* controller, float dt) {
     if (!enemy.m_phase2_fading || enemy.m_phase2_faded) return;
     bool done = true;
     if (controller != nullptr && controller->m_owner != nullptr)
-        done = FadeInChildren(controller->m_owner, "DeathField", dt) && done;
-    done = FadeInChildren(enemy.m_owner, "ShieldPhase2", dt) && done;
+        done = FadeInChildren(controller->m_owner, kDeathFieldObject, dt) && done;
+    done = FadeInChildren(enemy.m_owner, kShieldPhase2, dt) && done;
     if (done) enemy.m_phase2_faded = true;
 }
 
@@ -174,10 +175,10 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
         if (unit->HasComponent<StateC>()) unit->GetComponent<StateC>()->m_state = "death";
         if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_death.ogg");
         for (GameObject* child : unit->m_children) {
-            if (child->m_name == "Weapon0Barrel" || child->m_name == "Weapon1Barrel") SetRenderVisible(child, false);
+            if (child->m_name == kWeapon0Barrel || child->m_name == kWeapon1Barrel) SetRenderVisible(child, false);
             if (!child->HasComponent<ProjectileExplosion>()) continue;
             for (GameObject* grandchild : child->m_children)
-                if (grandchild->m_name == "bullet_hit") ScaleLocalTransform(grandchild, kDeathEffectShrink);
+                if (grandchild->m_name == kBulletHit) ScaleLocalTransform(grandchild, kDeathEffectShrink);
         }
         enemy.m_alive = false;
     }
@@ -216,7 +217,7 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     SwitchDeathFields(controller, false);
     for (GameObject* child : children) {
         const std::string& name = child->m_name;
-        if (name == "ShieldPhase1" || name == "ShieldPhase2" || name == "ui_selected") SetRenderVisible(child, false);
+        if (name == kShieldPhase1 || name == kShieldPhase2 || name == "ui_selected") SetRenderVisible(child, false);
         if (child->HasComponent<Font>()) child->GetComponent<Font>()->m_text.clear();
         if (name == "ui_hp_frame_filled" && child->HasComponent<Transform>())
             child->GetComponent<Transform>()->m_local_scale.x = 0.0f;

@@ -7,6 +7,7 @@
 #include "core/gameobj.h"
 #include "core/random.h"
 #include "game/level/gamecontroller.h"
+#include "game/objectnames.h"
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
@@ -22,7 +23,7 @@ constexpr int kTwitchRange = 5000;
 constexpr int kTwitchPeriod = 362;
 
 // True for the names of the two barrel children.
-bool IsBarrel(const std::string& name) { return name == "Weapon0Barrel" || name == "Weapon1Barrel"; }
+bool IsBarrel(const std::string& name) { return name == kWeapon0Barrel || name == kWeapon1Barrel; }
 
 }  // namespace
 
@@ -63,7 +64,7 @@ void StepHitFlash(GameObject* unit, float& flash_timer, float dt) {
 
 void ShowDamageSparks(GameObject* unit, bool damaged) {
     for (GameObject* child : unit->m_children) {
-        if (child->m_name != "electricvfx") continue;
+        if (child->m_name != kElectricVfx) continue;
         SetRenderVisible(child, damaged);
         return;
     }
@@ -93,8 +94,8 @@ bool IsSelectionCircle(GameObject* unit) {
 
 void ShowSelectedBarrel(GameObject* unit, bool first_weapon_selected) {
     for (GameObject* child : unit->m_children) {
-        if (child->m_name == "Weapon0Barrel") SetRenderVisible(child, first_weapon_selected);
-        if (child->m_name == "Weapon1Barrel") SetRenderVisible(child, !first_weapon_selected);
+        if (child->m_name == kWeapon0Barrel) SetRenderVisible(child, first_weapon_selected);
+        if (child->m_name == kWeapon1Barrel) SetRenderVisible(child, !first_weapon_selected);
     }
 }
 
@@ -108,8 +109,8 @@ void RunUnitDeath(GameObject* unit) {
     ScaleLocalTransform(unit, kDeathGrowth);
     for (GameObject* child : unit->m_children) {
         for (GameObject* grandchild : child->m_children)
-            if (grandchild->m_name == "bullet_hit") ScaleLocalTransform(grandchild, kDeathEffectShrink);
-        if (child->m_name == "electricvfx" || child->m_name == "WeaponText") ScaleLocalTransform(child, kDeathEffectShrink);
+            if (grandchild->m_name == kBulletHit) ScaleLocalTransform(grandchild, kDeathEffectShrink);
+        if (child->m_name == kElectricVfx || child->m_name == kWeaponText) ScaleLocalTransform(child, kDeathEffectShrink);
     }
 
     if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_death.ogg");

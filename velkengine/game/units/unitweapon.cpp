@@ -4,6 +4,7 @@
 
 #include "audio/audiosource.h"
 #include "core/gameobj.h"
+#include "game/objectnames.h"
 #include "game/projectiles/projectiles.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
@@ -38,7 +39,7 @@ void LabelKind(GameObject* projectile, const char* texture, float x, float y, st
 
 // A "WeaponText" child with the Render and Transform the label needs.
 bool IsLabel(GameObject* child) {
-    return child->m_name == "WeaponText" && child->HasComponent<Render>() && child->HasComponent<Transform>();
+    return child->m_name == kWeaponText && child->HasComponent<Render>() && child->HasComponent<Transform>();
 }
 
 }  // namespace
@@ -50,13 +51,13 @@ GameObject* FirstChildNamed(GameObject* unit, const std::string& name) {
 }
 
 const char* ProjectileChildName(bool first_weapon) {
-    return first_weapon ? "Weapon0Projectile" : "Weapon1Projectile";
+    return first_weapon ? kWeapon0Projectile : kWeapon1Projectile;
 }
 
 Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor) {
     const Vector3D origin = unit->GetComponent<Transform>()->m_world_pos;
     for (GameObject* child : unit->m_children) {
-        if (child->m_name != "Weapon0Barrel" && child->m_name != "Weapon1Barrel") continue;
+        if (child->m_name != kWeapon0Barrel && child->m_name != kWeapon1Barrel) continue;
         if (!child->HasComponent<Transform>()) return origin;
         const float d = child->GetComponent<Transform>()->m_world_scale.y / divisor;
         return MakeVector3D(origin.x + direction.x * d, origin.y + direction.y * d, origin.z + direction.z * d);
@@ -78,7 +79,7 @@ bool FireProjectileKinds(GameObject* projectile, const Vector3D& muzzle, const V
 void PlayFireEffects(GameObject* unit) {
     const std::vector<GameObject*> children = unit->m_children;
     for (GameObject* child : children) {
-        if (child->m_name != "unit_fire" || !child->HasComponent<Animation>()) continue;
+        if (child->m_name != kUnitFire || !child->HasComponent<Animation>()) continue;
         if (child->HasComponent<StateC>()) child->GetComponent<StateC>()->m_state = "once";
         if (child->HasComponent<Render>()) child->GetComponent<Render>()->m_visible = true;
     }
