@@ -40,8 +40,7 @@ constexpr std::uint64_t kKeyCtrl = 17, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 3
 
 // The editor camera's transform, or null when the camera is gone.
 Transform* CameraTransform() {
-    if (g_level_editor_camera == nullptr || !g_level_editor_camera->HasComponent<Transform>()) return nullptr;
-    return g_level_editor_camera->GetComponent<Transform>();
+    return FindComponent<Transform>(g_level_editor_camera);
 }
 
 // Moves the camera's local position by (dx, dy, dz).

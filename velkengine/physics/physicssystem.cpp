@@ -191,7 +191,7 @@ void PhysicsSystem::ReportOnce(const GameObject& object, const char* problem) {
 RigidBody* PhysicsSystem::BodyOf(std::uint32_t index) {
     if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
     GameObject* object = g_factory->m_objects[index];
-    return object->HasComponent<RigidBody>() ? object->GetComponent<RigidBody>() : nullptr;
+    return object->FindComponent<RigidBody>();
 }
 
 Transform* PhysicsSystem::MovableTransformOf(std::uint32_t index) {

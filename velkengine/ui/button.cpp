@@ -70,7 +70,7 @@ const FieldList<Button>& Button::Fields() {
 
 void Button::Init() {
     m_initialized = true;
-    if (m_owner && m_owner->HasComponent<Render>()) m_default_tex = m_owner->GetComponent<Render>()->m_tex;
+    if (Render* render = FindComponent<Render>(m_owner)) m_default_tex = render->m_tex;
     m_fade_started = false;
     m_fade_done = false;
 }

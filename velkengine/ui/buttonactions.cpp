@@ -20,8 +20,8 @@ constexpr const char* kClickSound = "button_click.ogg";
 
 // Requests the click sound from the button's own object, when it has a sound source.
 void PlayClick(Button& button) {
-    if (button.m_owner && button.m_owner->HasComponent<AudioSource>())
-        button.m_owner->GetComponent<AudioSource>()->Play(kClickSound);
+    if (AudioSource* audio = FindComponent<AudioSource>(button.m_owner))
+        audio->Play(kClickSound);
 }
 
 // Sets the level screen seen from the button (nothing without a level controller).
@@ -94,8 +94,9 @@ void SwapSwitchPictures(Button& button, Render& render) {
 // and the level controller's copy of it.
 void ToggleGroup(Button& button, bool AudioOptions::*option, bool GameController::*shown, std::uint32_t group) {
     GameController* controller = FindLevelController(button.m_owner);
-    if (!button.m_owner || !button.m_owner->HasComponent<Render>()) return;
-    SwapSwitchPictures(button, *button.m_owner->GetComponent<Render>());
+    Render* render = FindComponent<Render>(button.m_owner);
+    if (!render) return;
+    SwapSwitchPictures(button, *render);
 
     Mute mute(g_audio_options.*option, group);
     Core::BroadcastMessage(&mute);

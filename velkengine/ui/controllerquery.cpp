@@ -17,9 +17,7 @@ GameObject* LiveObject(std::uint32_t index) {
 // The component T of the live object at index, tested; null otherwise.
 template <typename T>
 T* ControllerAt(std::uint32_t index) {
-    GameObject* object = LiveObject(index);
-    if (!object || !object->HasComponent<T>()) return nullptr;
-    return object->GetComponent<T>();
+    return FindComponent<T>(LiveObject(index));
 }
 
 }  // namespace

@@ -57,19 +57,14 @@ constexpr float kBackdropFadeRate = 0.5f;
 // The banners' rise in alpha per second.
 constexpr float kBannerFadeRate = 1.0f;
 
-template <typename T>
-T* Find(GameObject* object) {
-    return object && object->HasComponent<T>() ? object->GetComponent<T>() : nullptr;
-}
-
 // The boss, when unit is one.
 Enemy* BossOf(GameObject* unit) {
-    Enemy* enemy = Find<Enemy>(unit);
+    Enemy* enemy = FindComponent<Enemy>(unit);
     return enemy && enemy->m_boss ? enemy : nullptr;
 }
 
 // True when unit carries a Player or an Enemy.
-bool IsUnit(GameObject* unit) { return Find<Player>(unit) || Find<Enemy>(unit); }
+bool IsUnit(GameObject* unit) { return FindComponent<Player>(unit) || FindComponent<Enemy>(unit); }
 
 // The children of object as they are now (handlers call into units, which
 // may relink them).
@@ -82,7 +77,7 @@ void UpdateWeaponText(UIElement& element, bool first) {
     GameController* controller = FindLevelController(element.m_owner);
     if (!controller || !controller->m_selected_unit) return;
     GameObject* unit = controller->m_selected_unit;
-    Font* font = Find<Font>(element.m_owner);
+    Font* font = FindComponent<Font>(element.m_owner);
 
     if (Enemy* boss = BossOf(unit)) {
         if (!font) return;
@@ -104,7 +99,7 @@ void UpdateWeaponIcon(UIElement& element, bool first) {
     GameController* controller = FindLevelController(element.m_owner);
     if (!controller || !controller->m_selected_unit) return;
     GameObject* unit = controller->m_selected_unit;
-    Render* render = Find<Render>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     const bool play = IsPlayScreen(controller);
 
     if (BossOf(unit)) {
@@ -118,10 +113,10 @@ void UpdateWeaponIcon(UIElement& element, bool first) {
         if (child->m_name != WeaponChildName(first)) continue;
         bool selected = false;
         if (const WeaponKindLook* look = WeaponKindOf(child)) {
-            if (Player* player = Find<Player>(unit)) {
+            if (Player* player = FindComponent<Player>(unit)) {
                 render->m_tex = look->green_icon;
                 selected = player->m_selected_first_weapon == first;
-            } else if (Enemy* enemy = Find<Enemy>(unit)) {
+            } else if (Enemy* enemy = FindComponent<Enemy>(unit)) {
                 render->m_tex = look->red_icon;
                 selected = enemy->m_selected_first_weapon == first;
             }
@@ -134,7 +129,7 @@ void UpdateWeaponIcon(UIElement& element, bool first) {
 // in, it rises to full and tells the controller.
 void UpdateBanner(UIElement& element, bool (*due)(GameController&)) {
     GameController* controller = FindLevelController(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     if (!controller || !render) return;
 
     // The checks set the level-end screen themselves when the level is over.
@@ -192,8 +187,8 @@ void UpdateTurnText(UIElement& element) {
     // The level's objects file lists the controller's object first; without
     // it there is no turn to show.
     if (!g_factory || g_factory->m_objects.empty()) return;
-    GameController* controller = Find<GameController>(g_factory->m_objects.front());
-    Font* font = Find<Font>(element.m_owner);
+    GameController* controller = FindComponent<GameController>(g_factory->m_objects.front());
+    Font* font = FindComponent<Font>(element.m_owner);
     if (!controller || !font) return;
     SetAlpha(*font, HudTextAlpha(IsPlayScreen(controller)));
     font->m_text = std::to_string(controller->m_round + 1);
@@ -201,18 +196,18 @@ void UpdateTurnText(UIElement& element) {
 
 void UpdateHudFont(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Font* font = Find<Font>(element.m_owner);
+    Font* font = FindComponent<Font>(element.m_owner);
     if (!controller || !font) return;
     SetAlpha(*font, HudTextAlpha(IsPlayScreen(controller)));
 }
 
 void UpdateEnergyBar(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
-    Transform* transform = Find<Transform>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
+    Transform* transform = FindComponent<Transform>(element.m_owner);
     if (!controller || !render || !transform) return;
 
-    if (Player* player = Find<Player>(controller->m_selected_unit)) {
+    if (Player* player = FindComponent<Player>(controller->m_selected_unit)) {
         // A unit without a positive budget has nothing to show.
         const float ratio =
             player->m_movement_limit > 0.0f ? player->m_movement_curr / player->m_movement_limit : 0.0f;
@@ -232,11 +227,11 @@ void UpdateWeapon1Icon(UIElement& element) { UpdateWeaponIcon(element, false); }
 void UpdateSelectionCircle(UIElement& element) {
     GameObject* unit = element.m_owner ? element.m_owner->m_parent : nullptr;
     if (!IsUnit(unit)) return;
-    Transform* transform = Find<Transform>(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
+    Transform* transform = FindComponent<Transform>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     if (!transform || !render) return;
-    Player* player = Find<Player>(unit);
-    Enemy* enemy = player ? nullptr : Find<Enemy>(unit);
+    Player* player = FindComponent<Player>(unit);
+    Enemy* enemy = player ? nullptr : FindComponent<Enemy>(unit);
     const bool boss = enemy && enemy->m_boss;
 
     ShowPicture(*render);
@@ -268,8 +263,8 @@ void UpdateSelectionCircleOff(UIElement& element) {
     element.m_float_shown = false;
     GameObject* unit = element.m_owner ? element.m_owner->m_parent : nullptr;
     if (!IsUnit(unit)) return;
-    Render* render = Find<Render>(element.m_owner);
-    Transform* transform = Find<Transform>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
+    Transform* transform = FindComponent<Transform>(element.m_owner);
     if (!render || !transform) return;
     transform->m_local_scale.x = kSelectionCircleResetScale;
     transform->m_local_scale.y = kSelectionCircleResetScale;
@@ -278,12 +273,12 @@ void UpdateSelectionCircleOff(UIElement& element) {
 
 void UpdateAoeIndicator(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Transform* transform = Find<Transform>(element.m_owner);
+    Transform* transform = FindComponent<Transform>(element.m_owner);
     if (!controller || !transform) return;
     transform->m_local_pos = GetMouseWorldPosition();
     GameObject* unit = controller->m_selected_unit;
     if (!unit) return;
-    Player* player = Find<Player>(unit);
+    Player* player = FindComponent<Player>(unit);
     if (!player) {
         transform->m_local_scale = MakeVector3D(0.0f, 0.0f, 1.0f);
         return;
@@ -291,9 +286,9 @@ void UpdateAoeIndicator(UIElement& element) {
     float size = 0.0f;
     for (GameObject* child : ChildrenOf(unit)) {
         if (child->m_name != WeaponChildName(player->m_selected_first_weapon)) continue;
-        if (ProjectileExplosion* explosion = Find<ProjectileExplosion>(child))
+        if (ProjectileExplosion* explosion = FindComponent<ProjectileExplosion>(child))
             size = explosion->m_aoe * kExplosionRingScale;
-        else if (ProjectileVacuum* vacuum = Find<ProjectileVacuum>(child))
+        else if (ProjectileVacuum* vacuum = FindComponent<ProjectileVacuum>(child))
             size = vacuum->m_aoe * kVacuumRingScale;
     }
     transform->m_local_scale = MakeVector3D(size, size, 1.0f);
@@ -302,7 +297,7 @@ void UpdateAoeIndicator(UIElement& element) {
 
 void UpdateScreenFade(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     if (!controller || !render) return;
     if (IsPlayScreen(controller)) {
         HidePicture(*render);

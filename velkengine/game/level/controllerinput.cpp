@@ -46,13 +46,13 @@ constexpr float kDriveCost = 0.016f;
 constexpr int kCheatHealth = 100;
 
 void PlayClick(GameController& gc) {
-    if (gc.m_owner->HasComponent<AudioSource>()) gc.m_owner->GetComponent<AudioSource>()->Play("button_click.ogg");
+    if (AudioSource* audio = gc.m_owner->FindComponent<AudioSource>()) audio->Play("button_click.ogg");
 }
 
 // The selected unit's Player, or null.
 Player* SelectedPlayer(GameController& gc) {
     GameObject* unit = gc.m_selected_unit;
-    return unit && unit->HasComponent<Player>() ? unit->GetComponent<Player>() : nullptr;
+    return FindComponent<Player>(unit);
 }
 
 bool Controlling(const GameController& gc) { return gc.m_phase == PHASE_PLAYER_MOVES || gc.m_phase == PHASE_PLAYER_AIMS; }
@@ -90,7 +90,7 @@ void HandleDirection(GameController& gc, const PlayerDirectionKey& key) {
     AddForceToObject force(gc.m_selected_unit->m_index, kDirections[key.m_direction], player->m_movement_mag,
                            lifetime);
     Core::BroadcastMessage(&force);
-    if (gc.m_owner->HasComponent<AudioSource>()) gc.m_owner->GetComponent<AudioSource>()->Play("tank_move.ogg");
+    if (AudioSource* audio = gc.m_owner->FindComponent<AudioSource>()) audio->Play("tank_move.ogg");
     player->m_movement_curr -= kDriveCost;
 }
 
@@ -157,7 +157,7 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
             break;
         case KEY_H:
             for (GameObject* unit : std::vector<GameObject*>(gc.m_enemies))
-                if (unit->HasComponent<Enemy>()) unit->GetComponent<Enemy>()->m_health = 0;
+                if (Enemy* enemy = unit->FindComponent<Enemy>()) enemy->m_health = 0;
             break;
         case KEY_Q:
             if (!Controlling(gc)) break;
@@ -194,12 +194,12 @@ void GameController::HandleMessage(Message* message) {
 }
 
 void GameController::RestartLevel() {
-    if (m_owner->HasComponent<AudioSource>()) m_owner->GetComponent<AudioSource>()->StopAll();
+    if (AudioSource* audio = m_owner->FindComponent<AudioSource>()) audio->StopAll();
     m_restart_requested = true;
 }
 
 void GameController::QuitToMainMenu() {
-    if (m_owner->HasComponent<AudioSource>()) m_owner->GetComponent<AudioSource>()->StopAll();
+    if (AudioSource* audio = m_owner->FindComponent<AudioSource>()) audio->StopAll();
     m_quit_requested = true;
     if (g_core) g_core->m_paused = false;
 }

@@ -39,8 +39,14 @@ AudioSource* StoredAudioSource(const GameObject* owner) {
 }
 
 // True while the unit's record says it is alive (objects without one are not).
-bool EnemyAlive(GameObject* unit) { return unit->HasComponent<Enemy>() && unit->GetComponent<Enemy>()->m_alive; }
-bool PlayerAlive(GameObject* unit) { return unit->HasComponent<Player>() && unit->GetComponent<Player>()->m_alive; }
+bool EnemyAlive(GameObject* unit) {
+    const Enemy* enemy = unit->FindComponent<Enemy>();
+    return enemy && enemy->m_alive;
+}
+bool PlayerAlive(GameObject* unit) {
+    const Player* player = unit->FindComponent<Player>();
+    return player && player->m_alive;
+}
 
 }  // namespace
 
@@ -77,7 +83,7 @@ void GameController::Init() {
     m_quit_requested = false;
 
     // 4-5. The level's theme (not while editing) and the click.
-    AudioSource* audio = m_owner->HasComponent<AudioSource>() ? m_owner->GetComponent<AudioSource>() : nullptr;
+    AudioSource* audio = m_owner->FindComponent<AudioSource>();
     const bool editing = g_state_machine && g_state_machine->m_current_id == STATE_LEVEL_EDITOR;
     if (audio && !editing) audio->Play(m_level_theme);
     if (audio) audio->Play("button_click.ogg");
@@ -129,8 +135,8 @@ bool GameController::AnswerQuery(Message* message) {
 }
 
 void GameController::StopObject(GameObject* object) {
-    if (!object || !object->HasComponent<RigidBody>()) return;
-    RigidBody* body = object->GetComponent<RigidBody>();
+    RigidBody* body = FindComponent<RigidBody>(object);
+    if (!body) return;
     const Vector3D zero = MakeVector3D(0.0f, 0.0f, 0.0f);
     body->m_prev_vel = zero;
     body->m_vel = zero;
@@ -162,8 +168,7 @@ bool GameController::CheckDefeat() {
 
 Vector3D GameController::AimPoint() const {
     Vector3D point = GetMouseWorldPosition();
-    if (m_camera && m_camera->HasComponent<Transform>()) {
-        const Transform* camera = m_camera->GetComponent<Transform>();
+    if (const Transform* camera = FindComponent<Transform>(m_camera)) {
         point.x += camera->m_world_pos.x;
         point.y += camera->m_world_pos.y;
     }
@@ -207,7 +212,7 @@ GameController* CurrentController(GameObject* object) {
         if (query.m_object == kUnfiledIndex) continue;
         if (!g_factory || query.m_object >= g_factory->m_objects.size()) return nullptr;
         GameObject* owner = g_factory->m_objects[query.m_object];
-        return owner->HasComponent<GameController>() ? owner->GetComponent<GameController>() : nullptr;
+        return owner->FindComponent<GameController>();
     }
     return nullptr;
 }

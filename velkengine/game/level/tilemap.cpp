@@ -23,7 +23,10 @@ namespace {
 
 constexpr const char* kTileColliderArchetype = "tilecollider";
 
-bool IsTile(GameObject* object) { return object->HasComponent<Render>() && object->GetComponent<Render>()->m_tile; }
+bool IsTile(GameObject* object) {
+    const Render* render = object->FindComponent<Render>();
+    return render && render->m_tile;
+}
 
 bool AnyLiveTile() {
     for (GameObject* object : g_factory->m_objects)
@@ -33,8 +36,9 @@ bool AnyLiveTile() {
 
 // The box shape of object's ColliderHolder, or null.
 BoxCollider* BoxOf(GameObject* object) {
-    if (!object->HasComponent<ColliderHolder>()) return nullptr;
-    return dynamic_cast<BoxCollider*>(object->GetComponent<ColliderHolder>()->m_collider.get());
+    ColliderHolder* holder = object->FindComponent<ColliderHolder>();
+    if (!holder) return nullptr;
+    return dynamic_cast<BoxCollider*>(holder->m_collider.get());
 }
 
 // True when the "tilecollider" archetype exists with a Transform and a box
@@ -94,8 +98,9 @@ void GameController::LoadLevelTiles(std::string map_path) {
             std::int32_t x = 0, y = 0;
             m_tile_map.CellCentre(row, column, x, y);
             for (GameObject* tile : m_tile_objects) {
-                if (!tile->HasComponent<Transform>()) continue;
-                const Vector3D& pos = tile->GetComponent<Transform>()->m_world_pos;
+                Transform* transform = tile->FindComponent<Transform>();
+                if (!transform) continue;
+                const Vector3D& pos = transform->m_world_pos;
                 if (Truncated(pos.x) != x || Truncated(pos.y) != y) continue;
                 MergeTileCollider(colliders, tile);
                 break;

@@ -46,22 +46,16 @@ void PrintLine(const char* text) { std::cout << text << std::endl; }
 
 // The controller object's AudioSource, or null.
 AudioSource* ControllerAudio(GameController& gc) {
-    return gc.m_owner->HasComponent<AudioSource>() ? gc.m_owner->GetComponent<AudioSource>() : nullptr;
+    return gc.m_owner->FindComponent<AudioSource>();
 }
 
-// The Player or Enemy of a unit object, or null.
-Player* PlayerOf(GameObject* unit) {
-    return unit && unit->HasComponent<Player>() ? unit->GetComponent<Player>() : nullptr;
-}
-Enemy* EnemyOf(GameObject* unit) {
-    return unit && unit->HasComponent<Enemy>() ? unit->GetComponent<Enemy>() : nullptr;
-}
 
 // Shows the hit flash on unit and its barrels.
 void Flash(GameObject* unit) {
     auto tint = [](GameObject* object) {
-        if (!object->HasComponent<Render>()) return;
-        std::vector<float>& colour = object->GetComponent<Render>()->m_colour;
+        Render* render = object->FindComponent<Render>();
+        if (!render) return;
+        std::vector<float>& colour = render->m_colour;
         for (std::size_t i = 0; i < 3 && i < colour.size(); ++i) colour[i] = kFlashColour;
     };
     tint(unit);
@@ -76,17 +70,17 @@ void Flash(GameObject* unit) {
 bool SelectUnit(GameController& gc, GameObject* unit) {
     // The unit selected before is dimmed and its circle switched off.
     if (GameObject* previous = gc.m_selected_unit) {
-        if (previous->HasComponent<Light>()) previous->GetComponent<Light>()->m_diffuseStr *= kUnselectedLight;
+        if (Light* light = previous->FindComponent<Light>()) light->m_diffuseStr *= kUnselectedLight;
         if (GameObject* circle = FindSelectionCircle(previous, kSelectionCircle))
             SetUIElementName(circle, kSelectionCircleOff);
     }
 
     gc.m_selected_unit = unit;
-    if (unit->HasComponent<Light>()) unit->GetComponent<Light>()->m_diffuseStr *= kSelectedLight;
+    if (Light* light = unit->FindComponent<Light>()) light->m_diffuseStr *= kSelectedLight;
 
     // Standing damage: a unit selected in a damaging field loses a point.
-    Player* player = PlayerOf(unit);
-    Enemy* enemy = player ? nullptr : EnemyOf(unit);
+    Player* player = FindComponent<Player>(unit);
+    Enemy* enemy = player ? nullptr : FindComponent<Enemy>(unit);
     const std::string& ground = player ? player->m_env_state : enemy->m_env_state;
     if (ground == "damaged") {
         Flash(unit);
@@ -104,7 +98,7 @@ bool SelectUnit(GameController& gc, GameObject* unit) {
     for (GameObject* child : std::vector<GameObject*>(unit->m_children))
         if (IsUIElementNamed(child, kSelectionCircleOff)) SetUIElementName(child, kSelectionCircle);
 
-    if (unit->HasComponent<Transform>()) gc.m_turn_start_pos = unit->GetComponent<Transform>()->m_world_pos;
+    if (Transform* transform = unit->FindComponent<Transform>()) gc.m_turn_start_pos = transform->m_world_pos;
     return true;
 }
 
@@ -124,9 +118,9 @@ void PlayEnding(GameController& gc, const char* stop, const char* play) {
 bool SelectionHeld(GameController& gc) {
     GameObject* unit = gc.m_selected_unit;
     if (!unit) return false;
-    if (unit->HasComponent<StateC>() && unit->GetComponent<StateC>()->m_state == "spawn") return true;
+    if (const StateC* state = unit->FindComponent<StateC>(); state && state->m_state == "spawn") return true;
     if (SelectionCircleGrowing(unit)) return true;
-    if (Enemy* enemy = EnemyOf(unit))
+    if (Enemy* enemy = FindComponent<Enemy>(unit))
         if (enemy->m_boss && enemy->m_death_started && enemy->m_alive) return true;
     return false;
 }
@@ -138,11 +132,11 @@ void DrawAimingLine(GameController& gc, Player& player) {
     float width = 1.0f;
     if (GameObject* projectile = FirstChildNamed(unit, player.m_selected_first_weapon ? kWeapon0Projectile
                                                                                         : kWeapon1Projectile))
-        if (projectile->HasComponent<Transform>()) width = projectile->GetComponent<Transform>()->m_world_scale.x;
+        if (Transform* transform = projectile->FindComponent<Transform>()) width = transform->m_world_scale.x;
 
     Vector3D end = GetMouseWorldPosition();
-    if (gc.m_camera && gc.m_camera->HasComponent<Transform>()) {
-        const Vector3D camera = gc.m_camera->GetComponent<Transform>()->m_world_pos;
+    if (Transform* transform = FindComponent<Transform>(gc.m_camera)) {
+        const Vector3D camera = transform->m_world_pos;
         end = MakeVector3D(end.x + camera.x, end.y + camera.y, end.z + camera.z);
     }
     DebugLine line;
@@ -178,7 +172,7 @@ void EnemyTurnCheck(GameController& gc) {
 // once the boss's second shield has faded in.
 void EnemyShoots(GameController& gc) {
     if (!gc.AllBodiesAtRest()) return;
-    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    Enemy* enemy = FindComponent<Enemy>(gc.m_selected_unit);
     if (enemy && enemy->m_boss && enemy->m_phase2_fading && !enemy->m_phase2_faded) return;
     PrintLine("Enemy Shoot");
     if (enemy && !enemy->m_fired) enemy->Fire();
@@ -192,7 +186,7 @@ void SelectEnemy(GameController& gc) {
     PrintLine("Enemy Unit Select");
     GameObject* chosen = nullptr;
     for (GameObject* unit : gc.m_enemies) {
-        Enemy* enemy = EnemyOf(unit);
+        Enemy* enemy = FindComponent<Enemy>(unit);
         if (enemy && enemy->m_alive && !enemy->m_acted) {
             chosen = unit;
             break;
@@ -209,7 +203,7 @@ void SelectEnemy(GameController& gc) {
 // Phase 3: the selected enemy moves (patrolling enemies step along their
 // waypoints on every rest step until their move is over).
 void EnemyMoves(GameController& gc) {
-    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    Enemy* enemy = FindComponent<Enemy>(gc.m_selected_unit);
     if (!enemy) {
         gc.m_phase = PHASE_ENEMY_TURN_CHECK;
         return;
@@ -239,16 +233,16 @@ void EnemyMoves(GameController& gc) {
 void EnemyAims(GameController& gc) {
     if (!gc.AllBodiesAtRest()) return;
     PrintLine("Enemy Aim");
-    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    Enemy* enemy = FindComponent<Enemy>(gc.m_selected_unit);
     const std::vector<GameObject*> players = gc.m_players;
     bool any_alive = false;
     for (GameObject* unit : players)
-        if (Player* player = PlayerOf(unit)) any_alive = any_alive || player->m_alive;
+        if (Player* player = FindComponent<Player>(unit)) any_alive = any_alive || player->m_alive;
     if (enemy && any_alive) {
         GameObject* target = nullptr;
         while (!target) {
             GameObject* drawn = players[static_cast<std::size_t>(VelkEngine::rand()) % players.size()];
-            Player* player = PlayerOf(drawn);
+            Player* player = FindComponent<Player>(drawn);
             if (player && player->m_alive) target = drawn;
         }
         enemy->m_target = target;
@@ -269,7 +263,7 @@ void EnemyAims(GameController& gc) {
 void PlayerTurnCheck(GameController& gc) {
     if (!gc.AllBodiesAtRest()) return;
     for (GameObject* unit : gc.m_players) {
-        Player* player = PlayerOf(unit);
+        Player* player = FindComponent<Player>(unit);
         if (player && player->m_alive && !player->m_acted) {
             PrintLine("Player Turn Begin");
             gc.m_phase = PHASE_SELECT_PLAYER;
@@ -278,7 +272,7 @@ void PlayerTurnCheck(GameController& gc) {
     }
     PrintLine("Player Turn End");
     for (GameObject* unit : gc.m_players) {
-        Player* player = PlayerOf(unit);
+        Player* player = FindComponent<Player>(unit);
         if (player && player->m_alive) player->m_acted = false;
     }
     gc.m_round += 1;
@@ -292,7 +286,7 @@ void SelectPlayer(GameController& gc) {
     PrintLine("Player Unit Select");
     GameObject* chosen = nullptr;
     for (GameObject* unit : gc.m_players) {
-        Player* player = PlayerOf(unit);
+        Player* player = FindComponent<Player>(unit);
         if (player && player->m_alive && !player->m_acted) {
             chosen = unit;
             break;
@@ -310,7 +304,7 @@ void SelectPlayer(GameController& gc) {
 
 // Phases 7 and 8: the selected unit aims at the cursor (and in 7 may drive).
 void PlayerControls(GameController& gc) {
-    Player* player = PlayerOf(gc.m_selected_unit);
+    Player* player = FindComponent<Player>(gc.m_selected_unit);
     if (!player || !player->m_alive) {
         gc.m_phase = PHASE_PLAYER_TURN_CHECK;
         return;
@@ -349,7 +343,7 @@ void GameController::Update(float dt) {
         return;
     }
 
-    if (m_camera && m_camera->HasComponent<Camera>()) m_camera->GetComponent<Camera>()->m_active = true;
+    if (Camera* camera = FindComponent<Camera>(m_camera)) camera->m_active = true;
     UpdateUnitNumbers();
 
     if (CheckDefeat())
@@ -384,9 +378,9 @@ void GameController::UpdateUnitNumbers() {
     };
     for (GameObject* unit : std::vector<GameObject*>(m_owner->m_children)) {
         if (!unit->m_active) continue;
-        if (Player* player = PlayerOf(unit))
+        if (Player* player = FindComponent<Player>(unit))
             if (player->m_alive) number(unit, player_number);
-        if (Enemy* enemy = EnemyOf(unit))
+        if (Enemy* enemy = FindComponent<Enemy>(unit))
             if (enemy->m_alive) number(unit, enemy_number);
     }
 }

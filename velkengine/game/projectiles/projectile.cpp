@@ -161,16 +161,17 @@ void ProjectileShot::AlignTrail(float heading) {
 }
 
 void ProjectileShot::ReadBaseLight(float& base) const {
-    if (m_owner->HasComponent<Light>()) base = m_owner->GetComponent<Light>()->m_diffuseStr;
+    if (Light* light = m_owner->FindComponent<Light>()) base = light->m_diffuseStr;
 }
 
 void ProjectileShot::FlareLight(float base) {
-    if (m_owner->HasComponent<Light>()) m_owner->GetComponent<Light>()->m_diffuseStr = base * kLightFlare;
+    if (Light* light = m_owner->FindComponent<Light>()) light->m_diffuseStr = base * kLightFlare;
 }
 
 void ProjectileShot::DecayLight(float base) {
-    if (!m_owner->HasComponent<Light>()) return;
-    float& strength = m_owner->GetComponent<Light>()->m_diffuseStr;
+    Light* light = m_owner->FindComponent<Light>();
+    if (!light) return;
+    float& strength = light->m_diffuseStr;
     if (strength <= base)
         strength = base;
     else
@@ -267,13 +268,13 @@ void ProjectileShot::RequestSound(const std::string& sound) {
 }
 
 Transform* ProjectileShot::ShotTransform(const char* step) const {
-    if (m_owner->HasComponent<Transform>()) return m_owner->GetComponent<Transform>();
+    if (Transform* transform = m_owner->FindComponent<Transform>()) return transform;
     ReportSkippedStep(*m_owner, "Transform", step);
     return nullptr;
 }
 
 RigidBody* ProjectileShot::ShotBody(const char* step) const {
-    if (m_owner->HasComponent<RigidBody>()) return m_owner->GetComponent<RigidBody>();
+    if (RigidBody* body = m_owner->FindComponent<RigidBody>()) return body;
     ReportSkippedStep(*m_owner, "RigidBody", step);
     return nullptr;
 }

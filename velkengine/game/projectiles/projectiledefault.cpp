@@ -52,8 +52,9 @@ void ProjectileDefault::OnCollisionEnter(CollisionManifold* manifold) {
     const ContactPair pair = PairOf(*manifold);
     if (PassThrough(manifold, pair)) return;
     const GameObject* shooter = m_owner->m_parent;
-    const bool boss_shooter = shooter && shooter->HasComponent<Enemy>() && shooter->GetComponent<Enemy>()->m_boss &&
-                              (pair.a == shooter || pair.b == shooter) && m_curr_range < kBossShotClearance;
+    const Enemy* shooter_enemy = FindComponent<Enemy>(shooter);
+    const bool boss_shooter = shooter_enemy && shooter_enemy->m_boss && (pair.a == shooter || pair.b == shooter) &&
+                              m_curr_range < kBossShotClearance;
     if (pair.a->HasComponent<ProjectileExplosion>() || pair.b->HasComponent<ProjectileExplosion>() || boss_shooter ||
         (pair.a->HasComponent<ProjectileDefault>() && pair.b->HasComponent<ProjectileDefault>())) {
         manifold->m_ignore_response = true;

@@ -136,8 +136,8 @@ void ProjectileExplosion::OnCollisionEnter(CollisionManifold* manifold) {
     const ContactPair pair = PairOf(*manifold);
     if (PassThrough(manifold, pair)) return;
     const GameObject* shooter = m_owner->m_parent;
-    const bool boss_shooter = shooter && shooter->HasComponent<Enemy>() && shooter->GetComponent<Enemy>()->m_boss &&
-                              (pair.a == shooter || pair.b == shooter);
+    const Enemy* shooter_enemy = FindComponent<Enemy>(shooter);
+    const bool boss_shooter = shooter_enemy && shooter_enemy->m_boss && (pair.a == shooter || pair.b == shooter);
     if (pair.a->HasComponent<ProjectileDefault>() || pair.b->HasComponent<ProjectileDefault>() || boss_shooter ||
         (pair.a->HasComponent<ProjectileExplosion>() && pair.b->HasComponent<ProjectileExplosion>())) {
         manifold->m_ignore_response = true;

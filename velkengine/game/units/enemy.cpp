@@ -51,8 +51,8 @@ void Enemy::Init() {
         if (child->m_name == kShieldPhase1) {
             child->SetActive(true);
         } else if (child->m_name == kShieldPhase2) {
-            if (child->HasComponent<Render>()) {
-                std::vector<float>& colour = child->GetComponent<Render>()->m_colour;
+            if (Render* render = child->FindComponent<Render>()) {
+                std::vector<float>& colour = render->m_colour;
                 if (colour.size() > 3) colour[3] = 0.0f;
             }
             child->SetActive(false);
@@ -61,8 +61,8 @@ void Enemy::Init() {
     // Its death explosions wait, switched off, for the death sequence.
     for (GameObject* child : m_owner->m_children) {
         if (!IsDeathExplosion(child->m_name)) continue;
-        if (child->HasComponent<StateC>())
-            child->GetComponent<StateC>()->m_state = "default";
+        if (StateC* state = child->FindComponent<StateC>())
+            state->m_state = "default";
         else
             std::printf("Boss \"%s\": %s has no StateC\n", m_owner->m_name.c_str(), child->m_name.c_str());
         child->SetActive(false);

@@ -36,7 +36,7 @@ Vector3D PlaneDirection(float a) {
 // Fires kind K of barrel, when it carries it.
 template <typename K>
 void FireBarrel(GameObject* barrel, const Vector3D& muzzle, const Vector3D& direction) {
-    if (barrel->HasComponent<K>()) barrel->GetComponent<K>()->Fire(muzzle, direction);
+    if (K* shot = barrel->FindComponent<K>()) shot->Fire(muzzle, direction);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ bool FadeInChildren(GameObject* parent, const char* name, float dt) {
 void StartExplosion(GameObject* explosion) {
     explosion->SetActive(true);
     explosion->GetComponent<StateC>()->m_state = "loop";
-    if (!explosion->HasComponent<AudioSource>()) return;
-    AudioSource* audio = explosion->GetComponent<AudioSource>();
+    AudioSource* audio = explosion->FindComponent<AudioSource>();
+    if (!audio) return;
     if (!audio->IsPlaying("unit_death.ogg")) audio->Play("unit_death.ogg");
 }
 
@@ -172,8 +172,8 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     if (enemy.m_death_sequence_done) {
         SetRenderRGB(unit, 1.0f);
         ScaleLocalTransform(unit, kDeathGrowth);
-        if (unit->HasComponent<StateC>()) unit->GetComponent<StateC>()->m_state = "death";
-        if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_death.ogg");
+        if (StateC* state = unit->FindComponent<StateC>()) state->m_state = "death";
+        if (AudioSource* audio = unit->FindComponent<AudioSource>()) audio->Play("unit_death.ogg");
         for (GameObject* child : unit->m_children) {
             if (child->m_name == kWeapon0Barrel || child->m_name == kWeapon1Barrel) SetRenderVisible(child, false);
             if (!child->HasComponent<ProjectileExplosion>()) continue;
@@ -187,7 +187,7 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     std::vector<GameObject*> children = unit->m_children;
     if (!enemy.m_death_sequence_done) {
         enemy.m_death_timer += dt;
-        if (unit->HasComponent<Light>()) unit->GetComponent<Light>()->m_diffuseStr += dt * kDeathLightRate;
+        if (Light* light = unit->FindComponent<Light>()) light->m_diffuseStr += dt * kDeathLightRate;
 
         // Flicker: white on every fifth step of the shared counter.
         TintUnit(unit, g_death_flash_counter % kFlickerPeriod == 0 ? kHitFlashColour : 1.0f);
@@ -205,7 +205,7 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     if (enemy.m_death_timer >= kDeathSequenceTime) {
         for (GameObject* child : children) {
             if (DeathExplosionNumber(child->m_name) < 0) continue;
-            if (child->HasComponent<AudioSource>()) child->GetComponent<AudioSource>()->StopAll();
+            if (AudioSource* audio = child->FindComponent<AudioSource>()) audio->StopAll();
             child->SetActive(false);
         }
         enemy.m_death_sequence_done = true;
@@ -213,12 +213,12 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
 
     // In every death step: no contacts, no field, no shields, marker, texts
     // or health bar (the frames shrink away step by step).
-    if (unit->HasComponent<ColliderHolder>()) unit->GetComponent<ColliderHolder>()->m_active = false;
+    if (ColliderHolder* holder = unit->FindComponent<ColliderHolder>()) holder->m_active = false;
     SwitchDeathFields(controller, false);
     for (GameObject* child : children) {
         const std::string& name = child->m_name;
         if (name == kShieldPhase1 || name == kShieldPhase2 || name == "ui_selected") SetRenderVisible(child, false);
-        if (child->HasComponent<Font>()) child->GetComponent<Font>()->m_text.clear();
+        if (Font* font = child->FindComponent<Font>()) font->m_text.clear();
         if (name == "ui_hp_frame_filled" && child->HasComponent<Transform>())
             child->GetComponent<Transform>()->m_local_scale.x = 0.0f;
         if (name == "ui_hp_frame" || name == "ui_hp_frame_empty") ScaleLocalTransform(child, 1.0f / kDeathFrameShrink);

@@ -23,8 +23,8 @@ bool StartPierceEffect(GameObject* unit) {
     bool started = false;
     for (GameObject* child : unit->m_children) {
         if (child->m_name != kPierceFire || !child->HasComponent<Animation>()) continue;
-        if (child->HasComponent<StateC>()) child->GetComponent<StateC>()->m_state = "once";
-        if (child->HasComponent<Render>()) child->GetComponent<Render>()->m_visible = true;
+        if (StateC* state = child->FindComponent<StateC>()) state->m_state = "once";
+        if (Render* render = child->FindComponent<Render>()) render->m_visible = true;
         started = true;
     }
     return started;

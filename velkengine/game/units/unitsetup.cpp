@@ -12,9 +12,10 @@
 namespace VelkEngine {
 
 void StartUnitSpawn(GameObject* unit) {
-    if (!unit->HasComponent<StateC>()) return;
-    unit->GetComponent<StateC>()->m_state = "spawn";
-    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_spawn.ogg");
+    StateC* state = unit->FindComponent<StateC>();
+    if (!state) return;
+    state->m_state = "spawn";
+    if (AudioSource* audio = unit->FindComponent<AudioSource>()) audio->Play("unit_spawn.ogg");
 }
 
 void MeasureUnitChildren(GameObject* unit, float& bar_full_width, float& bar_full_scale, float& bar_left) {

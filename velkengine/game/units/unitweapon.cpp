@@ -22,8 +22,9 @@ constexpr float kLabelX = 120.0f;
 // Fires kind K of projectile when it carries one; true when it did.
 template <typename K>
 bool FireKind(GameObject* projectile, const Vector3D& muzzle, const Vector3D& direction) {
-    if (!projectile->HasComponent<K>()) return false;
-    projectile->GetComponent<K>()->Fire(muzzle, direction);
+    K* shot = projectile->FindComponent<K>();
+    if (!shot) return false;
+    shot->Fire(muzzle, direction);
     return true;
 }
 
@@ -58,8 +59,9 @@ Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor)
     const Vector3D origin = unit->GetComponent<Transform>()->m_world_pos;
     for (GameObject* child : unit->m_children) {
         if (child->m_name != kWeapon0Barrel && child->m_name != kWeapon1Barrel) continue;
-        if (!child->HasComponent<Transform>()) return origin;
-        const float d = child->GetComponent<Transform>()->m_world_scale.y / divisor;
+        Transform* transform = child->FindComponent<Transform>();
+        if (!transform) return origin;
+        const float d = transform->m_world_scale.y / divisor;
         return MakeVector3D(origin.x + direction.x * d, origin.y + direction.y * d, origin.z + direction.z * d);
     }
     return origin;
@@ -80,10 +82,10 @@ void PlayFireEffects(GameObject* unit) {
     const std::vector<GameObject*> children = unit->m_children;
     for (GameObject* child : children) {
         if (child->m_name != kUnitFire || !child->HasComponent<Animation>()) continue;
-        if (child->HasComponent<StateC>()) child->GetComponent<StateC>()->m_state = "once";
-        if (child->HasComponent<Render>()) child->GetComponent<Render>()->m_visible = true;
+        if (StateC* state = child->FindComponent<StateC>()) state->m_state = "once";
+        if (Render* render = child->FindComponent<Render>()) render->m_visible = true;
     }
-    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_fire.ogg");
+    if (AudioSource* audio = unit->FindComponent<AudioSource>()) audio->Play("unit_fire.ogg");
 }
 
 void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale)[2]) {
