@@ -10,6 +10,7 @@
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"
+#include "game/units/unitsteps.h"
 #include "game/projectiles/projectiles.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
@@ -62,9 +63,6 @@ Enemy* BossOf(GameObject* unit) {
     Enemy* enemy = FindComponent<Enemy>(unit);
     return enemy && enemy->m_boss ? enemy : nullptr;
 }
-
-// True when unit carries a Player or an Enemy.
-bool IsUnit(GameObject* unit) { return FindComponent<Player>(unit) || FindComponent<Enemy>(unit); }
 
 // The children of object as they are now (handlers call into units, which
 // may relink them).
@@ -226,7 +224,7 @@ void UpdateWeapon1Icon(UIElement& element) { UpdateWeaponIcon(element, false); }
 
 void UpdateSelectionCircle(UIElement& element) {
     GameObject* unit = element.m_owner ? element.m_owner->m_parent : nullptr;
-    if (!IsUnit(unit)) return;
+    if (!unit || !IsUnit(*unit)) return;
     Transform* transform = FindComponent<Transform>(element.m_owner);
     Render* render = FindComponent<Render>(element.m_owner);
     if (!transform || !render) return;
@@ -262,7 +260,7 @@ void UpdateSelectionCircle(UIElement& element) {
 void UpdateSelectionCircleOff(UIElement& element) {
     element.m_float_shown = false;
     GameObject* unit = element.m_owner ? element.m_owner->m_parent : nullptr;
-    if (!IsUnit(unit)) return;
+    if (!unit || !IsUnit(*unit)) return;
     Render* render = FindComponent<Render>(element.m_owner);
     Transform* transform = FindComponent<Transform>(element.m_owner);
     if (!render || !transform) return;

@@ -4,6 +4,7 @@
 #include "core/gameobj.h"
 #include "game/units/enemy.h"
 #include "game/units/player.h"
+#include "game/units/unitsteps.h"
 #include "physics/collisionmanifold.h"
 
 namespace VelkEngine {
@@ -19,9 +20,6 @@ GameObject* LiveObject(std::uint32_t index) {
     if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
     return g_factory->m_objects[index];
 }
-
-// True when object is a unit: it carries a Player or an Enemy.
-bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
 
 }  // namespace
 

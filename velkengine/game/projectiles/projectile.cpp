@@ -61,8 +61,6 @@ ContactPair PairOf(const CollisionManifold& manifold) {
     return pair;
 }
 
-bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
-
 void HitFlash(GameObject& unit) {
     FlashRender(unit);
     for (GameObject* child : unit.m_children)

@@ -23,6 +23,7 @@
 #include "core/component.h"
 #include "core/gameobj.h"
 #include "core/mathlib.h"
+#include "game/units/unitsteps.h"
 #include "physics/collisionmanifold.h"
 
 namespace VelkEngine {
@@ -52,9 +53,6 @@ struct ContactPair {
     bool Valid() const { return a != nullptr && b != nullptr; }
 };
 ContactPair PairOf(const CollisionManifold& manifold);
-
-// True when object carries a Player or an Enemy.
-bool IsUnit(const GameObject& object);
 
 // Hit flash: the unit's Render colour and that of its "Weapon0Barrel" and
 // "Weapon1Barrel" children go to kHitFlash in red, green and blue (alpha

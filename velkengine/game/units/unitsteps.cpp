@@ -8,6 +8,8 @@
 #include "core/random.h"
 #include "game/level/gamecontroller.h"
 #include "game/objectnames.h"
+#include "game/units/enemy.h"
+#include "game/units/player.h"
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
@@ -26,6 +28,8 @@ constexpr int kTwitchPeriod = 362;
 bool IsBarrel(const std::string& name) { return name == kWeapon0Barrel || name == kWeapon1Barrel; }
 
 }  // namespace
+
+bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
 
 void SetRenderRGB(GameObject* object, float value) {
     Render* render = object->FindComponent<Render>();

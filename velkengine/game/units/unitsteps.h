@@ -32,6 +32,9 @@ struct HealthBarMeasures {
     float left = 0.0f;        // local x of the full bar's left edge
 };
 
+// True when object is a unit: it carries a Player or an Enemy.
+bool IsUnit(const GameObject& object);
+
 // Sets the Render red, green and blue of object to value (alpha kept); no Render: no change.
 void SetRenderRGB(GameObject* object, float value);
 // Sets the Render visibility of object; no Render: no change.
