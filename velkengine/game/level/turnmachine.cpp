@@ -21,6 +21,7 @@
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"
 #include "game/units/selectioncircle.h"
+#include "game/units/unitsteps.h"
 #include "game/units/unitweapon.h"
 #include "graphics/camera.h"
 #include "graphics/rendercomponents.h"
@@ -36,8 +37,6 @@ constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 // Light of the unit being selected and of the one it replaces.
 constexpr float kSelectedLight = 1.5f;
 constexpr float kUnselectedLight = 0.6666667f;
-// The hit flash colour (see the unit updates).
-constexpr float kFlashColour = 100000.0f;
 // An enemy faster than this in x or y while moving sounds its tracks.
 constexpr float kTrackSoundSpeed = 10.0f;
 
@@ -49,19 +48,6 @@ AudioSource* ControllerAudio(GameController& gc) {
     return gc.m_owner->FindComponent<AudioSource>();
 }
 
-
-// Shows the hit flash on unit and its barrels.
-void Flash(GameObject* unit) {
-    auto tint = [](GameObject* object) {
-        Render* render = object->FindComponent<Render>();
-        if (!render) return;
-        std::vector<float>& colour = render->m_colour;
-        for (std::size_t i = 0; i < 3 && i < colour.size(); ++i) colour[i] = kFlashColour;
-    };
-    tint(unit);
-    for (GameObject* child : unit->m_children)
-        if (child->m_name == kWeapon0Barrel || child->m_name == kWeapon1Barrel) tint(child);
-}
 
 // Selection steps of the unit chosen by phase 2 or 6. Returns false when the
 // unit's standing damage took its last health: the phase then goes back to
@@ -83,7 +69,7 @@ bool SelectUnit(GameController& gc, GameObject* unit) {
     Enemy* enemy = player ? nullptr : FindComponent<Enemy>(unit);
     const std::string& ground = player ? player->m_env_state : enemy->m_env_state;
     if (ground == "damaged") {
-        Flash(unit);
+        HitFlash(*unit);
         int& health = player ? player->m_health : enemy->m_health;
         health -= 1;
         if (health < 1) {

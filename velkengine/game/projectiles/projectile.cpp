@@ -25,20 +25,10 @@ namespace VelkEngine {
 
 namespace {
 
-// The names of a unit's barrel children, flashed with it.
-const char* const kBarrelNames[] = {kWeapon0Barrel, kWeapon1Barrel};
-
 // The light pulse: a contact flares the light to this many times its base,
 // and each update takes a tenth of the base off again.
 constexpr float kLightFlare = 4.0f;
 constexpr float kLightDecaySteps = 10.0f;
-
-void FlashRender(GameObject& object) {
-    if (!object.HasComponent<Render>()) return;
-    std::vector<float>& colour = object.GetComponent<Render>()->m_colour;
-    if (colour.size() < 3) colour.resize(3, 1.0f);
-    for (int i = 0; i < 3; ++i) colour[i] = kHitFlash;
-}
 
 // The direct children of object named name that carry a ParticleSystemC (a
 // copy: the caller may switch objects on and off while walking it).
@@ -59,13 +49,6 @@ ContactPair PairOf(const CollisionManifold& manifold) {
     if (manifold.m_object_a < objects.size()) pair.a = objects[manifold.m_object_a];
     if (manifold.m_object_b < objects.size()) pair.b = objects[manifold.m_object_b];
     return pair;
-}
-
-void HitFlash(GameObject& unit) {
-    FlashRender(unit);
-    for (GameObject* child : unit.m_children)
-        for (const char* barrel : kBarrelNames)
-            if (child->m_name == barrel) FlashRender(*child);
 }
 
 bool DamageUnit(GameObject& object, std::int32_t damage) {

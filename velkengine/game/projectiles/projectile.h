@@ -39,8 +39,6 @@ constexpr float kShotForceLifetime = 0.1f;
 constexpr float kShotShakeDuration = 0.5f;
 constexpr float kShakeLight = 3.0f;
 constexpr float kShakeStrong = 6.0f;
-// The colour channel value of a hit flash (the unit's update takes it off).
-constexpr float kHitFlash = 100000.0f;
 // Bodies closer than this to a blast or a pull have no direction to be
 // moved in and are left alone.
 constexpr float kAreaMinDistance = 1.0e-3f;
@@ -54,10 +52,6 @@ struct ContactPair {
 };
 ContactPair PairOf(const CollisionManifold& manifold);
 
-// Hit flash: the unit's Render colour and that of its "Weapon0Barrel" and
-// "Weapon1Barrel" children go to kHitFlash in red, green and blue (alpha
-// kept). Objects without a Render are skipped.
-void HitFlash(GameObject& unit);
 
 // Takes damage from the unit's Player (tested first) or else its Enemy; no
 // lower bound. Returns false when object is no unit.

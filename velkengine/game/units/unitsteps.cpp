@@ -57,6 +57,8 @@ void TintUnit(GameObject* unit, float value) {
     SetRenderRGB(unit, value);
 }
 
+void HitFlash(GameObject& unit) { TintUnit(&unit, kHitFlashColour); }
+
 void StepHitFlash(GameObject* unit, float& flash_timer, float dt) {
     const Render* render = unit->FindComponent<Render>();
     bool flashing = render && !render->m_colour.empty() && render->m_colour[0] >= kHitFlashColour;

@@ -46,6 +46,11 @@ void ScaleLocalTransform(GameObject* object, float factor);
 // "Weapon1Barrel" children and then of unit to value; alpha is kept.
 void TintUnit(GameObject* unit, float value);
 
+// The hit flash that every damage shows: TintUnit with kHitFlashColour. Only
+// the colour channels a Render has are set. The unit's own update takes it
+// off again (StepHitFlash).
+void HitFlash(GameObject& unit);
+
 // One step of the hit flash: while unit's red is at the flash colour and
 // flash_timer has not passed the flash time, the timer grows by dt; otherwise
 // the unit and its barrels go back to white and the timer to 0.
