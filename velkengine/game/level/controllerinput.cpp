@@ -19,23 +19,12 @@
 #include "game/units/selectioncircle.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
+#include "platform/platformwindow.h"
 #include "ui/screennames.h"
 
 namespace VelkEngine {
 
 namespace {
-
-// Key codes answered on release.
-enum ControllerKey : std::uint64_t {
-    KEY_ESCAPE = 27,
-    KEY_SPACE = 32,
-    KEY_B = 66,
-    KEY_F = 70,
-    KEY_G = 71,
-    KEY_H = 72,
-    KEY_Q = 81,
-    KEY_R = 82,
-};
 
 // Force lifetime of one driving step, on open and on rough ground, and the
 // movement budget one step costs.
@@ -127,17 +116,17 @@ void PutBack(GameController& gc) {
 
 void HandleKeyUp(GameController& gc, const KeyUp& key) {
     switch (key.m_key) {
-        case KEY_ESCAPE:
+        case Platform::KEY_ESCAPE:
             TogglePause(gc);
             break;
-        case KEY_SPACE:
+        case Platform::KEY_SPACE:
             gc.RestartLevel();
             break;
-        case KEY_B:
+        case Platform::KEY_B:
             gc.m_debug = !gc.m_debug;
             BroadcastInvoke("SetDebug", gc.m_debug);
             break;
-        case KEY_F:
+        case Platform::KEY_F:
             // Ends the unit's action; only while a player unit is being played,
             // so it can never skip the enemies' turn.
             if (Controlling(gc))
@@ -147,7 +136,7 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
                 }
             PlayClick(gc);
             break;
-        case KEY_G:
+        case Platform::KEY_G:
             for (GameObject* unit : std::vector<GameObject*>(gc.m_players))
                 if (unit->HasComponent<Player>()) {
                     Player& player = *unit->GetComponent<Player>();
@@ -155,11 +144,11 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
                     player.m_max_health = kCheatHealth;
                 }
             break;
-        case KEY_H:
+        case Platform::KEY_H:
             for (GameObject* unit : std::vector<GameObject*>(gc.m_enemies))
                 if (Enemy* enemy = unit->FindComponent<Enemy>()) enemy->m_health = 0;
             break;
-        case KEY_Q:
+        case Platform::KEY_Q:
             if (!Controlling(gc)) break;
             if (Player* player = SelectedPlayer(gc)) {
                 player->m_selected_first_weapon = !player->m_selected_first_weapon;
@@ -167,7 +156,7 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
                 PlayClick(gc);
             }
             break;
-        case KEY_R:
+        case Platform::KEY_R:
             if (Controlling(gc)) PutBack(gc);
             break;
         default:
