@@ -15,6 +15,7 @@
 #include "core/gamestatemachine.h"
 #include "core/random.h"
 #include "core/message.h"
+#include "core/view.h"
 #include "game/objectnames.h"
 #include "game/units/aicomp.h"
 #include "game/units/enemy.h"
@@ -33,7 +34,6 @@ namespace VelkEngine {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 // Light of the unit being selected and of the one it replaces.
 constexpr float kSelectedLight = 1.5f;
 constexpr float kUnselectedLight = 0.6666667f;

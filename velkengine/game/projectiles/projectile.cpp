@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/message.h"
+#include "core/view.h"
 #include "game/environment/deathfield.h"
 #include "game/objectnames.h"
 #include "game/units/enemy.h"
@@ -116,7 +117,7 @@ bool ProjectileShot::RangeStep(float dt) {
 float ProjectileShot::FlightHeading() const {
     const RigidBody* body = ShotBody("turning the shot");
     const Vector3D v = body ? body->m_vel : MakeVector3D(0.0f, 0.0f, 0.0f);
-    return std::atan2(v.y, v.x) * 180.0f / 3.1415927f - 90.0f;
+    return RadiansToDegrees(std::atan2(v.y, v.x)) - 90.0f;
 }
 
 float ProjectileShot::HeadingStep() {

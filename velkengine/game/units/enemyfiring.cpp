@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gameobj.h"
+#include "core/view.h"
 #include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/projectiles/projectiles.h"
@@ -17,7 +18,6 @@ namespace VelkEngine {
 
 namespace {
 
-constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 // A unit of rotation 0 faces +y.
 constexpr float kHeadingOffset = 90.0f;
 // The boss's side barrels fire this many radians off the heading.
