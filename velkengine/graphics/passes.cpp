@@ -64,8 +64,7 @@ void RenderSystem::UpdateLights() {
         if (!light->m_active) continue;
         if (owner->HasComponent<Render>() && !owner->GetComponent<Render>()->m_visible) continue;
         const Vector3D& world = m_transform_manager->Get(owner)->m_world_pos;
-        const Vector3D position =
-            MakeVector3D(light->m_pos.x + world.x, light->m_pos.y + world.y, light->m_pos.z + world.z);
+        const Vector3D position = light->m_pos + world;
         // In upload order: position, ambient, diffuse, specular, then the three strengths.
         const Vector3D* vectors[4] = {&position, &light->m_ambient, &light->m_diffuse, &light->m_specular};
         const float strengths[3] = {light->m_ambientStr, light->m_diffuseStr, light->m_specularStr};

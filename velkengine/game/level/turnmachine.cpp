@@ -123,7 +123,7 @@ void DrawAimingLine(GameController& gc, Player& player) {
     Vector3D end = GetMouseWorldPosition();
     if (Transform* transform = FindComponent<Transform>(gc.m_camera)) {
         const Vector3D camera = transform->m_world_pos;
-        end = MakeVector3D(end.x + camera.x, end.y + camera.y, end.z + camera.z);
+        end += camera;
     }
     DebugLine line;
     line.start = unit->GetComponent<Transform>()->m_world_pos;

@@ -46,9 +46,7 @@ void ScaleLocalTransform(GameObject* object, float factor) {
     Transform* transform = object->FindComponent<Transform>();
     if (!transform) return;
     Vector3D& scale = transform->m_local_scale;
-    scale.x *= factor;
-    scale.y *= factor;
-    scale.z *= factor;
+    scale *= factor;
 }
 
 void TintUnit(GameObject* unit, float value) {
