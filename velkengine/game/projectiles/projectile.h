@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/gameobj.h"
 #include "core/mathlib.h"
 #include "game/units/unitsteps.h"
@@ -170,5 +171,19 @@ protected:
 
     RTTR_ENABLE(LogicComponent)
 };
+
+// The fields every damaging shot (default, pierce, push, explosion, vacuum)
+// begins its list with: files hold range, flown range, damage and speed; the
+// editor shows range, speed and damage. A kind appends its own fields.
+template <typename T>
+FieldList<T> DamagingShotFields() {
+    return FieldList<T>()
+        .template Field<float>("m_max_range", &T::m_max_range, "float", "Max Range")
+        .template Stored<float>("m_curr_range", &T::m_curr_range)
+        .Stored("m_damage", &T::m_damage)
+        .template Stored<float>("m_speed", &T::m_speed)
+        .template Reflected<float>("m_speed", &T::m_speed, "float", "Speed")
+        .Reflected("m_damage", &T::m_damage, "int", "Damage");
+}
 
 }  // namespace VelkEngine

@@ -15,13 +15,7 @@ const FieldList<ProjectileDefault>& ProjectileDefault::Fields() {
     // Files hold range, flown range, damage, speed; the editor shows range,
     // speed, damage.
     static const FieldList<ProjectileDefault> fields =
-        FieldList<ProjectileDefault>()
-            .Field<float>("m_max_range", &ProjectileDefault::m_max_range, "float", "Max Range")
-            .Stored<float>("m_curr_range", &ProjectileDefault::m_curr_range)
-            .Stored("m_damage", &ProjectileDefault::m_damage)
-            .Stored<float>("m_speed", &ProjectileDefault::m_speed)
-            .Reflected<float>("m_speed", &ProjectileDefault::m_speed, "float", "Speed")
-            .Reflected("m_damage", &ProjectileDefault::m_damage, "int", "Damage");
+        DamagingShotFields<ProjectileDefault>();
     return fields;
 }
 

@@ -24,13 +24,7 @@ const FieldList<ProjectileExplosion>& ProjectileExplosion::Fields() {
     // Files hold range, flown range, damage, speed, radius, push; the editor
     // shows range, speed, damage, radius, push.
     static const FieldList<ProjectileExplosion> fields =
-        FieldList<ProjectileExplosion>()
-            .Field<float>("m_max_range", &ProjectileExplosion::m_max_range, "float", "Max Range")
-            .Stored<float>("m_curr_range", &ProjectileExplosion::m_curr_range)
-            .Stored("m_damage", &ProjectileExplosion::m_damage)
-            .Stored<float>("m_speed", &ProjectileExplosion::m_speed)
-            .Reflected<float>("m_speed", &ProjectileExplosion::m_speed, "float", "Speed")
-            .Reflected("m_damage", &ProjectileExplosion::m_damage, "int", "Damage")
+        DamagingShotFields<ProjectileExplosion>()
             .Field("m_aoe", &ProjectileExplosion::m_aoe, "float", "AoE")
             .Field("m_knockback", &ProjectileExplosion::m_knockback, "float", "Knockback");
     return fields;
