@@ -33,6 +33,7 @@
 #include "core/gamestatemachine.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/gamesystems.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "graphics/rendersystem.h"
@@ -100,19 +101,13 @@ struct Game {
     Game() {
         if (!EnterDataFolder()) return;
         g_core = new Core();
-        g_core->m_systems.push_back(std::make_unique<GameObjFactory>());
-        auto window = std::make_unique<WindowSystem>();
-        m_window = window.get();
-        g_core->m_systems.push_back(std::move(window));
-        g_core->m_systems.push_back(std::make_unique<InputSystem>());
-        g_core->m_systems.push_back(std::make_unique<LogicSystem>());
-        auto physics = std::make_unique<PhysicsSystem>();
-        GameObjFactory::RegisterComponent<Transform>("Transform");
-        GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
-        g_core->m_systems.push_back(std::move(physics));
-        g_core->m_systems.push_back(std::make_unique<ColliderSystem>());
-        g_core->m_systems.push_back(std::make_unique<RenderSystem>());
-        g_core->m_systems.push_back(std::make_unique<AudioSystem>());
+        SystemMakers makers;
+        makers.window = [this]() -> std::unique_ptr<System> {
+            auto window = std::make_unique<WindowSystem>();
+            m_window = window.get();
+            return window;
+        };
+        AssembleSystems(*g_core, makers);
         // As the program initialises them, the window at 1280 x 720.
         const std::size_t count = g_core->m_systems.size();
         for (std::size_t i = 0; i < count; ++i) {
