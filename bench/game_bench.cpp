@@ -47,6 +47,7 @@
 #include "core/logicsystem.h"
 #include "core/message.h"
 #include "game/gamestates.h"
+#include "game/gamesystems.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "graphics/rendersystem.h"
@@ -166,19 +167,13 @@ struct Game {
     Game() {
         if (!EnterDataFolder()) return;
         g_core = new Core();
-        g_core->m_systems.push_back(std::make_unique<GameObjFactory>());
-        auto window = std::make_unique<WindowSystem>();
-        m_window = window.get();
-        g_core->m_systems.push_back(std::move(window));
-        g_core->m_systems.push_back(std::make_unique<InputSystem>());
-        g_core->m_systems.push_back(std::make_unique<LogicSystem>());
-        auto physics = std::make_unique<PhysicsSystem>();
-        GameObjFactory::RegisterComponent<Transform>("Transform");
-        GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
-        g_core->m_systems.push_back(std::move(physics));
-        g_core->m_systems.push_back(std::make_unique<ColliderSystem>());
-        g_core->m_systems.push_back(std::make_unique<RenderSystem>());
-        g_core->m_systems.push_back(std::make_unique<AudioSystem>());
+        SystemMakers makers;
+        makers.window = [this]() -> std::unique_ptr<System> {
+            auto window = std::make_unique<WindowSystem>();
+            m_window = window.get();
+            return window;
+        };
+        AssembleSystems(*g_core, makers);
         // As the program initialises them, the window at 1280 x 720.
         const std::size_t count = g_core->m_systems.size();
         for (std::size_t i = 0; i < count; ++i) {
@@ -246,7 +241,7 @@ struct Game {
     // release the left button. Returns false at the level's end.
     bool Bot() {
         GameController* gc = Controller();
-        if (!gc || gc->m_phase == 9) return false;
+        if (!gc || gc->m_phase == PHASE_LEVEL_END) return false;
         if (m_bot_wait > 0) {
             if (--m_bot_wait == 0) {
                 MouseButton press(0u, true, MakeVector3D(0.0f, 0.0f, 1.0f));
@@ -262,7 +257,7 @@ struct Game {
             m_bot_wait = -1;
             return true;
         }
-        if (gc->m_phase != 7 || !gc->m_selected_unit) return true;
+        if (gc->m_phase != PHASE_PLAYER_MOVES || !gc->m_selected_unit) return true;
         const Vector3D from = gc->m_selected_unit->GetComponent<Transform>()->m_world_pos;
         GameObject* nearest = nullptr;
         float best = 1e9f;

@@ -8,9 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/audiosystem.h"
 #include "core/core.h"
-#include "core/factory.h"
 #include "core/logicsystem.h"
 #include "core/velkassert.h"
 #include "game/gamestates.h"
@@ -19,35 +17,9 @@
 #include "physics/physicssystem.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
+#include "game/gamesystems.h"
 
 using namespace VelkEngine;
-
-namespace {
-
-// Creates the systems in their fixed order and appends them to the core.
-void CreateSystems(Core& core) {
-    // 1. the object factory
-    core.m_systems.push_back(std::make_unique<GameObjFactory>());
-    // 2. the window system
-    core.m_systems.push_back(std::make_unique<WindowSystem>());
-    // 3. the input system
-    core.m_systems.push_back(std::make_unique<InputSystem>());
-    // 4. the logic system
-    core.m_systems.push_back(std::make_unique<LogicSystem>());
-    // 5. the physics system, with the two component types it drives
-    auto physics = std::make_unique<PhysicsSystem>();
-    GameObjFactory::RegisterComponent<Transform>("Transform");
-    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
-    core.m_systems.push_back(std::move(physics));
-    // 6. the collision system
-    core.m_systems.push_back(std::make_unique<ColliderSystem>());
-    // 7. the render system
-    core.m_systems.push_back(std::make_unique<RenderSystem>());
-    // 8. the audio system
-    core.m_systems.push_back(std::make_unique<AudioSystem>());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     bool editor = false;
@@ -55,7 +27,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--editor") == 0) editor = true;
     try {
         g_core = new Core();
-        CreateSystems(*g_core);
+        AssembleSystems(*g_core);
         if (editor && g_logic_system != nullptr) g_logic_system->m_start_state = STATE_LEVEL_EDITOR;
 
         // The count is taken once: Initialize may not add systems.

@@ -9,6 +9,7 @@
 #include "core/random.h"
 #include "core/state.h"
 #include "game/gamestates.h"
+#include "game/gamesystems.h"
 #include "game/level/defaultstate.h"
 #include "graphics/animationstep.h"
 #include "graphics/rendercomponents.h"
@@ -145,36 +146,52 @@ void GameFixture::SetUp() {
     g_core = &core;
 
     // The systems in the game's order, the window and input systems replaced.
-    auto owned_factory = std::make_unique<GameObjFactory>();
-    factory = owned_factory.get();
-    core.m_systems.push_back(std::move(owned_factory));
-    auto input = std::make_unique<ScriptedInput>();
-    m_input_queue = &input->queue;
-    core.m_systems.push_back(std::move(input));
-    auto owned_logic = std::make_unique<LogicSystem>();
-    logic = owned_logic.get();
-    core.m_systems.push_back(std::move(owned_logic));
-    auto owned_physics = std::make_unique<PhysicsSystem>();
-    physics = owned_physics.get();
-    GameObjFactory::RegisterComponent<Transform>("Transform");
-    GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
-    core.m_systems.push_back(std::move(owned_physics));
-    auto owned_colliders = std::make_unique<ColliderSystem>(Write("Resources/CollisionInfo.json", kCollisionInfo));
-    colliders = owned_colliders.get();
-    core.m_systems.push_back(std::move(owned_colliders));
-    auto owned_render = std::make_unique<HeadlessRenderSystem>();
-    render = owned_render.get();
-    core.m_systems.push_back(std::move(owned_render));
-    core.m_systems.push_back(std::make_unique<AudioRequestRecorder>(requests, steps));
-    auto owned_audio = std::make_unique<AudioSystem>([this] {
-        SoundSystemResult result;
-        auto recording = std::make_unique<RecordingSoundSystem>();
-        sound = recording.get();
-        result.system = std::move(recording);
-        return result;
-    });
-    audio = owned_audio.get();
-    core.m_systems.push_back(std::move(owned_audio));
+    SystemMakers makers;
+    makers.factory = [this]() -> std::unique_ptr<System> {
+        auto owned_factory = std::make_unique<GameObjFactory>();
+        factory = owned_factory.get();
+        return owned_factory;
+    };
+    makers.window = []() -> std::unique_ptr<System> { return nullptr; };
+    makers.input = [this]() -> std::unique_ptr<System> {
+        auto input = std::make_unique<ScriptedInput>();
+        m_input_queue = &input->queue;
+        return input;
+    };
+    makers.logic = [this]() -> std::unique_ptr<System> {
+        auto owned_logic = std::make_unique<LogicSystem>();
+        logic = owned_logic.get();
+        return owned_logic;
+    };
+    makers.physics = [this]() -> std::unique_ptr<System> {
+        auto owned_physics = std::make_unique<PhysicsSystem>();
+        physics = owned_physics.get();
+        return owned_physics;
+    };
+    makers.colliders = [this]() -> std::unique_ptr<System> {
+        auto owned_colliders = std::make_unique<ColliderSystem>(Write("Resources/CollisionInfo.json", kCollisionInfo));
+        colliders = owned_colliders.get();
+        return owned_colliders;
+    };
+    makers.render = [this]() -> std::unique_ptr<System> {
+        auto owned_render = std::make_unique<HeadlessRenderSystem>();
+        render = owned_render.get();
+        return owned_render;
+    };
+    makers.after_render.push_back(
+        [this]() -> std::unique_ptr<System> { return std::make_unique<AudioRequestRecorder>(requests, steps); });
+    makers.audio = [this]() -> std::unique_ptr<System> {
+        auto owned_audio = std::make_unique<AudioSystem>([this] {
+            SoundSystemResult result;
+            auto recording = std::make_unique<RecordingSoundSystem>();
+            sound = recording.get();
+            result.system = std::move(recording);
+            return result;
+        });
+        audio = owned_audio.get();
+        return owned_audio;
+    };
+    AssembleSystems(core, makers);
 
     // Initialise in order; the logic system creates no state and loads no
     // splash screen: the fixture gives it the play state and stand-ins.

@@ -18,7 +18,7 @@
 //       SetMouseWorld(VelkEngine::MakeVector3D(10.0f, 20.0f, 1.0f));
 //       Queue<VelkEngine::MouseButton>(0u, true, VelkEngine::MakeVector3D(0, 0, 1));  // next step, before logic
 //       Step(30);
-//       EXPECT_EQ(Controller()->m_phase, 1u);
+//       EXPECT_EQ(Controller()->m_phase, PHASE_ENEMY_SHOOTS);
 //       EXPECT_NE(Output().find("Enemy Turn"), std::string::npos);   // all stdout so far
 //       EXPECT_EQ(Requests("unit_spawn.ogg"), 2);  // AudioSource::Play calls seen
 //       EXPECT_TRUE(Playing("maintheme03.ogg"));   // channels of the recording backend

@@ -177,7 +177,7 @@ protected:
         return it != sounds.end() && it->second.play;
     }
     static bool Flashed(VelkEngine::GameObject* o) {
-        return Get<VelkEngine::Render>(o)->m_colour[0] == VelkEngine::kHitFlash;
+        return Get<VelkEngine::Render>(o)->m_colour[0] == VelkEngine::kHitFlashColour;
     }
     static VelkEngine::GameObject* Child(VelkEngine::GameObject* o, const std::string& name) {
         for (VelkEngine::GameObject* c : o->m_children)

@@ -72,8 +72,8 @@ void AudioSystem::Update(float) {
             Vector3D position = kOrigin;
             Vector3D velocity = kOrigin;
             GameObject* owner = source->m_owner;
-            if (owner && owner->HasComponent<Transform>()) position = owner->GetComponent<Transform>()->m_world_pos;
-            if (owner && owner->HasComponent<RigidBody>()) velocity = owner->GetComponent<RigidBody>()->m_vel;
+            if (Transform* transform = FindComponent<Transform>(owner)) position = transform->m_world_pos;
+            if (RigidBody* body = FindComponent<RigidBody>(owner)) velocity = body->m_vel;
             for (auto& named : source->m_sounds) ServeEntry(named.first, named.second, position, velocity);
         }
     }

@@ -73,10 +73,15 @@ public:
     }
     // The object's component of type T (archetype store for an archetype).
     // Throws std::out_of_range when T was never registered or the object has
-    // no T: test HasComponent<T> first where that can happen.
+    // no T: use FindComponent<T> where that can happen.
     template <typename T>
     T* GetComponent() const {
         return static_cast<T*>(ComponentOfType(typeid(T)));
+    }
+    // The object's component of type T, or null when it has none.
+    template <typename T>
+    T* FindComponent() const {
+        return HasComponent<T>() ? GetComponent<T>() : nullptr;
     }
     // The component adder the factory registers for T: appends T to the
     // object's type list and has T's manager create the component. A null
@@ -101,6 +106,12 @@ public:
     std::vector<const std::type_info*> m_component_types;  // in the order added
     std::uint64_t m_serial;  // this instance's serial among the live instances (core/lifetime.h)
 };
+
+// The component of type T of object, or null when object is null or has no T.
+template <typename T>
+T* FindComponent(const GameObject* object) {
+    return object ? object->FindComponent<T>() : nullptr;
+}
 
 // What the object layer does with component types defined above it (the
 // Transform's position, the Render's visibility and tile flag). Each of those

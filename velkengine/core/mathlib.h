@@ -1,6 +1,7 @@
 // Vector and matrix math: the engine's two geometric value types and the few
-// operations the engine provides on them. Everything is f32; other vector
-// arithmetic is written out component by component where it is used.
+// operations the engine provides on them. Everything is f32. The vector
+// operators work component by component in x, y, z order, one operation each,
+// so they round exactly as the same arithmetic written out per component.
 #pragma once
 
 namespace VelkEngine {
@@ -35,6 +36,23 @@ inline Vector3D MakeVector3D(float x, float y, float z) {
     v.y = y;
     v.z = z;
     return v;
+}
+
+// Component-wise sum, difference and scaling.
+inline Vector3D operator+(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x + b.x, a.y + b.y, a.z + b.z); }
+inline Vector3D operator-(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline Vector3D operator*(const Vector3D& a, float s) { return MakeVector3D(a.x * s, a.y * s, a.z * s); }
+inline Vector3D& operator+=(Vector3D& a, const Vector3D& b) {
+    a.x += b.x;
+    a.y += b.y;
+    a.z += b.z;
+    return a;
+}
+inline Vector3D& operator-=(Vector3D& a, const Vector3D& b) {
+    a.x -= b.x;
+    a.y -= b.y;
+    a.z -= b.z;
+    return a;
 }
 
 // Sixteen f32, row-major: element (r, c) is m[4r + c]. Points are column

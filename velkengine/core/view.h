@@ -17,5 +17,9 @@ constexpr float kViewFieldOfViewRadians = 3.14159265358979323846f / 4.0f;
 inline float DegreesToRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 // Radians converted to degrees in f32 (x 180 / 3.1415927).
 inline float RadiansToDegrees(float radians) { return radians * 180.0f / 3.1415927f; }
+// The same conversions as one factor each, for code that multiplies once
+// (one rounding, where the functions above round twice).
+constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
+constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 
 }  // namespace VelkEngine

@@ -17,6 +17,7 @@
 #include "graphics/rendersystem.h"
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
+#include "platform/platformwindow.h"
 #include "platform/windowsystem.h"
 
 namespace VelkEngine {
@@ -35,14 +36,10 @@ namespace {
 
 const GameStateRegistration s_editor_state(STATE_LEVEL_EDITOR, []() -> State* { return new LevelEditorState; });
 
-// Key numbers the editor acts on.
-constexpr std::uint64_t kKeyCtrl = 17, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyC = 67,
-                        kKeyE = 69, kKeyR = 82, kKeyS = 83, kKeyW = 87, kKeyF5 = 116, kKeyF7 = 118, kKeyF8 = 119;
 
 // The editor camera's transform, or null when the camera is gone.
 Transform* CameraTransform() {
-    if (g_level_editor_camera == nullptr || !g_level_editor_camera->HasComponent<Transform>()) return nullptr;
-    return g_level_editor_camera->GetComponent<Transform>();
+    return FindComponent<Transform>(g_level_editor_camera);
 }
 
 // Moves the camera's local position by (dx, dy, dz).
@@ -63,7 +60,7 @@ void Pan() {
 }
 
 // True while the S key is held, read live from the window.
-bool SKeyDown() { return g_window_system != nullptr && g_window_system->Window().IsKeyDown(kKeyS); }
+bool SKeyDown() { return g_window_system != nullptr && g_window_system->Window().IsKeyDown(Platform::KEY_S); }
 
 // The editor's ImGui context: created on entering, ended on leaving.
 void StartEditorUi() {
@@ -168,31 +165,31 @@ void LevelEditorState::HandleMessage(Message* message) {
         }
     } else if (auto* down = MessageAs<KeyDown>(message)) {
         switch (down->m_key) {
-            case kKeyCtrl: g_level_editor_ctrl_held = true; break;
-            case kKeyLeft: MoveCamera(-10.0f, 0.0f, 0.0f); break;
-            case kKeyUp: MoveCamera(0.0f, 10.0f, 0.0f); break;
-            case kKeyRight: MoveCamera(10.0f, 0.0f, 0.0f); break;
-            case kKeyDown: MoveCamera(0.0f, -10.0f, 0.0f); break;
-            case kKeyC:
+            case Platform::KEY_CTRL: g_level_editor_ctrl_held = true; break;
+            case Platform::KEY_LEFT: MoveCamera(-10.0f, 0.0f, 0.0f); break;
+            case Platform::KEY_UP: MoveCamera(0.0f, 10.0f, 0.0f); break;
+            case Platform::KEY_RIGHT: MoveCamera(10.0f, 0.0f, 0.0f); break;
+            case Platform::KEY_DOWN: MoveCamera(0.0f, -10.0f, 0.0f); break;
+            case Platform::KEY_C:
                 if (Transform* t = CameraTransform()) t->m_local_pos = MakeVector3D(0.0f, 0.0f, 0.0f);
                 break;
             default: break;
         }
     } else if (auto* up = MessageAs<KeyUp>(message)) {
         switch (up->m_key) {
-            case kKeyCtrl:
+            case Platform::KEY_CTRL:
                 g_level_editor_ctrl_held = false;
                 ctrl_s_test = false;
                 break;
-            case kKeyE: g_level_editor_tool = 2; break;
-            case kKeyR: g_level_editor_tool = 1; break;
-            case kKeyW: g_level_editor_tool = 0; break;
-            case kKeyF5: Leave(); return;
-            case kKeyF7:
+            case Platform::KEY_E: g_level_editor_tool = 2; break;
+            case Platform::KEY_R: g_level_editor_tool = 1; break;
+            case Platform::KEY_W: g_level_editor_tool = 0; break;
+            case Platform::KEY_F5: Leave(); return;
+            case Platform::KEY_F7:
                 if (g_window_system != nullptr)
                     g_window_system->SetFullscreen(false, g_window_system->m_winwidth, g_window_system->m_winheight);
                 break;
-            case kKeyF8:
+            case Platform::KEY_F8:
                 if (g_window_system != nullptr) g_window_system->SetFullscreen(true, 0, 0);
                 break;
             default: break;

@@ -27,7 +27,8 @@ namespace {
 
 // True when object is a map tile: its Render has m_tile set.
 bool IsTile(const GameObject* object) {
-    return object->HasComponent<Render>() && object->GetComponent<Render>()->m_tile;
+    const Render* render = object->FindComponent<Render>();
+    return render && render->m_tile;
 }
 
 // A path written with forward slashes, as the level files name their files.
@@ -148,8 +149,9 @@ bool StageTileLayout(FileSet& files) {
         if (!IsTile(object) || !object->m_active) continue;
         tiles.push_back(object);
         auto code = codes.emplace(object->m_name, static_cast<int>(codes.size()) + 1).first->second;
-        if (!object->HasComponent<Transform>()) continue;
-        const Vector3D& p = object->GetComponent<Transform>()->m_world_pos;
+        Transform* transform = object->FindComponent<Transform>();
+        if (!transform) continue;
+        const Vector3D& p = transform->m_world_pos;
         const float left = -0.5f * static_cast<float>(s.m_width * s.m_tile_size);
         const float top = 0.5f * static_cast<float>(s.m_height * s.m_tile_size);
         const float column = std::floor((p.x - left) / static_cast<float>(s.m_tile_size));

@@ -25,7 +25,7 @@ void Camera::StartShake(float duration, float magnitude) {
 }
 
 Vector3D Camera::ViewOffset() const {
-    return MakeVector3D(m_offset.x + m_shake_offset.x, m_offset.y + m_shake_offset.y, m_offset.z + m_shake_offset.z);
+    return m_offset + m_shake_offset;
 }
 
 void Camera::Update(float dt) {

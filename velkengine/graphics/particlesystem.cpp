@@ -265,9 +265,7 @@ void ParticleSystemC::Update(float dt) {
         Transform* t = p->m_owner->GetComponent<Transform>();
         Render* r = p->m_owner->GetComponent<Render>();
         p->m_age += dt;
-        t->m_local_scale.x += p->m_size_rate.x * dt;
-        t->m_local_scale.y += p->m_size_rate.y * dt;
-        t->m_local_scale.z += p->m_size_rate.z * dt;
+        t->m_local_scale += p->m_size_rate * dt;
         r->m_tex = particle_tex;
         const float dx = t->m_prev_pos.x - t->m_world_pos.x;
         const float dy = t->m_prev_pos.y - t->m_world_pos.y;

@@ -113,8 +113,7 @@ void RenderSystem::UpdateLights() {
         const Transform* placement = PlacementOf(*owner, "has a Light but no Transform: it gives no light");
         if (!placement) continue;
         const Vector3D& world = placement->m_world_pos;
-        const Vector3D position =
-            MakeVector3D(light->m_pos.x + world.x, light->m_pos.y + world.y, light->m_pos.z + world.z);
+        const Vector3D position = light->m_pos + world;
         // In upload order: position, ambient, diffuse, specular, then the three strengths.
         const Vector3D* vectors[4] = {&position, &light->m_ambient, &light->m_diffuse, &light->m_specular};
         const float strengths[3] = {light->m_ambientStr, light->m_diffuseStr, light->m_specularStr};

@@ -265,8 +265,6 @@ public:
     static constexpr int kMaxLights = 32;
     // The number of matrices the instance buffer holds.
     static constexpr std::size_t kInstanceCapacity = 150000;
-    // Degrees to radians as every placement converts them.
-    static constexpr float kRadiansPerDegree = 0.017453292f;
     // The eye's distance from the plane z = 0 when the view translation is 0.
     static constexpr float kEyeDistance = ::VelkEngine::kEyeDistance;
 

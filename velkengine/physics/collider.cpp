@@ -167,9 +167,7 @@ void PolygonCollider::DrawDebug() const {
 
 void PolygonCollider::SetPosition(const Vector3D& position) {
     for (Vector3D& v : m_local_vertices) {
-        v.x += position.x - m_local_pos.x;
-        v.y += position.y - m_local_pos.y;
-        v.z += position.z - m_local_pos.z;
+        v += position - m_local_pos;
     }
     m_local_pos = position;
 }
@@ -185,8 +183,8 @@ BoxCollider::BoxCollider(const Vector3D& object_local_scale) : PolygonCollider(C
     m_centre = m_local_pos;
     const Vector3D h = MakeVector3D(object_local_scale.x * 0.5f, object_local_scale.y * 0.5f,
                                     object_local_scale.z * 0.5f);
-    m_aabb_max = MakeVector3D(m_centre.x + h.x, m_centre.y + h.y, m_centre.z + h.z);
-    m_aabb_min = MakeVector3D(m_centre.x - h.x, m_centre.y - h.y, m_centre.z - h.z);
+    m_aabb_max = m_centre + h;
+    m_aabb_min = m_centre - h;
     m_world_vertices = {MakeVector3D(m_centre.x - h.x, m_centre.y + h.y, 1.0f), m_aabb_max,
                         MakeVector3D(m_centre.x + h.x, m_centre.y - h.y, 1.0f), m_aabb_min};
 }
@@ -199,9 +197,9 @@ std::shared_ptr<iCollider> BoxCollider::Clone() const { return std::make_shared<
 CircleCollider::CircleCollider(const Vector3D& world_pos, const Vector3D& world_scale)
     : iCollider(ColliderKind::kCircle) {
     m_centre = world_pos;
-    const Vector3D h = MakeVector3D(world_scale.x * 0.5f, world_scale.y * 0.5f, world_scale.z * 0.5f);
-    m_aabb_max = MakeVector3D(world_pos.x + h.x, world_pos.y + h.y, world_pos.z + h.z);
-    m_aabb_min = MakeVector3D(world_pos.x - h.x, world_pos.y - h.y, world_pos.z - h.z);
+    const Vector3D h = world_scale * 0.5f;
+    m_aabb_max = world_pos + h;
+    m_aabb_min = world_pos - h;
     m_radius = world_scale.x * 0.5f;
 }
 

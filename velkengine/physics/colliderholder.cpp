@@ -49,7 +49,7 @@ ColliderHolder::ColliderHolder(const ColliderHolder& source)
 
 const Transform* ColliderHolder::OwnerTransform() const {
     if (!m_owner) return nullptr;
-    if (m_owner->HasComponent<Transform>()) return m_owner->GetComponent<Transform>();
+    if (Transform* transform = m_owner->FindComponent<Transform>()) return transform;
     std::cout << "ColliderHolder of " << m_owner->m_name
               << " comes before its Transform: the shape takes its pose at the first collision step"
               << std::endl;

@@ -131,7 +131,7 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
         const Vector3D rb = LeverArm(p, cb);
         const Vector3D va = PointVelocity(a, ra);
         const Vector3D vb = PointVelocity(b, rb);
-        m->m_relative_velocity = MakeVector3D(va.x - vb.x, va.y - vb.y, va.z - vb.z);
+        m->m_relative_velocity = va - vb;
         m->m_normal_velocity = Dot(m->m_relative_velocity, n);
 
         RecordPair(oa.m_index, ob.m_index, *m);
@@ -148,7 +148,7 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
         const float j = -(1.0f + e) * m->m_normal_velocity /
                         ((ra_n * ra_n) * a.GetInvInertia() + (a.GetInvMass() + b.GetInvMass()) +
                          (rb_n * rb_n) * b.GetInvInertia());
-        const Vector3D impulse = MakeVector3D(n.x * j, n.y * j, n.z * j);
+        const Vector3D impulse = n * j;
         a.m_vel.x += a.GetInvMass() * impulse.x;
         a.m_vel.y += a.GetInvMass() * impulse.y;
         a.m_vel.z = 0.0f;
@@ -208,7 +208,7 @@ void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionM
         const float denominator = (r_n * r_n) * body.GetInvInertia() + body.GetInvMass();
         if (!(denominator > 0.0f)) continue;
         const float j = -(1.0f + body.m_rest) * vn / denominator;
-        const Vector3D impulse = MakeVector3D(n.x * j, n.y * j, n.z * j);
+        const Vector3D impulse = n * j;
         body.m_vel.x += impulse.x * body.GetInvMass();
         body.m_vel.y += impulse.y * body.GetInvMass();
         body.m_vel.z = 0.0f;

@@ -7,9 +7,6 @@ namespace VelkEngine {
 
 namespace {
 
-Vector3D Sub(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x - b.x, a.y - b.y, a.z - b.z); }
-Vector3D Add(const Vector3D& a, const Vector3D& b) { return MakeVector3D(a.x + b.x, a.y + b.y, a.z + b.z); }
-Vector3D Scale(const Vector3D& a, float s) { return MakeVector3D(a.x * s, a.y * s, a.z * s); }
 Vector3D Negate(const Vector3D& a) { return MakeVector3D(-a.x, -a.y, -a.z); }
 float Length(const Vector3D& a) { return std::sqrt(Dot(a, a)); }
 // Outward normal of a clockwise edge (not normalised).
@@ -66,7 +63,7 @@ std::size_t Clip(const Vector3D& p1, const Vector3D& p2, const Vector3D& n, floa
     const float d2 = Dot(n, p2) - o;
     if (d1 >= 0.0f) out[count++] = p1;
     if (d2 >= 0.0f) out[count++] = p2;
-    if (d1 * d2 < 0.0f) out[count++] = Add(p1, Scale(Sub(p2, p1), d1 / (d1 - d2)));
+    if (d1 * d2 < 0.0f) out[count++] = p1 + (p2 - p1) * (d1 / (d1 - d2));
     return count;
 }
 
@@ -78,7 +75,7 @@ bool AabbOverlap(const iCollider& a, const iCollider& b) {
 }
 
 bool CollideCircleCircle(const CircleCollider& a, const CircleCollider& b, CollisionManifold* m) {
-    const Vector3D between = Sub(b.m_centre, a.m_centre);
+    const Vector3D between = b.m_centre - a.m_centre;
     const float d2 = Dot(between, between);
     const float s = a.m_radius + b.m_radius;
     // Circles that just touch do not collide.
@@ -86,12 +83,12 @@ bool CollideCircleCircle(const CircleCollider& a, const CircleCollider& b, Colli
 
     const float d = std::sqrt(d2);
     m->m_hit = true;
-    m->m_normal = Normalize(Sub(a.m_centre, b.m_centre));
+    m->m_normal = Normalize(a.m_centre - b.m_centre);
     // Concentric circles: push A up rather than leave them without a direction.
     if (m->m_normal.x == 0.0f && m->m_normal.y == 0.0f && m->m_normal.z == 0.0f)
         m->m_normal = MakeVector3D(0.0f, 1.0f, 0.0f);
     m->m_penetration = s - d;
-    m->m_contacts.push_back(Sub(a.m_centre, Scale(m->m_normal, a.m_radius)));
+    m->m_contacts.push_back(a.m_centre - m->m_normal * a.m_radius);
     return true;
 }
 
@@ -101,8 +98,8 @@ bool BoxSeparatingAxes(const PolygonCollider& a, const PolygonCollider& b, Colli
     if (va.size() < 4 || vb.size() < 4) return false;
     // The edges from each box's fourth vertex to its first and to its third.
     const Vector3D axes[4] = {
-        Normalize(Perp(Sub(va[0], va[3]))), Normalize(Perp(Sub(va[2], va[3]))),
-        Normalize(Perp(Sub(vb[0], vb[3]))), Normalize(Perp(Sub(vb[2], vb[3])))};
+        Normalize(Perp(va[0] - va[3])), Normalize(Perp(va[2] - va[3])),
+        Normalize(Perp(vb[0] - vb[3])), Normalize(Perp(vb[2] - vb[3]))};
     return SeparateOnAxes(va, vb, axes, 4, m);
 }
 
@@ -117,7 +114,7 @@ bool PolygonSeparatingAxes(const PolygonCollider& a, const PolygonCollider& b, C
     std::size_t k = 0;
     for (const PolygonCollider* shape : {&a, &b}) {
         const std::vector<Vector3D>& v = shape->m_world_vertices;
-        for (std::size_t i = 0; i < v.size(); ++i) axes[k++] = Normalize(Perp(Sub(v[(i + 1) % v.size()], v[i])));
+        for (std::size_t i = 0; i < v.size(); ++i) axes[k++] = Normalize(Perp(v[(i + 1) % v.size()] - v[i]));
     }
     return SeparateOnAxes(a.m_world_vertices, b.m_world_vertices, axes, count, m);
 }
@@ -139,8 +136,8 @@ ContactEdge BestEdge(const PolygonCollider& shape, const Vector3D& d) {
     const std::size_t prev = (i + n - 1) % n;
     // Of the two edges at that vertex, the one more nearly perpendicular to d
     // (the edge from the previous vertex on a tie).
-    const Vector3D to_next = Normalize(Sub(v[i], v[next]));
-    const Vector3D to_prev = Normalize(Sub(v[i], v[prev]));
+    const Vector3D to_next = Normalize(v[i] - v[next]);
+    const Vector3D to_prev = Normalize(v[i] - v[prev]);
     if (Dot(d, to_next) < Dot(d, to_prev)) return {v[i], v[i], v[next]};
     return {v[i], v[prev], v[i]};
 }
@@ -163,12 +160,12 @@ bool FindContactPoints(const PolygonCollider& a, const PolygonCollider& b, Colli
     const ContactEdge e2 = BestEdge(b, n);
 
     const bool b_is_reference =
-        std::fabs(Dot(Sub(e2.end, e2.start), n)) <= std::fabs(Dot(Sub(e1.end, e1.start), n));
+        std::fabs(Dot(e2.end - e2.start, n)) <= std::fabs(Dot(e1.end - e1.start, n));
     const ContactEdge& ref = b_is_reference ? e2 : e1;
     const ContactEdge& inc = b_is_reference ? e1 : e2;
 
     // Clip the incident edge against the side planes of the reference edge.
-    const Vector3D r = Normalize(Sub(ref.end, ref.start));
+    const Vector3D r = Normalize(ref.end - ref.start);
     Vector3D first[3], points[3];
     if (Clip(inc.start, inc.end, r, Dot(r, ref.start), first) < 2) return false;
     const std::size_t count = Clip(first[0], first[1], Negate(r), -Dot(r, ref.end), points);
@@ -209,8 +206,8 @@ bool CollideCirclePolygon(const CircleCollider& a, const PolygonCollider& b, Col
     Vector3D best_q{}, best_edge{};
     for (std::size_t i = 0; i < n; ++i) {
         const Vector3D& p = v[i];
-        const Vector3D e = Sub(v[(i + 1) % n], p);
-        const float t = Dot(Sub(c, p), e);
+        const Vector3D e = v[(i + 1) % n] - p;
+        const float t = Dot(c - p, e);
         const float ee = Dot(e, e);
         Vector3D q;
         if (t <= 0.0f)
@@ -231,7 +228,7 @@ bool CollideCirclePolygon(const CircleCollider& a, const PolygonCollider& b, Col
     if (!found) return false;
     m->m_hit = true;
 
-    const Vector3D to_edge = Sub(best_q, c);
+    const Vector3D to_edge = best_q - c;
     const float distance = Length(to_edge);
     if (distance == 0.0f) {
         m->m_normal = Normalize(Perp(best_edge));
@@ -243,7 +240,7 @@ bool CollideCirclePolygon(const CircleCollider& a, const PolygonCollider& b, Col
         m->m_normal = Normalize(Negate(to_edge));
         m->m_penetration = r - distance;
     }
-    m->m_contacts.push_back(Sub(c, Scale(m->m_normal, r)));
+    m->m_contacts.push_back(c - m->m_normal * r);
     return true;
 }
 
@@ -254,7 +251,7 @@ bool CollidePolygonCircle(const PolygonCollider& a, const CircleCollider& b, Col
 }
 
 bool PointInCircle(const Vector3D& p, const CircleCollider& shape) {
-    const Vector3D d = Sub(shape.m_centre, p);
+    const Vector3D d = shape.m_centre - p;
     return Dot(d, d) < shape.m_radius * shape.m_radius;
 }
 
@@ -274,12 +271,12 @@ bool SegmentPolygon(const Vector3D& p0, const Vector3D& p1, const PolygonCollide
     const std::size_t n = v.size();
     // Without vertices there is no outline to enter.
     if (n == 0) return false;
-    const Vector3D dv = Sub(p1, p0);
+    const Vector3D dv = p1 - p0;
     float t_enter = 0.0f, t_leave = 1.0f;
     // Clip the segment's parameter range against each edge's half-plane.
     for (std::size_t i = 0; i < n; ++i) {
-        const Vector3D u = Perp(Sub(v[(i + 1) % n], v[i]));
-        const float num = -Dot(Sub(p0, v[i]), u);
+        const Vector3D u = Perp(v[(i + 1) % n] - v[i]);
+        const float num = -Dot(p0 - v[i], u);
         const float den = Dot(u, dv);
         if (den == 0.0f) {
             // Parallel to the edge: outside it means no hit at all.
@@ -296,7 +293,7 @@ bool SegmentPolygon(const Vector3D& p0, const Vector3D& p1, const PolygonCollide
             t_leave = std::fmin(t_leave, t);
         if (t_enter > t_leave) return false;
     }
-    m->m_contacts.assign(1, Add(p0, Scale(dv, t_enter)));
+    m->m_contacts.assign(1, p0 + dv * t_enter);
     m->m_hit = true;
     return true;
 }
@@ -304,8 +301,8 @@ bool SegmentPolygon(const Vector3D& p0, const Vector3D& p1, const PolygonCollide
 bool SegmentCircle(const Vector3D& p0, const Vector3D& p1, const CircleCollider& shape, CollisionManifold* m) {
     const Vector3D c = shape.m_centre;
     const float r = shape.m_radius;
-    const Vector3D dv = Sub(p1, p0);
-    const Vector3D f = Sub(p0, c);
+    const Vector3D dv = p1 - p0;
+    const Vector3D f = p0 - c;
     const float a = Dot(dv, dv);
     const float b = 2.0f * Dot(f, dv);
     const float q = Dot(f, f) - r * r;
@@ -328,14 +325,14 @@ bool SegmentCircle(const Vector3D& p0, const Vector3D& p1, const CircleCollider&
         const float t1 = (-b - s) / (2.0f * a);
         const float t2 = (s - b) / (2.0f * a);
         if (t1 >= 0.0f && t1 <= 1.0f)
-            point = Add(p0, Scale(dv, t1));
+            point = p0 + dv * t1;
         else if (t2 >= 0.0f && t2 <= 1.0f)
-            point = Add(p0, Scale(dv, t2));
+            point = p0 + dv * t2;
         else
             return false;
     }
     m->m_contacts.push_back(point);
-    m->m_normal = Normalize(Sub(c, point));
+    m->m_normal = Normalize(c - point);
     return true;
 }
 

@@ -93,7 +93,7 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
     if (!(linear_drag > 1.0f)) {
         const Vector3D force = body.ActiveForce();
         const float inv_mass = body.GetInvMass();
-        body.m_accel = MakeVector3D(force.x * inv_mass, force.y * inv_mass, force.z * inv_mass);
+        body.m_accel = force * inv_mass;
         for (int i = 0; i < 3; ++i) body.m_vel.v[i] = body.m_accel.v[i] * dt + body.m_vel.v[i];
         body.m_vel *= 1.0f - linear_drag;
     } else {
@@ -186,7 +186,7 @@ void PhysicsSystem::UpdateWorldTransforms() {
 RigidBody* PhysicsSystem::BodyOf(std::uint32_t index) {
     if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
     GameObject* object = g_factory->m_objects[index];
-    return object->HasComponent<RigidBody>() ? object->GetComponent<RigidBody>() : nullptr;
+    return object->FindComponent<RigidBody>();
 }
 
 Transform* PhysicsSystem::MovableTransformOf(std::uint32_t index) {

@@ -52,9 +52,7 @@ Vector3D RigidBody::ActiveForce() const {
     Vector3D sum = MakeVector3D(0.0f, 0.0f, 0.0f);
     for (const DirectionalForce& f : m_forces) {
         if (!f.m_active) continue;
-        sum.x += f.m_direction.x * f.m_magnitude;
-        sum.y += f.m_direction.y * f.m_magnitude;
-        sum.z += f.m_direction.z * f.m_magnitude;
+        sum += f.m_direction * f.m_magnitude;
     }
     return sum;
 }

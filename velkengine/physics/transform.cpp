@@ -62,7 +62,7 @@ namespace {
 // The Transform of object's parent, or null when there is no parent or it has none.
 const Transform* ParentTransform(const GameObject& object) {
     const GameObject* parent = object.m_parent;
-    return parent && parent->HasComponent<Transform>() ? parent->GetComponent<Transform>() : nullptr;
+    return FindComponent<Transform>(parent);
 }
 
 // Lets GameObject::SetPosition reach the Transform.

@@ -29,8 +29,21 @@ enum KeyCode : std::uint32_t {
     KEY_DOWN = 40,
     KEY_0 = 48,  // digits 48..57
     KEY_A = 65,  // letters 65..90
+    KEY_B = 66,
+    KEY_C = 67,
+    KEY_E = 69,
+    KEY_F = 70,
+    KEY_G = 71,
+    KEY_H = 72,
+    KEY_Q = 81,
+    KEY_R = 82,
+    KEY_S = 83,
+    KEY_W = 87,
     KEY_F1 = 112,  // F1..F12 are 112..123
+    KEY_F5 = 116,
     KEY_F6 = 117,
+    KEY_F7 = 118,
+    KEY_F8 = 119,
     KEY_F10 = 121,
 };
 

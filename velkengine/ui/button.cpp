@@ -14,6 +14,7 @@
 #include "platform/inputsystem.h"
 #include "ui/buttonactions.h"
 #include "ui/controllerquery.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -28,8 +29,6 @@ bool AlwaysDrawn(const std::string& click_name) {
            click_name == "ui_undo";
 }
 
-// The level-end screen, on which buttons wait for their fade before they can be used.
-constexpr const char* kLevelEndScreen = "ui_level_end";
 // The rise of a level-end button's alpha per second.
 constexpr float kLevelEndFadeRate = 2.0f;
 
@@ -72,7 +71,7 @@ const FieldList<Button>& Button::Fields() {
 
 void Button::Init() {
     m_initialized = true;
-    if (m_owner && m_owner->HasComponent<Render>()) m_default_tex = m_owner->GetComponent<Render>()->m_tex;
+    if (Render* render = FindComponent<Render>(m_owner)) m_default_tex = render->m_tex;
     m_fade_started = false;
     m_fade_done = false;
 }
@@ -108,7 +107,7 @@ void Button::Update(float dt) {
     //    clicked, only once its fade has begun.
     if (m_pressed) {
         render.m_tex = m_click_tex;
-    } else if (screen == kLevelEndScreen && !m_fade_started) {
+    } else if (screen == kScreenLevelEnd && !m_fade_started) {
         m_hovered = false;
     } else if (InsideButtonHitRect(transform.m_world_pos, transform.m_world_scale, GetMouseWorldPosition())) {
         m_hovered = true;
@@ -134,7 +133,7 @@ void Button::UpdateLevelEnd() {
     if (LevelLost(*controller)) PlaceForDefeat(m_click_name, *m_owner->GetComponent<Transform>());
 
     // Once the banner is in, the button fades in at two units per second.
-    if (controller->m_phase != kLevelOverPhase || !controller->m_end_banner_done) return;
+    if (controller->m_phase != PHASE_LEVEL_END || !controller->m_end_banner_done) return;
     if (!m_fade_started) {
         m_fade_started = true;
         return;

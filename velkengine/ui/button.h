@@ -13,6 +13,7 @@
 #include "core/component.h"
 #include "core/fields.h"
 #include "core/mathlib.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -57,7 +58,7 @@ struct Button : public LogicComponent {
     bool m_fade_done = false;     // the level-end fade reached full opacity
     float m_dt = 0.0f;            // step length of the last Update
     std::string m_click_name = "default";
-    std::string m_usable_state = "ui_default";
+    std::string m_usable_state = kScreenDefault;
 
 private:
     // Places the three level-end buttons for a lost level and fades every

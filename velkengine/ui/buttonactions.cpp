@@ -11,6 +11,7 @@
 #include "graphics/rendercomponents.h"
 #include "ui/button.h"
 #include "ui/controllerquery.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -18,8 +19,8 @@ namespace {
 
 // Requests the click sound from the button's own object, when it has a sound source.
 void PlayClick(Button& button) {
-    if (button.m_owner && button.m_owner->HasComponent<AudioSource>())
-        button.m_owner->GetComponent<AudioSource>()->Play(kClickSound);
+    if (AudioSource* audio = FindComponent<AudioSource>(button.m_owner))
+        audio->Play(kClickSound);
 }
 
 // Sets the level screen seen from the button (nothing without a level controller).
@@ -52,28 +53,14 @@ void SwitchMenuScreen(Button& button) {
     PlayClick(button);
 }
 
-constexpr char kPause[] = "ui_pause";
-constexpr char kOptions[] = "ui_options";
-constexpr char kHowToPlay[] = "ui_how_to_play";
-constexpr char kPauseGlossary[] = "ui_pause_glossary";
-constexpr char kPauseCredits[] = "ui_pause_credits";
-constexpr char kQuitToMenuConfirm[] = "ui_quit_mainmenu_confirm";
-constexpr char kQuitConfirm[] = "ui_quit_confirm";
-constexpr char kMenuDefault[] = "menu_default";
-constexpr char kMenuLevelSelect[] = "menu_level_select";
-constexpr char kMenuHowToPlay[] = "menu_howtoplay";
-constexpr char kMenuGlossary[] = "menu_glossary";
-constexpr char kMenuQuit[] = "menu_quit";
-constexpr char kMenuCredits[] = "menu_credits";
-
-void ClickPauseOptions(Button& button) { SwitchLevelScreen<kOptions>(button); }
-void ClickBackToPause(Button& button) { SwitchLevelScreen<kPause>(button); }
-void ClickPauseHowToPlay(Button& button) { SwitchLevelScreen<kHowToPlay>(button); }
-void ClickPauseGlossary(Button& button) { SwitchLevelScreen<kPauseGlossary>(button); }
-void ClickPauseCredits(Button& button) { SwitchLevelScreen<kPauseCredits>(button); }
-void ClickPauseQuitToMenu(Button& button) { SwitchLevelScreen<kQuitToMenuConfirm>(button); }
-void ClickCancelQuitToMenu(Button& button) { SwitchLevelScreen<kPause>(button); }
-void ClickPauseQuit(Button& button) { SwitchLevelScreen<kQuitConfirm>(button); }
+void ClickPauseOptions(Button& button) { SwitchLevelScreen<kScreenOptions>(button); }
+void ClickBackToPause(Button& button) { SwitchLevelScreen<kScreenPause>(button); }
+void ClickPauseHowToPlay(Button& button) { SwitchLevelScreen<kScreenHowToPlay>(button); }
+void ClickPauseGlossary(Button& button) { SwitchLevelScreen<kScreenPauseGlossary>(button); }
+void ClickPauseCredits(Button& button) { SwitchLevelScreen<kScreenPauseCredits>(button); }
+void ClickPauseQuitToMenu(Button& button) { SwitchLevelScreen<kScreenQuitToMenuConfirm>(button); }
+void ClickCancelQuitToMenu(Button& button) { SwitchLevelScreen<kScreenPause>(button); }
+void ClickPauseQuit(Button& button) { SwitchLevelScreen<kScreenQuitConfirm>(button); }
 void ClickMenuPlay(Button& button) { SwitchMenuScreen<kMenuLevelSelect>(button); }
 void ClickMenuHowToPlay(Button& button) { SwitchMenuScreen<kMenuHowToPlay>(button); }
 void ClickMenuGlossary(Button& button) { SwitchMenuScreen<kMenuGlossary>(button); }
@@ -84,7 +71,7 @@ void ClickMenuCredits(Button& button) { SwitchMenuScreen<kMenuCredits>(button); 
 // Back to play: the play screen, and the game runs again (whatever the flag
 // was: a resumed game is never left frozen on the play screen).
 void ClickResume(Button& button) {
-    SetLevelScreen(button, "ui_default");
+    SetLevelScreen(button, kScreenDefault);
     SetPausedFlag(false);
     PlayClick(button);
 }
@@ -106,8 +93,9 @@ void SwapSwitchPictures(Button& button, Render& render) {
 // and the level controller's copy of it.
 void ToggleGroup(Button& button, bool AudioOptions::*option, bool GameController::*shown, std::uint32_t group) {
     GameController* controller = FindLevelController(button.m_owner);
-    if (!button.m_owner || !button.m_owner->HasComponent<Render>()) return;
-    SwapSwitchPictures(button, *button.m_owner->GetComponent<Render>());
+    Render* render = FindComponent<Render>(button.m_owner);
+    if (!render) return;
+    SwapSwitchPictures(button, *render);
 
     Mute mute(g_audio_options.*option, group);
     Core::BroadcastMessage(&mute);

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "game/gamemessages.h"
 #include "game/gamestates.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 namespace {
@@ -18,9 +19,7 @@ GameObject* LiveObject(std::uint32_t index) {
 // The component T of the live object at index, tested; null otherwise.
 template <typename T>
 T* ControllerAt(std::uint32_t index) {
-    GameObject* object = LiveObject(index);
-    if (!object || !object->HasComponent<T>()) return nullptr;
-    return object->GetComponent<T>();
+    return FindComponent<T>(LiveObject(index));
 }
 
 }  // namespace
@@ -50,7 +49,7 @@ std::string MenuScreen(GameObject* start) {
 }
 
 bool IsPlayScreen(const GameController* controller) {
-    return controller && controller->m_ui_screen == "ui_default" && controller->m_phase != kLevelOverPhase;
+    return controller && controller->m_ui_screen == kScreenDefault && controller->m_phase != PHASE_LEVEL_END;
 }
 
 bool LevelLost(GameController& controller) {

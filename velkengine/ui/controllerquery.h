@@ -37,9 +37,6 @@ std::string MenuScreen(GameObject* start);
 // (and before the state machine exists).
 std::string CurrentScreen(GameObject* start);
 
-// The turn phase in which the level is over.
-constexpr std::uint32_t kLevelOverPhase = 9;
-
 // True on the play screen: the level controller shows "ui_default" and the
 // level is not over. False without a controller.
 bool IsPlayScreen(const GameController* controller);

@@ -6,14 +6,17 @@
 
 #include "core/factory.h"
 #include "core/gameobj.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"
+#include "game/units/unitsteps.h"
 #include "game/projectiles/projectiles.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
 #include "ui/controllerquery.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -55,20 +58,11 @@ constexpr float kBackdropFadeRate = 0.5f;
 // The banners' rise in alpha per second.
 constexpr float kBannerFadeRate = 1.0f;
 
-template <typename T>
-T* Find(GameObject* object) {
-    return object && object->HasComponent<T>() ? object->GetComponent<T>() : nullptr;
-}
-
 // The boss, when unit is one.
 Enemy* BossOf(GameObject* unit) {
-    Enemy* enemy = Find<Enemy>(unit);
+    Enemy* enemy = FindComponent<Enemy>(unit);
     return enemy && enemy->m_boss ? enemy : nullptr;
 }
-
-// True when unit carries a Player or an Enemy.
-bool IsUnit(GameObject* unit) { return Find<Player>(unit) || Find<Enemy>(unit); }
-
 
 // The children of object (none for null). The walks over them only read.
 const std::vector<GameObject*>& ChildrenOf(GameObject* object) {
@@ -76,14 +70,14 @@ const std::vector<GameObject*>& ChildrenOf(GameObject* object) {
     return object ? object->m_children : kNone;
 }
 
-const char* WeaponChildName(bool first) { return first ? "Weapon0Projectile" : "Weapon1Projectile"; }
+const char* WeaponChildName(bool first) { return first ? kWeapon0Projectile : kWeapon1Projectile; }
 
 // The weapon name text of the selected unit's first or second weapon.
 void UpdateWeaponText(UIElement& element, bool first) {
     GameController* controller = FindLevelController(element.m_owner);
     if (!controller || !controller->m_selected_unit) return;
     GameObject* unit = controller->m_selected_unit;
-    Font* font = Find<Font>(element.m_owner);
+    Font* font = FindComponent<Font>(element.m_owner);
 
     if (Enemy* boss = BossOf(unit)) {
         if (!font) return;
@@ -105,7 +99,7 @@ void UpdateWeaponIcon(UIElement& element, bool first) {
     GameController* controller = FindLevelController(element.m_owner);
     if (!controller || !controller->m_selected_unit) return;
     GameObject* unit = controller->m_selected_unit;
-    Render* render = Find<Render>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     const bool play = IsPlayScreen(controller);
 
     if (BossOf(unit)) {
@@ -119,10 +113,10 @@ void UpdateWeaponIcon(UIElement& element, bool first) {
         if (child->m_name != WeaponChildName(first)) continue;
         bool selected = false;
         if (const WeaponKindLook* look = WeaponKindOf(child)) {
-            if (Player* player = Find<Player>(unit)) {
+            if (Player* player = FindComponent<Player>(unit)) {
                 render->m_tex = look->green_icon;
                 selected = player->m_selected_first_weapon == first;
-            } else if (Enemy* enemy = Find<Enemy>(unit)) {
+            } else if (Enemy* enemy = FindComponent<Enemy>(unit)) {
                 render->m_tex = look->red_icon;
                 selected = enemy->m_selected_first_weapon == first;
             }
@@ -135,19 +129,19 @@ void UpdateWeaponIcon(UIElement& element, bool first) {
 // in, it rises to full and tells the controller.
 void UpdateBanner(UIElement& element, bool (*due)(GameController&)) {
     GameController* controller = FindLevelController(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     if (!controller || !render) return;
 
     // The checks set the level-end screen themselves when the level is over.
     const bool shown = due(*controller) &&
-                       (controller->m_ui_screen == "ui_default" || controller->m_ui_screen == "ui_level_end");
+                       (controller->m_ui_screen == kScreenDefault || controller->m_ui_screen == kScreenLevelEnd);
     if (!shown) {
         render->m_visible = false;
         render->m_active = false;
         return;
     }
     ShowPicture(*render);
-    if (controller->m_phase != kLevelOverPhase) return;
+    if (controller->m_phase != PHASE_LEVEL_END) return;
 
     if (element.m_banner_fade_started && !controller->m_end_banner_done) {
         if (Alpha(*render) >= 1.0f) {
@@ -193,8 +187,8 @@ void UpdateTurnText(UIElement& element) {
     // The level's objects file lists the controller's object first; without
     // it there is no turn to show.
     if (!g_factory || g_factory->m_objects.empty()) return;
-    GameController* controller = Find<GameController>(g_factory->m_objects.front());
-    Font* font = Find<Font>(element.m_owner);
+    GameController* controller = FindComponent<GameController>(g_factory->m_objects.front());
+    Font* font = FindComponent<Font>(element.m_owner);
     if (!controller || !font) return;
     SetAlpha(*font, HudTextAlpha(IsPlayScreen(controller)));
     font->m_text = std::to_string(controller->m_round + 1);
@@ -202,18 +196,18 @@ void UpdateTurnText(UIElement& element) {
 
 void UpdateHudFont(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Font* font = Find<Font>(element.m_owner);
+    Font* font = FindComponent<Font>(element.m_owner);
     if (!controller || !font) return;
     SetAlpha(*font, HudTextAlpha(IsPlayScreen(controller)));
 }
 
 void UpdateEnergyBar(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
-    Transform* transform = Find<Transform>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
+    Transform* transform = FindComponent<Transform>(element.m_owner);
     if (!controller || !render || !transform) return;
 
-    if (Player* player = Find<Player>(controller->m_selected_unit)) {
+    if (Player* player = FindComponent<Player>(controller->m_selected_unit)) {
         // A unit without a positive budget has nothing to show.
         const float ratio =
             player->m_movement_limit > 0.0f ? player->m_movement_curr / player->m_movement_limit : 0.0f;
@@ -232,12 +226,12 @@ void UpdateWeapon1Icon(UIElement& element) { UpdateWeaponIcon(element, false); }
 
 void UpdateSelectionCircle(UIElement& element) {
     GameObject* unit = element.m_owner ? element.m_owner->m_parent : nullptr;
-    if (!IsUnit(unit)) return;
-    Transform* transform = Find<Transform>(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
+    if (!unit || !IsUnit(*unit)) return;
+    Transform* transform = FindComponent<Transform>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     if (!transform || !render) return;
-    Player* player = Find<Player>(unit);
-    Enemy* enemy = player ? nullptr : Find<Enemy>(unit);
+    Player* player = FindComponent<Player>(unit);
+    Enemy* enemy = player ? nullptr : FindComponent<Enemy>(unit);
     const bool boss = enemy && enemy->m_boss;
 
     ShowPicture(*render);
@@ -268,9 +262,9 @@ void UpdateSelectionCircle(UIElement& element) {
 void UpdateSelectionCircleOff(UIElement& element) {
     element.m_float_shown = false;
     GameObject* unit = element.m_owner ? element.m_owner->m_parent : nullptr;
-    if (!IsUnit(unit)) return;
-    Render* render = Find<Render>(element.m_owner);
-    Transform* transform = Find<Transform>(element.m_owner);
+    if (!unit || !IsUnit(*unit)) return;
+    Render* render = FindComponent<Render>(element.m_owner);
+    Transform* transform = FindComponent<Transform>(element.m_owner);
     if (!render || !transform) return;
     transform->m_local_scale.x = kSelectionCircleResetScale;
     transform->m_local_scale.y = kSelectionCircleResetScale;
@@ -279,12 +273,12 @@ void UpdateSelectionCircleOff(UIElement& element) {
 
 void UpdateAoeIndicator(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Transform* transform = Find<Transform>(element.m_owner);
+    Transform* transform = FindComponent<Transform>(element.m_owner);
     if (!controller || !transform) return;
     transform->m_local_pos = GetMouseWorldPosition();
     GameObject* unit = controller->m_selected_unit;
     if (!unit) return;
-    Player* player = Find<Player>(unit);
+    Player* player = FindComponent<Player>(unit);
     if (!player) {
         transform->m_local_scale = MakeVector3D(0.0f, 0.0f, 1.0f);
         return;
@@ -292,9 +286,9 @@ void UpdateAoeIndicator(UIElement& element) {
     float size = 0.0f;
     for (GameObject* child : ChildrenOf(unit)) {
         if (child->m_name != WeaponChildName(player->m_selected_first_weapon)) continue;
-        if (ProjectileExplosion* explosion = Find<ProjectileExplosion>(child))
+        if (ProjectileExplosion* explosion = FindComponent<ProjectileExplosion>(child))
             size = explosion->m_aoe * kExplosionRingScale;
-        else if (ProjectileVacuum* vacuum = Find<ProjectileVacuum>(child))
+        else if (ProjectileVacuum* vacuum = FindComponent<ProjectileVacuum>(child))
             size = vacuum->m_aoe * kVacuumRingScale;
     }
     transform->m_local_scale = MakeVector3D(size, size, 1.0f);
@@ -303,7 +297,7 @@ void UpdateAoeIndicator(UIElement& element) {
 
 void UpdateScreenFade(UIElement& element) {
     GameController* controller = FindLevelController(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     if (!controller || !render) return;
     if (IsPlayScreen(controller)) {
         HidePicture(*render);
@@ -312,7 +306,7 @@ void UpdateScreenFade(UIElement& element) {
     ShowPicture(*render);
     // Behind the pause screens the backdrop keeps its file alpha; at the
     // level end it drops to 0 and rises to full, then the banner may begin.
-    if (controller->m_phase != kLevelOverPhase) return;
+    if (controller->m_phase != PHASE_LEVEL_END) return;
     if (element.m_fade_started && !controller->m_end_fade_done) {
         if (Alpha(*render) >= 1.0f) {
             SetAlpha(*render, 1.0f);

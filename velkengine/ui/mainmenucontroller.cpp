@@ -10,6 +10,7 @@
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
 #include "ui/button.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -39,7 +40,7 @@ MainMenuController::MainMenuController(GameObject* owner) : MenuSceneController(
 void MainMenuController::Init() {
     // 1-2. The menu starts on the title slide.
     m_initialized = true;
-    m_ui_screen = "menu_slide";
+    m_ui_screen = kMenuSlide;
     m_launch_level = false;
     m_level_path = kDefaultMenuLevelPath;
     m_logo_in_place = false;
@@ -83,13 +84,13 @@ void MainMenuController::SlideLogo(float dt) {
             y += kMenuLogoSpeed * dt;
         } else {
             y = kMenuLogoRestY;
-            m_ui_screen = "menu_default";
+            m_ui_screen = kMenuDefault;
             m_logo_in_place = true;
         }
     }
     // Without a logo there is nothing to wait for: the main page opens at once.
     if (!found) {
-        m_ui_screen = "menu_default";
+        m_ui_screen = kMenuDefault;
         m_logo_in_place = true;
     }
 }

@@ -10,6 +10,7 @@
 #include "core/gamestatemachine.h"
 #include "game/gamemessages.h"
 #include "ui/menuscene.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -43,7 +44,7 @@ public:
     // Records path as the level to start; the next Update starts it.
     void SelectLevel(std::string path);
 
-    std::string m_ui_screen = "menu_slide";
+    std::string m_ui_screen = kMenuSlide;
     bool m_launch_level = false;
     std::string m_level_path = kDefaultMenuLevelPath;
     bool m_logo_in_place = false;

@@ -12,6 +12,7 @@
 #include "physics/colliderholder.h"
 #include "physics/transform.h"
 #include "ui/controllerquery.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -48,11 +49,6 @@ constexpr const char* kDamagingSheet = "Sheet_Env_Damaging";
 // The black-hole sample's turn per step and sample element, in degrees.
 constexpr float kSampleSpin = 0.3f;
 
-template <typename T>
-T* Find(GameObject* object) {
-    return object && object->HasComponent<T>() ? object->GetComponent<T>() : nullptr;
-}
-
 // Which screen family an element belongs to: the level's or the menu's.
 enum class Family { Level, Menu };
 
@@ -80,7 +76,7 @@ bool OneOf(const std::string& screen, std::initializer_list<const char*> screens
 void PictureOn(UIElement& element, Family family, std::initializer_list<const char*> screens) {
     std::string screen;
     if (!ScreenOf(element, family, screen)) return;
-    if (Render* render = Find<Render>(element.m_owner)) SetPictureShown(*render, OneOf(screen, screens));
+    if (Render* render = FindComponent<Render>(element.m_owner)) SetPictureShown(*render, OneOf(screen, screens));
 }
 
 // A panel's text and picture, both shown on the panel's screen only.
@@ -88,16 +84,16 @@ void PanelOn(UIElement& element, Family family, const char* panel_screen) {
     std::string screen;
     if (!ScreenOf(element, family, screen)) return;
     const bool shown = screen == panel_screen;
-    if (Font* font = Find<Font>(element.m_owner)) SetTextShown(*font, shown);
-    if (Render* render = Find<Render>(element.m_owner)) SetPictureShown(*render, shown);
+    if (Font* font = FindComponent<Font>(element.m_owner)) SetTextShown(*font, shown);
+    if (Render* render = FindComponent<Render>(element.m_owner)) SetPictureShown(*render, shown);
 }
 
 // An option switch: shown on the options screen; its picture follows the flag always.
 void OptionSwitch(UIElement& element, bool GameController::*flag) {
     GameController* controller = FindLevelController(element.m_owner);
-    Render* render = Find<Render>(element.m_owner);
+    Render* render = FindComponent<Render>(element.m_owner);
     if (!controller || !render) return;
-    SetPictureShown(*render, controller->m_ui_screen == "ui_options");
+    SetPictureShown(*render, controller->m_ui_screen == kScreenOptions);
     render->m_tex = controller->*flag ? kOptionOn : kOptionOff;
 }
 
@@ -111,8 +107,8 @@ struct GlossaryRules {
     bool dress_damage;         // the "EnvDamage" sample gets the damaging sheet
 };
 
-const GlossaryRules kLevelGlossary{Family::Level, "ui_pause_glossary", "ui_pause_glossary_img", true, true, false};
-const GlossaryRules kMenuGlossary{Family::Menu, "menu_glossary", "menu_glossary_img", false, false, true};
+const GlossaryRules kLevelGlossaryRules{Family::Level, kScreenPauseGlossary, "ui_pause_glossary_img", true, true, false};
+const GlossaryRules kMenuGlossaryRules{Family::Menu, kMenuGlossary, "menu_glossary_img", false, false, true};
 
 // True when object is one of the glossary's environment samples.
 bool IsSample(GameObject* object, const GlossaryRules& rules) {
@@ -128,9 +124,9 @@ void SetUpPiecesNow(GameObject* object) {
     auto set_up = [](LogicComponent* piece) {
         if (piece && !piece->m_initialized) piece->Init();
     };
-    set_up(Find<EnvironmentDestructible>(object));
-    set_up(Find<EnvironmentDamage>(object));
-    set_up(Find<EnvironmentBlackhole>(object));
+    set_up(FindComponent<EnvironmentDestructible>(object));
+    set_up(FindComponent<EnvironmentDamage>(object));
+    set_up(FindComponent<EnvironmentBlackhole>(object));
 }
 
 void SwitchSampleOff(GameObject* object) { object->SetActive(false); }
@@ -138,13 +134,13 @@ void SwitchSampleOff(GameObject* object) { object->SetActive(false); }
 // Places the samples among the siblings (children of parent) on page 2.
 void PlaceSamples(GameObject* parent, const GlossaryRules& rules) {
     for (GameObject* sibling : std::vector<GameObject*>(parent->m_children)) {
-        Transform* transform = Find<Transform>(sibling);
+        Transform* transform = FindComponent<Transform>(sibling);
         if (sibling->m_name == "EnvDestructible") {
             if (transform) transform->m_local_pos = MakeVector3D(-660.0f, -45.0f, 0.0f);
         } else if (sibling->m_name == "EnvDamage") {
             if (transform) transform->m_local_pos = MakeVector3D(160.0f, 130.0f, 0.0f);
             if (rules.dress_damage)
-                if (Animation* animation = Find<Animation>(sibling))
+                if (Animation* animation = FindComponent<Animation>(sibling))
                     animation->m_spawn = animation->m_death = animation->m_once = animation->m_loop = kDamagingSheet;
         } else if (sibling->m_name == "EnvBlackhole") {
             if (transform) {
@@ -176,7 +172,7 @@ void UpdateGlossarySample(UIElement& element, const GlossaryRules& rules) {
     if (!parent) return;
     for (GameObject* child : std::vector<GameObject*>(parent->m_children)) {
         if (child->m_name != rules.page_picture) continue;
-        const Render* page = Find<Render>(child);
+        const Render* page = FindComponent<Render>(child);
         if (!page) continue;
         if (page->m_tex == kGlossaryPage2 && sample) {
             PlaceSamples(parent, rules);
@@ -192,35 +188,35 @@ void UpdateGlossarySample(UIElement& element, const GlossaryRules& rules) {
 
 void KeepSampleOutOfContacts(GameObject* object) {
     if (!object) return;
-    if (ColliderHolder* holder = Find<ColliderHolder>(object)) holder->m_active = false;
+    if (ColliderHolder* holder = FindComponent<ColliderHolder>(object)) holder->m_active = false;
     for (GameObject* child : object->m_children) KeepSampleOutOfContacts(child);
 }
 
-void UpdatePausePanel(UIElement& element) { PictureOn(element, Family::Level, {"ui_pause"}); }
-void UpdateQuitPanel(UIElement& element) { PictureOn(element, Family::Level, {"ui_quit_confirm"}); }
-void UpdateQuitToMenuPanel(UIElement& element) { PictureOn(element, Family::Level, {"ui_quit_mainmenu_confirm"}); }
+void UpdatePausePanel(UIElement& element) { PictureOn(element, Family::Level, {kScreenPause}); }
+void UpdateQuitPanel(UIElement& element) { PictureOn(element, Family::Level, {kScreenQuitConfirm}); }
+void UpdateQuitToMenuPanel(UIElement& element) { PictureOn(element, Family::Level, {kScreenQuitToMenuConfirm}); }
 void UpdatePauseBackdrop(UIElement& element) {
-    PictureOn(element, Family::Level, {"ui_pause", "ui_options", "ui_how_to_play", "ui_pause_credits"});
+    PictureOn(element, Family::Level, {kScreenPause, kScreenOptions, kScreenHowToPlay, kScreenPauseCredits});
 }
 
-void UpdateOptionsPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_options"); }
-void UpdateHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_how_to_play"); }
-void UpdatePauseGlossaryPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_pause_glossary"); }
-void UpdatePauseCreditsPanel(UIElement& element) { PanelOn(element, Family::Level, "ui_pause_credits"); }
+void UpdateOptionsPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenOptions); }
+void UpdateHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenHowToPlay); }
+void UpdatePauseGlossaryPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenPauseGlossary); }
+void UpdatePauseCreditsPanel(UIElement& element) { PanelOn(element, Family::Level, kScreenPauseCredits); }
 
 void UpdateMusicOption(UIElement& element) { OptionSwitch(element, &GameController::m_music_on); }
 void UpdateSfxOption(UIElement& element) { OptionSwitch(element, &GameController::m_sfx_on); }
 
-void UpdatePauseGlossarySample(UIElement& element) { UpdateGlossarySample(element, kLevelGlossary); }
-void UpdateMenuGlossarySample(UIElement& element) { UpdateGlossarySample(element, kMenuGlossary); }
+void UpdatePauseGlossarySample(UIElement& element) { UpdateGlossarySample(element, kLevelGlossaryRules); }
+void UpdateMenuGlossarySample(UIElement& element) { UpdateGlossarySample(element, kMenuGlossaryRules); }
 
-void UpdateMenuTitle(UIElement& element) { PictureOn(element, Family::Menu, {"menu_slide", "menu_default"}); }
-void UpdateMenuQuitFade(UIElement& element) { PictureOn(element, Family::Menu, {"menu_quit"}); }
-void UpdateMenuBackdrop(UIElement& element) { PictureOn(element, Family::Menu, {"menu_howtoplay", "menu_credits"}); }
-void UpdateLevelSelectPreview(UIElement& element) { PictureOn(element, Family::Menu, {"menu_level_select"}); }
+void UpdateMenuTitle(UIElement& element) { PictureOn(element, Family::Menu, {kMenuSlide, kMenuDefault}); }
+void UpdateMenuQuitFade(UIElement& element) { PictureOn(element, Family::Menu, {kMenuQuit}); }
+void UpdateMenuBackdrop(UIElement& element) { PictureOn(element, Family::Menu, {kMenuHowToPlay, kMenuCredits}); }
+void UpdateLevelSelectPreview(UIElement& element) { PictureOn(element, Family::Menu, {kMenuLevelSelect}); }
 
-void UpdateMenuHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Menu, "menu_howtoplay"); }
-void UpdateMenuGlossaryPanel(UIElement& element) { PanelOn(element, Family::Menu, "menu_glossary"); }
-void UpdateMenuCreditsPanel(UIElement& element) { PanelOn(element, Family::Menu, "menu_credits"); }
+void UpdateMenuHowToPlayPanel(UIElement& element) { PanelOn(element, Family::Menu, kMenuHowToPlay); }
+void UpdateMenuGlossaryPanel(UIElement& element) { PanelOn(element, Family::Menu, kMenuGlossary); }
+void UpdateMenuCreditsPanel(UIElement& element) { PanelOn(element, Family::Menu, kMenuCredits); }
 
 }  // namespace VelkEngine

@@ -15,12 +15,6 @@ namespace {
 // The splash controller takes the turn "SplashController"; the logic system registers it.
 const LogicTypeRegistration s_logic_splash(LogicTypeHooksFor<SplashController>("SplashController"));
 
-// The Render of a logo or the prompt, or null when the object or its Render is missing.
-Render* PictureOf(GameObject* object) {
-    if (!object || !object->HasComponent<Render>()) return nullptr;
-    return object->GetComponent<Render>();
-}
-
 }  // namespace
 
 SplashController::SplashController(GameObject* owner) : MenuSceneController(owner) {}
@@ -45,7 +39,7 @@ void SplashController::Update(float dt) {
 }
 
 void SplashController::FadeInAndOut(GameObject* logo, bool& done, float dt) {
-    Render* render = PictureOf(logo);
+    Render* render = FindComponent<Render>(logo);
     // A logo the scene lacks has nothing to show: its turn passes at once.
     if (!render) {
         m_fading_out = false;
@@ -67,7 +61,7 @@ void SplashController::FadeInAndOut(GameObject* logo, bool& done, float dt) {
 }
 
 void SplashController::FadeInGameLogo(float dt) {
-    Render* render = PictureOf(m_game_logo);
+    Render* render = FindComponent<Render>(m_game_logo);
     if (!render) {
         m_game_logo_done = true;
         return;
@@ -84,7 +78,7 @@ void SplashController::FadeInGameLogo(float dt) {
 }
 
 void SplashController::BlinkPrompt(float dt) {
-    Render* render = PictureOf(m_start_prompt);
+    Render* render = FindComponent<Render>(m_start_prompt);
     if (!render) return;
     m_blink_timer += dt;
     const float alpha = Alpha(*render);
@@ -113,13 +107,13 @@ void SplashController::HandleMessage(Message* message) {
     m_fading_out = false;
     if (!m_first_logo_done) {
         m_first_logo_done = true;
-        if (Render* render = PictureOf(m_first_logo)) SetAlpha(*render, 0.0f);
+        if (Render* render = FindComponent<Render>(m_first_logo)) SetAlpha(*render, 0.0f);
     } else if (!m_team_logo_done) {
         m_team_logo_done = true;
-        if (Render* render = PictureOf(m_team_logo)) SetAlpha(*render, 0.0f);
+        if (Render* render = FindComponent<Render>(m_team_logo)) SetAlpha(*render, 0.0f);
     } else {
         m_game_logo_done = true;
-        if (Render* render = PictureOf(m_game_logo)) SetAlpha(*render, 1.0f);
+        if (Render* render = FindComponent<Render>(m_game_logo)) SetAlpha(*render, 1.0f);
     }
 }
 

@@ -81,8 +81,8 @@ TEST_P(ContentLevelTest, LoadsBuildsItsMapAndPlaysItsOpeningTurn) {
     // The opening turn: every unit spawns, the enemies move and aim, every
     // body comes to rest, and the first player unit gets control; nobody dies.
     int n = 0;
-    for (; n < 3000 && gc->m_phase != 7; ++n) Step(1);
-    EXPECT_EQ(gc->m_phase, 7u) << "the opening enemy turn did not end within " << n << " steps";
+    for (; n < 3000 && gc->m_phase != PHASE_PLAYER_MOVES; ++n) Step(1);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_MOVES) << "the opening enemy turn did not end within " << n << " steps";
     EXPECT_EQ(gc->m_selected_unit, gc->m_players.front());
     for (GameObject* p : gc->m_players) EXPECT_TRUE(p->GetComponent<Player>()->m_alive) << p->m_name;
     for (GameObject* e : gc->m_enemies) EXPECT_TRUE(e->GetComponent<Enemy>()->m_alive) << e->m_name;
@@ -96,8 +96,8 @@ TEST_F(ContentShotTest, APlayerShotAcrossLevel01HitsTheEnemyItAimsAt) {
     LoadShippedLevel("Level01");
     GameController* gc = Controller();
     ASSERT_NE(gc, nullptr);
-    for (int n = 0; n < 3000 && gc->m_phase != 7; ++n) Step(1);
-    ASSERT_EQ(gc->m_phase, 7u);
+    for (int n = 0; n < 3000 && gc->m_phase != PHASE_PLAYER_MOVES; ++n) Step(1);
+    ASSERT_EQ(gc->m_phase, PHASE_PLAYER_MOVES);
     ASSERT_EQ(gc->m_selected_unit, Find("Player1"));
     Enemy* target = Get<Enemy>("Enemy1");
     ASSERT_NE(target, nullptr);
@@ -122,9 +122,9 @@ TEST_P(ContentLevelTest, APlainStrategyPlaysTheLevelToItsEnd) {
     LoadLevel(ObjectsFile());
     GameController* gc = Controller();
     ASSERT_NE(gc, nullptr);
-    for (int n = 0; n < 30000 && gc->m_phase != 9; ++n) {
+    for (int n = 0; n < 30000 && gc->m_phase != PHASE_LEVEL_END; ++n) {
         Step(1);
-        if (gc->m_phase != 7 || !gc->m_selected_unit) continue;
+        if (gc->m_phase != PHASE_PLAYER_MOVES || !gc->m_selected_unit) continue;
         const Vector3D from = gc->m_selected_unit->GetComponent<Transform>()->m_world_pos;
         GameObject* nearest = nullptr;
         float best = 1e9f;
@@ -142,7 +142,7 @@ TEST_P(ContentLevelTest, APlainStrategyPlaysTheLevelToItsEnd) {
         Step(1);
         Queue<MouseButton>(0u, false, MakeVector3D(0.0f, 0.0f, 1.0f));
     }
-    ASSERT_EQ(gc->m_phase, 9u) << "the level did not end";
+    ASSERT_EQ(gc->m_phase, PHASE_LEVEL_END) << "the level did not end";
     EXPECT_EQ(gc->m_ui_screen, "ui_level_end");
     if (Level() != "Level04") {
         EXPECT_TRUE(gc->CheckVictory());

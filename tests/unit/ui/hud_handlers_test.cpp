@@ -116,7 +116,7 @@ protected:
                                      {Weapon(0, kKinds[0]), Weapon(1, kKinds[0])}));
         LoadLevel(WithRoots(level, units));
         core.m_paused = true;  // the referee stands still; the HUD runs on
-        Controller()->m_phase = 7;
+        Controller()->m_phase = PHASE_PLAYER_MOVES;
         Controller()->m_ui_screen = "ui_default";
     }
     void Select(const std::string& unit) { Controller()->m_selected_unit = Find(unit); }
@@ -145,9 +145,11 @@ TEST_F(HudTest, TurnTextCountsFromOneAndShowsOnlyDuringPlay) {
         float alpha;
     };
     const Case cases[] = {
-        {0, "ui_default", 7, "1", 1.0f},         {9, "ui_default", 3, "10", 1.0f},
-        {9, "ui_pause", 7, "10", 0.0f},          {2, "ui_pause_glossary", 7, "3", 0.0f},
-        {2, "ui_default", 9, "3", 0.0f},  // the level is over
+        {0, "ui_default", PHASE_PLAYER_MOVES, "1", 1.0f},
+        {9, "ui_default", PHASE_ENEMY_MOVES, "10", 1.0f},
+        {9, "ui_pause", PHASE_PLAYER_MOVES, "10", 0.0f},
+        {2, "ui_pause_glossary", PHASE_PLAYER_MOVES, "3", 0.0f},
+        {2, "ui_default", PHASE_LEVEL_END, "3", 0.0f},  // the level is over
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " round " + std::to_string(c.round));
@@ -367,7 +369,7 @@ TEST_F(HudTest, LevelEndChainsBackdropThenBannerThenButtons) {
     Controller()->m_ui_screen = "ui_default";
     Get<Enemy>("Enemy1")->m_alive = false;
     Step();
-    ASSERT_EQ(Controller()->m_phase, 9u);
+    ASSERT_EQ(Controller()->m_phase, PHASE_LEVEL_END);
     EXPECT_EQ(Controller()->m_ui_screen, "ui_level_end");
     // First step of the level end: the backdrop drops to 0 and starts; the banner shows at its file alpha.
     EXPECT_EQ(PicAlpha("Fade"), 0.0f);
@@ -404,7 +406,7 @@ TEST_F(HudTest, BothSidesGoneShowsTheDefeatBannerAndAPauseDuringTheEndKeepsTheEn
     Get<Enemy>("Enemy1")->m_alive = false;
     Get<Player>("Player1")->m_alive = false;
     Step();
-    ASSERT_EQ(Controller()->m_phase, 9u);
+    ASSERT_EQ(Controller()->m_phase, PHASE_LEVEL_END);
     EXPECT_FALSE(Get<Render>("Victory")->m_visible);
     EXPECT_FALSE(Get<Render>("Victory")->m_active);
     EXPECT_TRUE(Get<Render>("Defeat")->m_visible);

@@ -75,7 +75,7 @@ TEST_F(ShippedHudTest, Level01HudPauseGlossaryAndLevelEnd) {
     // Every enemy gone: backdrop, victory banner, then the buttons.
     for (GameObject* enemy : gc->m_enemies) enemy->GetComponent<Enemy>()->m_alive = false;
     Step(300);
-    EXPECT_EQ(gc->m_phase, 9u);
+    EXPECT_EQ(gc->m_phase, PHASE_LEVEL_END);
     EXPECT_EQ(gc->m_ui_screen, "ui_level_end");
     EXPECT_TRUE(gc->m_end_fade_done);
     EXPECT_TRUE(gc->m_end_banner_done);

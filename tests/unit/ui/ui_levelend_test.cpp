@@ -59,7 +59,7 @@ protected:
         Get<Player>("Player1")->m_alive = player_alive;
         Get<Enemy>("Enemy1")->m_alive = enemy_alive;
         Controller()->m_ui_screen = "ui_level_end";
-        Controller()->m_phase = 9;
+        Controller()->m_phase = PHASE_LEVEL_END;
     }
     Vector3D PlaceOf(const std::string& name) { return Get<Transform>(name)->m_local_pos; }
     float AlphaOf(const std::string& name) { return Get<Render>(name)->m_colour[3]; }

@@ -46,7 +46,7 @@ const FieldList<DeathField>& DeathField::Fields() {
 
 void DeathField::Init() {
     m_initialized = true;
-    if (m_owner && m_owner->HasComponent<StateC>()) m_owner->GetComponent<StateC>()->m_state = "loop";
+    if (StateC* state = FindComponent<StateC>(m_owner)) state->m_state = "loop";
 }
 
 void DeathField::Update(float dt) {
@@ -61,15 +61,16 @@ void DeathField::Follow() {
     for (GameObject* sibling : m_owner->m_parent->m_children) {
         if (!sibling || sibling->m_name != kBossName) continue;
         // The first "Boss" decides, even one without a place to copy.
-        if (sibling->HasComponent<Transform>())
-            m_owner->GetComponent<Transform>()->m_local_pos = sibling->GetComponent<Transform>()->m_world_pos;
+        if (Transform* transform = sibling->FindComponent<Transform>())
+            m_owner->GetComponent<Transform>()->m_local_pos = transform->m_world_pos;
         return;
     }
 }
 
 void DeathField::Spin() {
-    if (!m_owner || !m_owner->HasComponent<Transform>()) return;
-    m_owner->GetComponent<Transform>()->m_local_rotate += kSpinPerStep;
+    Transform* transform = FindComponent<Transform>(m_owner);
+    if (!transform) return;
+    transform->m_local_rotate += kSpinPerStep;
 }
 
 // Outline:

@@ -74,8 +74,7 @@ void EnvironmentBlackhole::Init() {
     if (m_owner) {
         if (m_owner->HasComponent<StateC>() && m_owner->HasComponent<Animation>())
             m_owner->GetComponent<StateC>()->m_state = "loop";
-        if (m_owner->HasComponent<ParticleSystemC>()) {
-            ParticleSystemC* emitter = m_owner->GetComponent<ParticleSystemC>();
+        if (ParticleSystemC* emitter = m_owner->FindComponent<ParticleSystemC>()) {
             emitter->Play();
             emitter->m_active = true;
         }
@@ -93,8 +92,9 @@ void EnvironmentBlackhole::Update(float dt) {
 }
 
 void EnvironmentBlackhole::Spin() {
-    if (!m_owner || !m_owner->HasComponent<Transform>()) return;
-    m_owner->GetComponent<Transform>()->m_local_rotate += kSpinPerStep;
+    Transform* transform = FindComponent<Transform>(m_owner);
+    if (!transform) return;
+    transform->m_local_rotate += kSpinPerStep;
 }
 
 // Outline:
@@ -117,9 +117,10 @@ void EnvironmentBlackhole::Pull() {
     for (RigidBody* body : m_rigidbody_manager->Components()) {
         GameObject* object = body->m_owner;
         if (!object || !body->m_active || !object->m_active || !Pullable(*object)) continue;
-        if (!object->HasComponent<Transform>()) continue;
-        const Vector3D p = object->GetComponent<Transform>()->m_world_pos;
-        const Vector3D offset = MakeVector3D(p.x - centre.x, p.y - centre.y, p.z - centre.z);
+        Transform* transform = object->FindComponent<Transform>();
+        if (!transform) continue;
+        const Vector3D p = transform->m_world_pos;
+        const Vector3D offset = p - centre;
         const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         if (!(distance <= m_suction_range) || !(distance > 0.0f)) continue;
         orders->push_back(PullOrder{object->m_index, object, offset, (-1.0f / distance) * m_suction_force * 100.0f});
@@ -148,8 +149,8 @@ void EnvironmentBlackhole::OnCollisionEnter(CollisionManifold* manifold) {
         victim = b;
     if (!victim) return;
 
-    if (victim->HasComponent<Player>())
-        victim->GetComponent<Player>()->m_health = 0;
+    if (Player* player = victim->FindComponent<Player>())
+        player->m_health = 0;
     else if (victim->HasComponent<Enemy>())
         victim->GetComponent<Enemy>()->m_health = 0;
     else

@@ -12,7 +12,7 @@ const LogicTypeRegistration s_logic_damage(LogicTypeHooksFor<EnvironmentDamage>(
 }  // namespace
 
 void EnvironmentDamage::OnSwitchedOn() {
-    if (m_owner->HasComponent<StateC>()) m_owner->GetComponent<StateC>()->m_state = "loop";
+    if (StateC* state = m_owner->FindComponent<StateC>()) state->m_state = "loop";
 }
 
 }  // namespace VelkEngine

@@ -41,8 +41,8 @@ void EnvironmentDestructible::Init() {
     m_initialized = true;
     m_owner->SetActive(true);
     m_active = true;
-    if (m_owner->HasComponent<StateC>()) m_owner->GetComponent<StateC>()->m_state = "loop";
-    if (m_owner->HasComponent<Animation>()) m_owner->GetComponent<Animation>()->m_loop = kDestructibleWholeSheet;
+    if (StateC* state = m_owner->FindComponent<StateC>()) state->m_state = "loop";
+    if (Animation* animation = m_owner->FindComponent<Animation>()) animation->m_loop = kDestructibleWholeSheet;
 }
 
 void EnvironmentDestructible::Update(float dt) {

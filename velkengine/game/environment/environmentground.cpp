@@ -5,6 +5,7 @@
 #include "game/units/enemy.h"
 #include "game/units/player.h"
 #include "game/projectiles/projectile.h"
+#include "game/units/unitsteps.h"
 #include "physics/collisionmanifold.h"
 
 namespace VelkEngine {
@@ -40,8 +41,8 @@ void ApplyGroundStatus(const CollisionManifold& manifold, bool (*carries_piece)(
         unit = b;
     if (!unit) return;
 
-    if (unit->HasComponent<Player>()) unit->GetComponent<Player>()->m_env_state = status;
-    if (unit->HasComponent<Enemy>()) unit->GetComponent<Enemy>()->m_env_state = status;
+    if (Player* player = unit->FindComponent<Player>()) player->m_env_state = status;
+    if (Enemy* enemy = unit->FindComponent<Enemy>()) enemy->m_env_state = status;
 }
 
 }  // namespace VelkEngine

@@ -20,22 +20,12 @@
 #include "game/units/selectioncircle.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
+#include "platform/platformwindow.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
 namespace {
-
-// Key codes answered on release.
-enum ControllerKey : std::uint64_t {
-    KEY_ESCAPE = 27,
-    KEY_SPACE = 32,
-    KEY_B = 66,
-    KEY_F = 70,
-    KEY_G = 71,
-    KEY_H = 72,
-    KEY_Q = 81,
-    KEY_R = 82,
-};
 
 // Force lifetime of one driving step, on open and on rough ground, and the
 // movement budget one step costs.
@@ -46,16 +36,16 @@ constexpr float kDriveCost = 0.016f;
 constexpr int kCheatHealth = 100;
 
 void PlayClick(GameController& gc) {
-    if (gc.m_owner->HasComponent<AudioSource>()) gc.m_owner->GetComponent<AudioSource>()->Play("button_click.ogg");
+    if (AudioSource* audio = gc.m_owner->FindComponent<AudioSource>()) audio->Play("button_click.ogg");
 }
 
 // The selected unit's Player, or null.
 Player* SelectedPlayer(GameController& gc) {
     GameObject* unit = gc.m_selected_unit;
-    return unit && unit->HasComponent<Player>() ? unit->GetComponent<Player>() : nullptr;
+    return FindComponent<Player>(unit);
 }
 
-bool Controlling(const GameController& gc) { return gc.m_phase == 7 || gc.m_phase == 8; }
+bool Controlling(const GameController& gc) { return gc.m_phase == PHASE_PLAYER_MOVES || gc.m_phase == PHASE_PLAYER_AIMS; }
 
 // The selected unit's circle is still shrinking in: its input waits.
 bool CircleGrowing(GameController& gc) { return gc.m_selected_unit && SelectionCircleGrowing(gc.m_selected_unit); }
@@ -66,21 +56,21 @@ bool CircleGrowing(GameController& gc) { return gc.m_selected_unit && SelectionC
 void HandleClick(GameController& gc, const MouseButton& click) {
     if (!Controlling(gc) || click.m_button != 0 || !click.m_pressed) return;
     if (CircleGrowing(gc)) return;
-    if (gc.m_ui_screen != "ui_default") return;
+    if (gc.m_ui_screen != kScreenDefault) return;
     Player* player = SelectedPlayer(gc);
     if (!player) return;
     std::cout << "Player Shoot" << std::endl;
     player->Fire(gc.AimPoint());
     player->m_acted = true;
-    gc.m_phase = 5;
+    gc.m_phase = PHASE_PLAYER_TURN_CHECK;
 }
 
 // A direction key held (or just released) in phase 7 on the in-level
 // screen: one timed force on the unit and one step of its budget. The budget
 // is tested by the turn machine, so the last step may take it below 0.
 void HandleDirection(GameController& gc, const PlayerDirectionKey& key) {
-    if (!gc.m_selected_unit || gc.m_phase != 7 || CircleGrowing(gc)) return;
-    if (gc.m_ui_screen != "ui_default") return;
+    if (!gc.m_selected_unit || gc.m_phase != PHASE_PLAYER_MOVES || CircleGrowing(gc)) return;
+    if (gc.m_ui_screen != kScreenDefault) return;
     Player* player = SelectedPlayer(gc);
     if (!player || key.m_direction > 3) return;
     static const Vector3D kDirections[4] = {
@@ -90,18 +80,18 @@ void HandleDirection(GameController& gc, const PlayerDirectionKey& key) {
     AddForceToObject force(gc.m_selected_unit->m_index, kDirections[key.m_direction], player->m_movement_mag,
                            lifetime);
     Core::BroadcastMessage(&force);
-    if (gc.m_owner->HasComponent<AudioSource>()) gc.m_owner->GetComponent<AudioSource>()->Play("tank_move.ogg");
+    if (AudioSource* audio = gc.m_owner->FindComponent<AudioSource>()) audio->Play("tank_move.ogg");
     player->m_movement_curr -= kDriveCost;
 }
 
 // Esc: the in-level screen pauses on the pause screen; any other screen
 // returns to play. Either way the core's paused flag flips.
 void TogglePause(GameController& gc) {
-    if (gc.m_ui_screen == "ui_default") {
+    if (gc.m_ui_screen == kScreenDefault) {
         PlayClick(gc);
-        gc.m_ui_screen = "ui_pause";
+        gc.m_ui_screen = kScreenPause;
     } else {
-        gc.m_ui_screen = "ui_default";
+        gc.m_ui_screen = kScreenDefault;
     }
     if (g_core) g_core->m_paused = !g_core->m_paused;
 }
@@ -122,32 +112,32 @@ void PutBack(GameController& gc) {
         body.m_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
         body.m_prev_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
     }
-    gc.m_phase = 7;
+    gc.m_phase = PHASE_PLAYER_MOVES;
 }
 
 void HandleKeyUp(GameController& gc, const KeyUp& key) {
     switch (key.m_key) {
-        case KEY_ESCAPE:
+        case Platform::KEY_ESCAPE:
             TogglePause(gc);
             break;
-        case KEY_SPACE:
+        case Platform::KEY_SPACE:
             gc.RestartLevel();
             break;
-        case KEY_B:
+        case Platform::KEY_B:
             gc.m_debug = !gc.m_debug;
             BroadcastInvoke("SetDebug", gc.m_debug);
             break;
-        case KEY_F:
+        case Platform::KEY_F:
             // Ends the unit's action; only while a player unit is being played,
             // so it can never skip the enemies' turn.
             if (Controlling(gc))
                 if (Player* player = SelectedPlayer(gc)) {
                     player->m_acted = true;
-                    gc.m_phase = 5;
+                    gc.m_phase = PHASE_PLAYER_TURN_CHECK;
                 }
             PlayClick(gc);
             break;
-        case KEY_G:
+        case Platform::KEY_G:
             for (GameObject* unit : std::vector<GameObject*>(gc.m_players))
                 if (unit->HasComponent<Player>()) {
                     Player& player = *unit->GetComponent<Player>();
@@ -155,11 +145,11 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
                     player.m_max_health = kCheatHealth;
                 }
             break;
-        case KEY_H:
+        case Platform::KEY_H:
             for (GameObject* unit : std::vector<GameObject*>(gc.m_enemies))
-                if (unit->HasComponent<Enemy>()) unit->GetComponent<Enemy>()->m_health = 0;
+                if (Enemy* enemy = unit->FindComponent<Enemy>()) enemy->m_health = 0;
             break;
-        case KEY_Q:
+        case Platform::KEY_Q:
             if (!Controlling(gc)) break;
             if (Player* player = SelectedPlayer(gc)) {
                 player->m_selected_first_weapon = !player->m_selected_first_weapon;
@@ -167,7 +157,7 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
                 PlayClick(gc);
             }
             break;
-        case KEY_R:
+        case Platform::KEY_R:
             if (Controlling(gc)) PutBack(gc);
             break;
         default:
@@ -187,19 +177,19 @@ void GameController::HandleMessage(Message* message) {
         HandleKeyUp(*this, *release);
     } else if (auto* focus = MessageAs<GameLoseFocus>(message)) {
         if (focus->m_lost) {
-            m_ui_screen = "ui_pause";
+            m_ui_screen = kScreenPause;
             if (g_core) g_core->m_paused = true;
         }
     }
 }
 
 void GameController::RestartLevel() {
-    if (m_owner->HasComponent<AudioSource>()) m_owner->GetComponent<AudioSource>()->StopAll();
+    if (AudioSource* audio = m_owner->FindComponent<AudioSource>()) audio->StopAll();
     m_restart_requested = true;
 }
 
 void GameController::QuitToMainMenu() {
-    if (m_owner->HasComponent<AudioSource>()) m_owner->GetComponent<AudioSource>()->StopAll();
+    if (AudioSource* audio = m_owner->FindComponent<AudioSource>()) audio->StopAll();
     m_quit_requested = true;
     if (g_core) g_core->m_paused = false;
 }

@@ -23,6 +23,7 @@
 #include "physics/transform.h"
 #include "platform/inputsystem.h"
 #include "ui/audiooptions.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -40,8 +41,14 @@ AudioSource* StoredAudioSource(const GameObject* owner) {
 }
 
 // True while the unit's record says it is alive (objects without one are not).
-bool EnemyAlive(GameObject* unit) { return unit->HasComponent<Enemy>() && unit->GetComponent<Enemy>()->m_alive; }
-bool PlayerAlive(GameObject* unit) { return unit->HasComponent<Player>() && unit->GetComponent<Player>()->m_alive; }
+bool EnemyAlive(GameObject* unit) {
+    const Enemy* enemy = unit->FindComponent<Enemy>();
+    return enemy && enemy->m_alive;
+}
+bool PlayerAlive(GameObject* unit) {
+    const Player* player = unit->FindComponent<Player>();
+    return player && player->m_alive;
+}
 
 }  // namespace
 
@@ -67,18 +74,18 @@ void GameController::Init() {
     m_selected_unit = nullptr;
     m_camera = nullptr;
     m_round = 0;
-    m_ui_screen = "ui_default";
+    m_ui_screen = kScreenDefault;
     // The options show the audio groups' state, which outlives the level.
     m_music_on = g_audio_options.music_on;
     m_sfx_on = g_audio_options.sfx_on;
-    m_phase = 0;
+    m_phase = PHASE_ENEMY_TURN_CHECK;
     m_end_fade_done = false;
     m_end_banner_done = false;
     m_restart_requested = false;
     m_quit_requested = false;
 
     // 4-5. The level's theme (not while editing) and the click.
-    AudioSource* audio = m_owner->HasComponent<AudioSource>() ? m_owner->GetComponent<AudioSource>() : nullptr;
+    AudioSource* audio = m_owner->FindComponent<AudioSource>();
     const bool editing = g_state_machine && g_state_machine->m_current_id == STATE_LEVEL_EDITOR;
     if (audio && !editing) audio->Play(m_level_theme);
     if (audio) audio->Play("button_click.ogg");
@@ -130,8 +137,8 @@ bool GameController::AnswerQuery(Message* message) {
 }
 
 void GameController::StopObject(GameObject* object) {
-    if (!object || !object->HasComponent<RigidBody>()) return;
-    RigidBody* body = object->GetComponent<RigidBody>();
+    RigidBody* body = FindComponent<RigidBody>(object);
+    if (!body) return;
     const Vector3D zero = MakeVector3D(0.0f, 0.0f, 0.0f);
     body->m_prev_vel = zero;
     body->m_vel = zero;
@@ -150,21 +157,20 @@ void GameController::StopObject(GameObject* object) {
 bool GameController::CheckVictory() {
     for (GameObject* enemy : m_enemies)
         if (EnemyAlive(enemy)) return false;
-    m_ui_screen = "ui_level_end";
+    m_ui_screen = kScreenLevelEnd;
     return true;
 }
 
 bool GameController::CheckDefeat() {
     for (GameObject* player : m_players)
         if (PlayerAlive(player)) return false;
-    m_ui_screen = "ui_level_end";
+    m_ui_screen = kScreenLevelEnd;
     return true;
 }
 
 Vector3D GameController::AimPoint() const {
     Vector3D point = GetMouseWorldPosition();
-    if (m_camera && m_camera->HasComponent<Transform>()) {
-        const Transform* camera = m_camera->GetComponent<Transform>();
+    if (const Transform* camera = FindComponent<Transform>(m_camera)) {
         point.x += camera->m_world_pos.x;
         point.y += camera->m_world_pos.y;
     }
@@ -208,7 +214,7 @@ GameController* CurrentController(GameObject* object) {
         if (query.m_object == kUnfiledIndex) continue;
         if (!g_factory || query.m_object >= g_factory->m_objects.size()) return nullptr;
         GameObject* owner = g_factory->m_objects[query.m_object];
-        return owner->HasComponent<GameController>() ? owner->GetComponent<GameController>() : nullptr;
+        return owner->FindComponent<GameController>();
     }
     return nullptr;
 }

@@ -19,6 +19,8 @@
 #include "core/mathlib.h"
 #include "game/gamemessages.h"
 #include "game/level/tilegrid.h"
+#include "game/level/turnphase.h"
+#include "ui/screennames.h"
 
 namespace VelkEngine {
 
@@ -95,7 +97,7 @@ public:
     void CB(int, float, unsigned long) {}
 
     std::shared_ptr<ComponentManager<RigidBody>> m_rigidbody_manager;  // fetched by Init
-    std::uint32_t m_phase = 0;                        // turn phase 0 to 9 (9: level end)
+    std::uint32_t m_phase = PHASE_ENEMY_TURN_CHECK;   // turn phase 0 to 9 (TurnPhase)
     std::string m_level_theme = "maintheme03.ogg";    // "m_level_theme"; music entry of the owner
     std::string m_level_map;                          // "m_level_map"; map file path
     std::vector<GameObject*> m_tile_objects;          // live objects with a tile Render
@@ -106,7 +108,7 @@ public:
     std::vector<GameObject*> m_enemies;               // children carrying Enemy, in child order
     Vector3D m_turn_start_pos = MakeVector3D(0.0f, 0.0f, 0.0f);  // selected unit's place at selection
     std::int32_t m_round = 0;                         // player turns completed
-    std::string m_ui_screen = "ui_default";           // the in-level UI screen shown
+    std::string m_ui_screen = kScreenDefault;         // the in-level UI screen shown
     bool m_music_on = true;                           // music option
     bool m_sfx_on = true;                             // sound-effect option
     bool m_debug = false;                             // debug drawing (B key)

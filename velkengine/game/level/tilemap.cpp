@@ -28,7 +28,10 @@ namespace {
 
 constexpr const char* kTileColliderArchetype = "tilecollider";
 
-bool IsTile(GameObject* object) { return object->HasComponent<Render>() && object->GetComponent<Render>()->m_tile; }
+bool IsTile(GameObject* object) {
+    const Render* render = object->FindComponent<Render>();
+    return render && render->m_tile;
+}
 
 bool AnyLiveTile() {
     for (GameObject* object : g_factory->m_objects)
@@ -38,8 +41,9 @@ bool AnyLiveTile() {
 
 // The box shape of object's ColliderHolder, or null.
 BoxCollider* BoxOf(GameObject* object) {
-    if (!object->HasComponent<ColliderHolder>()) return nullptr;
-    return dynamic_cast<BoxCollider*>(object->GetComponent<ColliderHolder>()->m_collider.get());
+    ColliderHolder* holder = object->FindComponent<ColliderHolder>();
+    if (!holder) return nullptr;
+    return dynamic_cast<BoxCollider*>(holder->m_collider.get());
 }
 
 // True when the "tilecollider" archetype exists with a Transform and a box

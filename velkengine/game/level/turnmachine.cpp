@@ -16,11 +16,14 @@
 #include "core/random.h"
 #include "core/message.h"
 #include "game/gamestates.h"
+#include "core/view.h"
+#include "game/objectnames.h"
 #include "game/units/aicomp.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"
 #include "game/units/selectioncircle.h"
+#include "game/units/unitsteps.h"
 #include "game/units/unitweapon.h"
 #include "graphics/camera.h"
 #include "graphics/rendercomponents.h"
@@ -32,12 +35,9 @@ namespace VelkEngine {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
 // Light of the unit being selected and of the one it replaces.
 constexpr float kSelectedLight = 1.5f;
 constexpr float kUnselectedLight = 0.6666667f;
-// The hit flash colour (see the unit updates).
-constexpr float kFlashColour = 100000.0f;
 // An enemy faster than this in x or y while moving sounds its tracks.
 constexpr float kTrackSoundSpeed = 10.0f;
 
@@ -46,28 +46,9 @@ void PrintLine(const char* text) { std::cout << text << std::endl; }
 
 // The controller object's AudioSource, or null.
 AudioSource* ControllerAudio(GameController& gc) {
-    return gc.m_owner->HasComponent<AudioSource>() ? gc.m_owner->GetComponent<AudioSource>() : nullptr;
+    return gc.m_owner->FindComponent<AudioSource>();
 }
 
-// The Player or Enemy of a unit object, or null.
-Player* PlayerOf(GameObject* unit) {
-    return unit && unit->HasComponent<Player>() ? unit->GetComponent<Player>() : nullptr;
-}
-Enemy* EnemyOf(GameObject* unit) {
-    return unit && unit->HasComponent<Enemy>() ? unit->GetComponent<Enemy>() : nullptr;
-}
-
-// Shows the hit flash on unit and its barrels.
-void Flash(GameObject* unit) {
-    auto tint = [](GameObject* object) {
-        if (!object->HasComponent<Render>()) return;
-        std::vector<float>& colour = object->GetComponent<Render>()->m_colour;
-        for (std::size_t i = 0; i < 3 && i < colour.size(); ++i) colour[i] = kFlashColour;
-    };
-    tint(unit);
-    for (GameObject* child : unit->m_children)
-        if (child->m_name == "Weapon0Barrel" || child->m_name == "Weapon1Barrel") tint(child);
-}
 
 // Selection steps of the unit chosen by phase 2 or 6. Returns false when the
 // unit's standing damage took its last health: the phase then goes back to
@@ -76,24 +57,24 @@ void Flash(GameObject* unit) {
 bool SelectUnit(GameController& gc, GameObject* unit) {
     // The unit selected before is dimmed and its circle switched off.
     if (GameObject* previous = gc.m_selected_unit) {
-        if (previous->HasComponent<Light>()) previous->GetComponent<Light>()->m_diffuseStr *= kUnselectedLight;
+        if (Light* light = previous->FindComponent<Light>()) light->m_diffuseStr *= kUnselectedLight;
         if (GameObject* circle = FindSelectionCircle(previous, kSelectionCircle))
             SetUIElementName(circle, kSelectionCircleOff);
     }
 
     gc.m_selected_unit = unit;
-    if (unit->HasComponent<Light>()) unit->GetComponent<Light>()->m_diffuseStr *= kSelectedLight;
+    if (Light* light = unit->FindComponent<Light>()) light->m_diffuseStr *= kSelectedLight;
 
     // Standing damage: a unit selected in a damaging field loses a point.
-    Player* player = PlayerOf(unit);
-    Enemy* enemy = player ? nullptr : EnemyOf(unit);
+    Player* player = FindComponent<Player>(unit);
+    Enemy* enemy = player ? nullptr : FindComponent<Enemy>(unit);
     const std::string& ground = player ? player->m_env_state : enemy->m_env_state;
     if (ground == "damaged") {
-        Flash(unit);
+        HitFlash(*unit);
         int& health = player ? player->m_health : enemy->m_health;
         health -= 1;
         if (health < 1) {
-            gc.m_phase = player ? 5u : 0u;
+            gc.m_phase = player ? PHASE_PLAYER_TURN_CHECK : PHASE_ENEMY_TURN_CHECK;
             return false;
         }
     }
@@ -104,7 +85,7 @@ bool SelectUnit(GameController& gc, GameObject* unit) {
     for (GameObject* child : std::vector<GameObject*>(unit->m_children))
         if (IsUIElementNamed(child, kSelectionCircleOff)) SetUIElementName(child, kSelectionCircle);
 
-    if (unit->HasComponent<Transform>()) gc.m_turn_start_pos = unit->GetComponent<Transform>()->m_world_pos;
+    if (Transform* transform = unit->FindComponent<Transform>()) gc.m_turn_start_pos = transform->m_world_pos;
     return true;
 }
 
@@ -115,7 +96,7 @@ void PlayEnding(GameController& gc, const char* stop, const char* play) {
         audio->Stop(stop);
         audio->Play(play);
     }
-    gc.m_phase = 9;
+    gc.m_phase = PHASE_LEVEL_END;
 }
 
 // True while the selected unit must not be played yet: it is spawning, its
@@ -124,9 +105,9 @@ void PlayEnding(GameController& gc, const char* stop, const char* play) {
 bool SelectionHeld(GameController& gc) {
     GameObject* unit = gc.m_selected_unit;
     if (!unit) return false;
-    if (unit->HasComponent<StateC>() && unit->GetComponent<StateC>()->m_state == "spawn") return true;
+    if (const StateC* state = unit->FindComponent<StateC>(); state && state->m_state == "spawn") return true;
     if (SelectionCircleGrowing(unit)) return true;
-    if (Enemy* enemy = EnemyOf(unit))
+    if (Enemy* enemy = FindComponent<Enemy>(unit))
         if (enemy->m_boss && enemy->m_death_started && enemy->m_alive) return true;
     return false;
 }
@@ -136,14 +117,14 @@ bool SelectionHeld(GameController& gc) {
 void DrawAimingLine(GameController& gc, Player& player) {
     GameObject* unit = gc.m_selected_unit;
     float width = 1.0f;
-    if (GameObject* projectile = FirstChildNamed(unit, player.m_selected_first_weapon ? "Weapon0Projectile"
-                                                                                        : "Weapon1Projectile"))
-        if (projectile->HasComponent<Transform>()) width = projectile->GetComponent<Transform>()->m_world_scale.x;
+    if (GameObject* projectile = FirstChildNamed(unit, player.m_selected_first_weapon ? kWeapon0Projectile
+                                                                                        : kWeapon1Projectile))
+        if (Transform* transform = projectile->FindComponent<Transform>()) width = transform->m_world_scale.x;
 
     Vector3D end = GetMouseWorldPosition();
-    if (gc.m_camera && gc.m_camera->HasComponent<Transform>()) {
-        const Vector3D camera = gc.m_camera->GetComponent<Transform>()->m_world_pos;
-        end = MakeVector3D(end.x + camera.x, end.y + camera.y, end.z + camera.z);
+    if (Transform* transform = FindComponent<Transform>(gc.m_camera)) {
+        const Vector3D camera = transform->m_world_pos;
+        end += camera;
     }
     DebugLine line;
     line.start = unit->GetComponent<Transform>()->m_world_pos;
@@ -160,7 +141,7 @@ void DrawAimingLine(GameController& gc, Player& player) {
 void EndEnemyTurn(GameController& gc) {
     PrintLine("Enemy Turn End");
     gc.ResetEnemyTurn();
-    gc.m_phase = 5;
+    gc.m_phase = PHASE_PLAYER_TURN_CHECK;
 }
 
 // Phase 0: begin or end the enemy turn.
@@ -171,18 +152,18 @@ void EnemyTurnCheck(GameController& gc) {
         return;
     }
     PrintLine("Enemy Turn Begin");
-    gc.m_phase = 2;
+    gc.m_phase = PHASE_SELECT_ENEMY;
 }
 
 // Phase 1: the selected enemy fires along the aim of its previous action,
 // once the boss's second shield has faded in.
 void EnemyShoots(GameController& gc) {
     if (!gc.AllBodiesAtRest()) return;
-    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    Enemy* enemy = FindComponent<Enemy>(gc.m_selected_unit);
     if (enemy && enemy->m_boss && enemy->m_phase2_fading && !enemy->m_phase2_faded) return;
     PrintLine("Enemy Shoot");
     if (enemy && !enemy->m_fired) enemy->Fire();
-    gc.m_phase = 3;
+    gc.m_phase = PHASE_ENEMY_MOVES;
 }
 
 // Phase 2: select the next living enemy that has not acted. With none left
@@ -192,7 +173,7 @@ void SelectEnemy(GameController& gc) {
     PrintLine("Enemy Unit Select");
     GameObject* chosen = nullptr;
     for (GameObject* unit : gc.m_enemies) {
-        Enemy* enemy = EnemyOf(unit);
+        Enemy* enemy = FindComponent<Enemy>(unit);
         if (enemy && enemy->m_alive && !enemy->m_acted) {
             chosen = unit;
             break;
@@ -203,15 +184,15 @@ void SelectEnemy(GameController& gc) {
         return;
     }
     if (!SelectUnit(gc, chosen)) return;
-    gc.m_phase = gc.m_round != 0 ? 1u : 3u;
+    gc.m_phase = gc.m_round != 0 ? PHASE_ENEMY_SHOOTS : PHASE_ENEMY_MOVES;
 }
 
 // Phase 3: the selected enemy moves (patrolling enemies step along their
 // waypoints on every rest step until their move is over).
 void EnemyMoves(GameController& gc) {
-    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    Enemy* enemy = FindComponent<Enemy>(gc.m_selected_unit);
     if (!enemy) {
-        gc.m_phase = 0;
+        gc.m_phase = PHASE_ENEMY_TURN_CHECK;
         return;
     }
     if (gc.AllBodiesAtRest()) {
@@ -224,7 +205,7 @@ void EnemyMoves(GameController& gc) {
             enemy->m_acted = true;  // a dead enemy has nothing left to do
         else
             unit->GetComponent<AIComp>()->MoveToNextWaypoint();
-        if (enemy->m_acted) gc.m_phase = 4;
+        if (enemy->m_acted) gc.m_phase = PHASE_ENEMY_AIMS;
     }
     GameObject* unit = gc.m_selected_unit;
     if (!enemy->m_acted && unit->HasComponent<RigidBody>()) {
@@ -239,16 +220,16 @@ void EnemyMoves(GameController& gc) {
 void EnemyAims(GameController& gc) {
     if (!gc.AllBodiesAtRest()) return;
     PrintLine("Enemy Aim");
-    Enemy* enemy = EnemyOf(gc.m_selected_unit);
+    Enemy* enemy = FindComponent<Enemy>(gc.m_selected_unit);
     const std::vector<GameObject*> players = gc.m_players;
     bool any_alive = false;
     for (GameObject* unit : players)
-        if (Player* player = PlayerOf(unit)) any_alive = any_alive || player->m_alive;
+        if (Player* player = FindComponent<Player>(unit)) any_alive = any_alive || player->m_alive;
     if (enemy && any_alive) {
         GameObject* target = nullptr;
         while (!target) {
             GameObject* drawn = players[static_cast<std::size_t>(VelkEngine::rand()) % players.size()];
-            Player* player = PlayerOf(drawn);
+            Player* player = FindComponent<Player>(drawn);
             if (player && player->m_alive) target = drawn;
         }
         enemy->m_target = target;
@@ -260,7 +241,7 @@ void EnemyAims(GameController& gc) {
         enemy->m_turning = true;
         enemy->m_aim_angle = std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian - 90.0f;
     }
-    gc.m_phase = 0;
+    gc.m_phase = PHASE_ENEMY_TURN_CHECK;
 }
 
 // Player turn ----------------------------------------------------------------
@@ -269,20 +250,20 @@ void EnemyAims(GameController& gc) {
 void PlayerTurnCheck(GameController& gc) {
     if (!gc.AllBodiesAtRest()) return;
     for (GameObject* unit : gc.m_players) {
-        Player* player = PlayerOf(unit);
+        Player* player = FindComponent<Player>(unit);
         if (player && player->m_alive && !player->m_acted) {
             PrintLine("Player Turn Begin");
-            gc.m_phase = 6;
+            gc.m_phase = PHASE_SELECT_PLAYER;
             return;
         }
     }
     PrintLine("Player Turn End");
     for (GameObject* unit : gc.m_players) {
-        Player* player = PlayerOf(unit);
+        Player* player = FindComponent<Player>(unit);
         if (player && player->m_alive) player->m_acted = false;
     }
     gc.m_round += 1;
-    gc.m_phase = 0;
+    gc.m_phase = PHASE_ENEMY_TURN_CHECK;
 }
 
 // Phase 6: select the next living player unit that has not acted; with none
@@ -292,20 +273,20 @@ void SelectPlayer(GameController& gc) {
     PrintLine("Player Unit Select");
     GameObject* chosen = nullptr;
     for (GameObject* unit : gc.m_players) {
-        Player* player = PlayerOf(unit);
+        Player* player = FindComponent<Player>(unit);
         if (player && player->m_alive && !player->m_acted) {
             chosen = unit;
             break;
         }
     }
     if (!chosen) {
-        gc.m_phase = gc.CheckDefeat() ? 9u : 5u;
+        gc.m_phase = gc.CheckDefeat() ? PHASE_LEVEL_END : PHASE_PLAYER_TURN_CHECK;
         return;
     }
     if (!SelectUnit(gc, chosen)) return;
     Player& player = *chosen->GetComponent<Player>();
     player.m_movement_curr = player.m_movement_limit;
-    gc.m_phase = 7;
+    gc.m_phase = PHASE_PLAYER_MOVES;
 }
 
 // Turns the selected unit toward the cursor and draws its aiming line.
@@ -317,9 +298,9 @@ void Aim(GameController& gc, Player& player) {
 // Phase 7: the selected unit aims and may drive; it counts as having acted
 // once given control. Whether it still lives is asked last, after its aim.
 void PlayerMoves(GameController& gc) {
-    Player* player = PlayerOf(gc.m_selected_unit);
+    Player* player = FindComponent<Player>(gc.m_selected_unit);
     if (!player) {
-        gc.m_phase = 5;
+        gc.m_phase = PHASE_PLAYER_TURN_CHECK;
         return;
     }
     Aim(gc, *player);
@@ -328,15 +309,15 @@ void PlayerMoves(GameController& gc) {
         PrintLine("Player Move");
     }
     player->m_acted = true;
-    if (player->m_movement_curr <= 0.0f) gc.m_phase = 8;
-    if (!player->m_alive) gc.m_phase = 5;
+    if (player->m_movement_curr <= 0.0f) gc.m_phase = PHASE_PLAYER_AIMS;
+    if (!player->m_alive) gc.m_phase = PHASE_PLAYER_TURN_CHECK;
 }
 
 // Phase 8: the movement budget is spent; a living unit only aims.
 void PlayerAims(GameController& gc) {
-    Player* player = PlayerOf(gc.m_selected_unit);
+    Player* player = FindComponent<Player>(gc.m_selected_unit);
     if (!player || !player->m_alive) {
-        gc.m_phase = 5;
+        gc.m_phase = PHASE_PLAYER_TURN_CHECK;
         return;
     }
     Aim(gc, *player);
@@ -365,7 +346,7 @@ void GameController::Update(float dt) {
         return;
     }
 
-    if (m_camera && m_camera->HasComponent<Camera>()) m_camera->GetComponent<Camera>()->m_active = true;
+    if (Camera* camera = FindComponent<Camera>(m_camera)) camera->m_active = true;
     UpdateUnitNumbers();
 
     if (CheckDefeat())
@@ -376,16 +357,16 @@ void GameController::Update(float dt) {
     if (SelectionHeld(*this)) return;
 
     switch (m_phase) {
-        case 0: EnemyTurnCheck(*this); break;
-        case 1: EnemyShoots(*this); break;
-        case 2: SelectEnemy(*this); break;
-        case 3: EnemyMoves(*this); break;
-        case 4: EnemyAims(*this); break;
-        case 5: PlayerTurnCheck(*this); break;
-        case 6: SelectPlayer(*this); break;
-        case 7: PlayerMoves(*this); break;
-        case 8: PlayerAims(*this); break;
-        default: break;  // 9: the level is over
+        case PHASE_ENEMY_TURN_CHECK: EnemyTurnCheck(*this); break;
+        case PHASE_ENEMY_SHOOTS: EnemyShoots(*this); break;
+        case PHASE_SELECT_ENEMY: SelectEnemy(*this); break;
+        case PHASE_ENEMY_MOVES: EnemyMoves(*this); break;
+        case PHASE_ENEMY_AIMS: EnemyAims(*this); break;
+        case PHASE_PLAYER_TURN_CHECK: PlayerTurnCheck(*this); break;
+        case PHASE_SELECT_PLAYER: SelectPlayer(*this); break;
+        case PHASE_PLAYER_MOVES: PlayerMoves(*this); break;
+        case PHASE_PLAYER_AIMS: PlayerAims(*this); break;
+        default: break;  // PHASE_LEVEL_END: the level is over
     }
 }
 
@@ -394,16 +375,16 @@ void GameController::UpdateUnitNumbers() {
     int enemy_number = 1;
     auto number = [](GameObject* unit, int& counter) {
         for (GameObject* child : unit->m_children)
-            if (child->m_name == "turn_font" && child->HasComponent<Font>())
+            if (child->m_name == kTurnFont && child->HasComponent<Font>())
                 child->GetComponent<Font>()->m_text = std::to_string(counter);
         counter += 1;
     };
     // Only texts are written: the children can be walked in place.
     for (GameObject* unit : m_owner->m_children) {
         if (!unit->m_active) continue;
-        if (Player* player = PlayerOf(unit))
+        if (Player* player = FindComponent<Player>(unit))
             if (player->m_alive) number(unit, player_number);
-        if (Enemy* enemy = EnemyOf(unit))
+        if (Enemy* enemy = FindComponent<Enemy>(unit))
             if (enemy->m_alive) number(unit, enemy_number);
     }
 }

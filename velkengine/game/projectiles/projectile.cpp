@@ -9,8 +9,10 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/message.h"
+#include "core/view.h"
 #include "game/environment/deathfield.h"
 #include "game/gamemessages.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/gametypes.h"
@@ -25,20 +27,10 @@ namespace VelkEngine {
 
 namespace {
 
-// The names of a unit's barrel children, flashed with it.
-const char* const kBarrelNames[] = {"Weapon0Barrel", "Weapon1Barrel"};
-
 // The light pulse: a contact flares the light to this many times its base,
 // and each update takes a tenth of the base off again.
 constexpr float kLightFlare = 4.0f;
 constexpr float kLightDecaySteps = 10.0f;
-
-void FlashRender(GameObject& object) {
-    if (!object.HasComponent<Render>()) return;
-    std::vector<float>& colour = object.GetComponent<Render>()->m_colour;
-    if (colour.size() < 3) colour.resize(3, 1.0f);
-    for (int i = 0; i < 3; ++i) colour[i] = kHitFlash;
-}
 
 // The direct children of object named name that carry a ParticleSystemC (a
 // copy: the caller may switch objects on and off while walking it).
@@ -59,15 +51,6 @@ ContactPair PairOf(const CollisionManifold& manifold) {
     if (manifold.m_object_a < objects.size()) pair.a = objects[manifold.m_object_a];
     if (manifold.m_object_b < objects.size()) pair.b = objects[manifold.m_object_b];
     return pair;
-}
-
-bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
-
-void HitFlash(GameObject& unit) {
-    FlashRender(unit);
-    for (GameObject* child : unit.m_children)
-        for (const char* barrel : kBarrelNames)
-            if (child->m_name == barrel) FlashRender(*child);
 }
 
 bool DamageUnit(GameObject& object, std::int32_t damage) {
@@ -138,7 +121,7 @@ bool ProjectileShot::RangeStep(float dt) {
 float ProjectileShot::FlightHeading() const {
     const RigidBody* body = ShotBody("turning the shot");
     const Vector3D v = body ? body->m_vel : MakeVector3D(0.0f, 0.0f, 0.0f);
-    return std::atan2(v.y, v.x) * 180.0f / 3.1415927f - 90.0f;
+    return RadiansToDegrees(std::atan2(v.y, v.x)) - 90.0f;
 }
 
 float ProjectileShot::HeadingStep() {
@@ -151,7 +134,7 @@ float ProjectileShot::HeadingStep() {
 }
 
 void ProjectileShot::AlignTrail(float heading) {
-    for (ParticleSystemC* trail : EmittersNamed(*m_owner, "bullet_trail")) {
+    for (ParticleSystemC* trail : EmittersNamed(*m_owner, kBulletTrail)) {
         GameObject& child = *trail->m_owner;
         if (child.HasComponent<Transform>()) {
             Transform* t = child.GetComponent<Transform>();
@@ -164,16 +147,17 @@ void ProjectileShot::AlignTrail(float heading) {
 }
 
 void ProjectileShot::ReadBaseLight(float& base) const {
-    if (m_owner->HasComponent<Light>()) base = m_owner->GetComponent<Light>()->m_diffuseStr;
+    if (Light* light = m_owner->FindComponent<Light>()) base = light->m_diffuseStr;
 }
 
 void ProjectileShot::FlareLight(float base) {
-    if (m_owner->HasComponent<Light>()) m_owner->GetComponent<Light>()->m_diffuseStr = base * kLightFlare;
+    if (Light* light = m_owner->FindComponent<Light>()) light->m_diffuseStr = base * kLightFlare;
 }
 
 void ProjectileShot::DecayLight(float base) {
-    if (!m_owner->HasComponent<Light>()) return;
-    float& strength = m_owner->GetComponent<Light>()->m_diffuseStr;
+    Light* light = m_owner->FindComponent<Light>();
+    if (!light) return;
+    float& strength = light->m_diffuseStr;
     if (strength <= base)
         strength = base;
     else
@@ -203,7 +187,7 @@ GameController* ProjectileShot::ControllerByAncestry(const char* step) {
 bool ProjectileShot::LevelIsOver() {
     bool gone = false;
     GameController* controller = ControllerByQuery("level-end check", gone);
-    return !gone && controller && controller->m_phase == 9;
+    return !gone && controller && controller->m_phase == PHASE_LEVEL_END;
 }
 
 void ProjectileShot::ShakeCamera(float magnitude) {
@@ -236,7 +220,7 @@ void ProjectileShot::HitUnit(GameObject& unit, std::int32_t damage, float shake)
 }
 
 void ProjectileShot::FeedbackBurst() {
-    for (ParticleSystemC* burst : EmittersNamed(*m_owner, "bullet_feedback")) {
+    for (ParticleSystemC* burst : EmittersNamed(*m_owner, kBulletFeedback)) {
         burst->m_active = true;
         burst->Play();
     }
@@ -270,13 +254,13 @@ void ProjectileShot::RequestSound(const std::string& sound) {
 }
 
 Transform* ProjectileShot::ShotTransform(const char* step) const {
-    if (m_owner->HasComponent<Transform>()) return m_owner->GetComponent<Transform>();
+    if (Transform* transform = m_owner->FindComponent<Transform>()) return transform;
     ReportSkippedStep(*m_owner, "Transform", step);
     return nullptr;
 }
 
 RigidBody* ProjectileShot::ShotBody(const char* step) const {
-    if (m_owner->HasComponent<RigidBody>()) return m_owner->GetComponent<RigidBody>();
+    if (RigidBody* body = m_owner->FindComponent<RigidBody>()) return body;
     ReportSkippedStep(*m_owner, "RigidBody", step);
     return nullptr;
 }

@@ -21,9 +21,11 @@
 #include <string>
 
 #include "core/component.h"
+#include "core/fields.h"
 #include "core/gameobj.h"
 #include "core/mathlib.h"
 #include "game/gamemessages.h"
+#include "game/units/unitsteps.h"
 #include "physics/collisionmanifold.h"
 
 namespace VelkEngine {
@@ -39,8 +41,6 @@ constexpr float kShotForceLifetime = 0.1f;
 constexpr float kShotShakeDuration = 0.5f;
 constexpr float kShakeLight = 3.0f;
 constexpr float kShakeStrong = 6.0f;
-// The colour channel value of a hit flash (the unit's update takes it off).
-constexpr float kHitFlash = 100000.0f;
 // A shot slower than kSpentSpeed world units a second for kSpentTime seconds
 // is spent (pressed into a corner, crawling after its bounces, or fired with
 // no direction): it would take minutes to use up its range while keeping the
@@ -61,13 +61,6 @@ struct ContactPair {
 };
 ContactPair PairOf(const CollisionManifold& manifold);
 
-// True when object carries a Player or an Enemy.
-bool IsUnit(const GameObject& object);
-
-// Hit flash: the unit's Render colour and that of its "Weapon0Barrel" and
-// "Weapon1Barrel" children go to kHitFlash in red, green and blue (alpha
-// kept). Objects without a Render are skipped.
-void HitFlash(GameObject& unit);
 
 // Takes damage from the unit's Player (tested first) or else its Enemy; no
 // lower bound. Returns false when object is no unit.
@@ -188,5 +181,19 @@ protected:
 
     RTTR_ENABLE(LogicComponent)
 };
+
+// The fields every damaging shot (default, pierce, push, explosion, vacuum)
+// begins its list with: files hold range, flown range, damage and speed; the
+// editor shows range, speed and damage. A kind appends its own fields.
+template <typename T>
+FieldList<T> DamagingShotFields() {
+    return FieldList<T>()
+        .template Field<float>("m_max_range", &T::m_max_range, "float", "Max Range")
+        .template Stored<float>("m_curr_range", &T::m_curr_range)
+        .Stored("m_damage", &T::m_damage)
+        .template Stored<float>("m_speed", &T::m_speed)
+        .template Reflected<float>("m_speed", &T::m_speed, "float", "Speed")
+        .Reflected("m_damage", &T::m_damage, "int", "Damage");
+}
 
 }  // namespace VelkEngine

@@ -30,7 +30,7 @@ bool AreaForceOn(const GameObject& object, const Vector3D& centre, float radius,
         return false;
     }
     const Vector3D& at = object.GetComponent<Transform>()->m_world_pos;
-    const Vector3D offset = MakeVector3D(at.x - centre.x, at.y - centre.y, at.z - centre.z);
+    const Vector3D offset = at - centre;
     const float d = Distance(at, centre);
     if (d > radius || !(d >= kAreaMinDistance)) return false;
     force.object = object.m_index;

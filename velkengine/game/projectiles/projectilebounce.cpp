@@ -38,8 +38,8 @@ void ProjectileBounce::Init() {
 // flying shot faces its flight, turns its trail with it and counts its range.
 void ProjectileBounce::Update(float dt) {
     if (!m_initialized) Init();
-    if (m_owner->HasComponent<Light>())
-        m_owner->GetComponent<Light>()->m_diffuseStr = static_cast<float>(m_curr_damage) * kGlowPerDamage + m_base_light;
+    if (Light* light = m_owner->FindComponent<Light>())
+        light->m_diffuseStr = static_cast<float>(m_curr_damage) * kGlowPerDamage + m_base_light;
     if (!m_active) return;
     AlignTrail(HeadingStep());
     RangeStep(dt);
@@ -60,7 +60,7 @@ void ProjectileBounce::OnCollisionEnter(CollisionManifold* manifold) {
     if (GameObject* unit = StruckUnit(pair, shot)) {
         HitUnit(*unit, shot->m_curr_damage, kShakeLight);
         RequestSound("default_hit.ogg");
-        if (m_owner->HasComponent<Light>()) m_owner->GetComponent<Light>()->m_diffuseStr = m_base_light;
+        if (Light* light = m_owner->FindComponent<Light>()) light->m_diffuseStr = m_base_light;
         SwitchOff();
         FeedbackBurst();
         return;

@@ -15,13 +15,7 @@ const FieldList<ProjectileDefault>& ProjectileDefault::Fields() {
     // Files hold range, flown range, damage, speed; the editor shows range,
     // speed, damage.
     static const FieldList<ProjectileDefault> fields =
-        FieldList<ProjectileDefault>()
-            .Field<float>("m_max_range", &ProjectileDefault::m_max_range, "float", "Max Range")
-            .Stored<float>("m_curr_range", &ProjectileDefault::m_curr_range)
-            .Stored("m_damage", &ProjectileDefault::m_damage)
-            .Stored<float>("m_speed", &ProjectileDefault::m_speed)
-            .Reflected<float>("m_speed", &ProjectileDefault::m_speed, "float", "Speed")
-            .Reflected("m_damage", &ProjectileDefault::m_damage, "int", "Damage");
+        DamagingShotFields<ProjectileDefault>();
     return fields;
 }
 
@@ -52,8 +46,9 @@ void ProjectileDefault::OnCollisionEnter(CollisionManifold* manifold) {
     const ContactPair pair = PairOf(*manifold);
     if (PassThrough(manifold, pair)) return;
     const GameObject* shooter = m_owner->m_parent;
-    const bool boss_shooter = shooter && shooter->HasComponent<Enemy>() && shooter->GetComponent<Enemy>()->m_boss &&
-                              (pair.a == shooter || pair.b == shooter) && m_curr_range < kBossShotClearance;
+    const Enemy* shooter_enemy = FindComponent<Enemy>(shooter);
+    const bool boss_shooter = shooter_enemy && shooter_enemy->m_boss && (pair.a == shooter || pair.b == shooter) &&
+                              m_curr_range < kBossShotClearance;
     if (pair.a->HasComponent<ProjectileExplosion>() || pair.b->HasComponent<ProjectileExplosion>() || boss_shooter ||
         (pair.a->HasComponent<ProjectileDefault>() && pair.b->HasComponent<ProjectileDefault>())) {
         manifold->m_ignore_response = true;

@@ -7,6 +7,7 @@
 #include "core/factory.h"
 #include "core/logicsystem.h"
 #include "core/message.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/environment/environmentdestructible.h"
 #include "game/projectiles/projectiledefault.h"
@@ -23,13 +24,7 @@ const FieldList<ProjectileExplosion>& ProjectileExplosion::Fields() {
     // Files hold range, flown range, damage, speed, radius, push; the editor
     // shows range, speed, damage, radius, push.
     static const FieldList<ProjectileExplosion> fields =
-        FieldList<ProjectileExplosion>()
-            .Field<float>("m_max_range", &ProjectileExplosion::m_max_range, "float", "Max Range")
-            .Stored<float>("m_curr_range", &ProjectileExplosion::m_curr_range)
-            .Stored("m_damage", &ProjectileExplosion::m_damage)
-            .Stored<float>("m_speed", &ProjectileExplosion::m_speed)
-            .Reflected<float>("m_speed", &ProjectileExplosion::m_speed, "float", "Speed")
-            .Reflected("m_damage", &ProjectileExplosion::m_damage, "int", "Damage")
+        DamagingShotFields<ProjectileExplosion>()
             .Field("m_aoe", &ProjectileExplosion::m_aoe, "float", "AoE")
             .Field("m_knockback", &ProjectileExplosion::m_knockback, "float", "Knockback");
     return fields;
@@ -50,7 +45,7 @@ void ProjectileExplosion::Init() {
 
 void ProjectileExplosion::PlaceTrail(const Vector3D& offset) {
     for (GameObject* child : m_owner->m_children)
-        if (child->m_name == "bullet_trail" && child->HasComponent<ParticleSystemC>() &&
+        if (child->m_name == kBulletTrail && child->HasComponent<ParticleSystemC>() &&
             child->HasComponent<Transform>())
             child->GetComponent<Transform>()->m_local_pos = offset;
 }
@@ -68,7 +63,7 @@ void ProjectileExplosion::Update(float dt) {
     behind *= -kTrailLag;
     PlaceTrail(behind);
     for (GameObject* child : m_owner->m_children)
-        if (child->m_name == "bullet_trail" && child->HasComponent<ParticleSystemC>() &&
+        if (child->m_name == kBulletTrail && child->HasComponent<ParticleSystemC>() &&
             child->HasComponent<Transform>()) {
             Transform* t = child->GetComponent<Transform>();
             t->m_local_rotate = heading - 90.0f;
@@ -136,8 +131,8 @@ void ProjectileExplosion::OnCollisionEnter(CollisionManifold* manifold) {
     const ContactPair pair = PairOf(*manifold);
     if (PassThrough(manifold, pair)) return;
     const GameObject* shooter = m_owner->m_parent;
-    const bool boss_shooter = shooter && shooter->HasComponent<Enemy>() && shooter->GetComponent<Enemy>()->m_boss &&
-                              (pair.a == shooter || pair.b == shooter);
+    const Enemy* shooter_enemy = FindComponent<Enemy>(shooter);
+    const bool boss_shooter = shooter_enemy && shooter_enemy->m_boss && (pair.a == shooter || pair.b == shooter);
     if (pair.a->HasComponent<ProjectileDefault>() || pair.b->HasComponent<ProjectileDefault>() || boss_shooter ||
         (pair.a->HasComponent<ProjectileExplosion>() && pair.b->HasComponent<ProjectileExplosion>())) {
         manifold->m_ignore_response = true;

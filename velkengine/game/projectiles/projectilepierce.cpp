@@ -21,13 +21,7 @@ bool IsDeadUnit(const GameObject& object) {
 const FieldList<ProjectilePierce>& ProjectilePierce::Fields() {
     // The same file form and editor view as the default shot.
     static const FieldList<ProjectilePierce> fields =
-        FieldList<ProjectilePierce>()
-            .Field<float>("m_max_range", &ProjectilePierce::m_max_range, "float", "Max Range")
-            .Stored<float>("m_curr_range", &ProjectilePierce::m_curr_range)
-            .Stored("m_damage", &ProjectilePierce::m_damage)
-            .Stored<float>("m_speed", &ProjectilePierce::m_speed)
-            .Reflected<float>("m_speed", &ProjectilePierce::m_speed, "float", "Speed")
-            .Reflected("m_damage", &ProjectilePierce::m_damage, "int", "Damage");
+        DamagingShotFields<ProjectilePierce>();
     return fields;
 }
 

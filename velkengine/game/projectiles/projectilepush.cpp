@@ -7,13 +7,7 @@ namespace VelkEngine {
 const FieldList<ProjectilePush>& ProjectilePush::Fields() {
     // The same file form and editor view as the default shot.
     static const FieldList<ProjectilePush> fields =
-        FieldList<ProjectilePush>()
-            .Field<float>("m_max_range", &ProjectilePush::m_max_range, "float", "Max Range")
-            .Stored<float>("m_curr_range", &ProjectilePush::m_curr_range)
-            .Stored("m_damage", &ProjectilePush::m_damage)
-            .Stored<float>("m_speed", &ProjectilePush::m_speed)
-            .Reflected<float>("m_speed", &ProjectilePush::m_speed, "float", "Speed")
-            .Reflected("m_damage", &ProjectilePush::m_damage, "int", "Damage");
+        DamagingShotFields<ProjectilePush>();
     return fields;
 }
 

@@ -16,13 +16,7 @@ const FieldList<ProjectileVacuum>& ProjectileVacuum::Fields() {
     // Files hold range, flown range, damage, speed, radius, pull; the editor
     // shows range, speed, damage, radius, pull.
     static const FieldList<ProjectileVacuum> fields =
-        FieldList<ProjectileVacuum>()
-            .Field<float>("m_max_range", &ProjectileVacuum::m_max_range, "float", "Max Range")
-            .Stored<float>("m_curr_range", &ProjectileVacuum::m_curr_range)
-            .Stored("m_damage", &ProjectileVacuum::m_damage)
-            .Stored<float>("m_speed", &ProjectileVacuum::m_speed)
-            .Reflected<float>("m_speed", &ProjectileVacuum::m_speed, "float", "Speed")
-            .Reflected("m_damage", &ProjectileVacuum::m_damage, "int", "Damage")
+        DamagingShotFields<ProjectileVacuum>()
             .Field("m_aoe", &ProjectileVacuum::m_aoe, "float", "AoE")
             .Field("m_suction_force", &ProjectileVacuum::m_suction_force, "float", "Suction Force");
     return fields;

@@ -72,7 +72,7 @@ void AIComp::MoveToNextWaypoint() {
         EndMove(enemy);
         m_reached_in_a_row = 0;
     } else {
-        const Vector3D d = MakeVector3D(w.x - p.x, w.y - p.y, w.z - p.z);
+        const Vector3D d = w - p;
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         const Vector3D direction = length != 0.0f ? MakeVector3D(d.x / length, d.y / length, d.z / length) : zero;
         AddForceToObject force(m_owner->m_index, direction, enemy.m_move_speed * kForceFactor, kForceLifetime);

@@ -4,6 +4,7 @@
 
 #include "core/gameobj.h"
 #include "core/logicsystem.h"
+#include "game/objectnames.h"
 #include "game/units/unitsetup.h"
 #include "graphics/rendercomponents.h"
 
@@ -47,11 +48,11 @@ void Enemy::Init() {
 
     // The boss starts behind its first shield; the second fades in later.
     for (GameObject* child : m_owner->m_children) {
-        if (child->m_name == "ShieldPhase1") {
+        if (child->m_name == kShieldPhase1) {
             child->SetActive(true);
-        } else if (child->m_name == "ShieldPhase2") {
-            if (child->HasComponent<Render>()) {
-                std::vector<float>& colour = child->GetComponent<Render>()->m_colour;
+        } else if (child->m_name == kShieldPhase2) {
+            if (Render* render = child->FindComponent<Render>()) {
+                std::vector<float>& colour = render->m_colour;
                 if (colour.size() > 3) colour[3] = 0.0f;
             }
             child->SetActive(false);
@@ -60,8 +61,8 @@ void Enemy::Init() {
     // Its death explosions wait, switched off, for the death sequence.
     for (GameObject* child : m_owner->m_children) {
         if (!IsDeathExplosion(child->m_name)) continue;
-        if (child->HasComponent<StateC>())
-            child->GetComponent<StateC>()->m_state = "default";
+        if (StateC* state = child->FindComponent<StateC>())
+            state->m_state = "default";
         else
             std::printf("Boss \"%s\": %s has no StateC\n", m_owner->m_name.c_str(), child->m_name.c_str());
         child->SetActive(false);

@@ -8,6 +8,8 @@
 
 #include "core/gameobj.h"
 #include "core/scratchlist.h"
+#include "core/view.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/projectiles/projectiles.h"
 #include "game/units/unitweapon.h"
@@ -17,7 +19,6 @@ namespace VelkEngine {
 
 namespace {
 
-constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 // A unit of rotation 0 faces +y.
 constexpr float kHeadingOffset = 90.0f;
 // The boss's side barrels fire this many radians off the heading.
@@ -34,7 +35,7 @@ Vector3D PlaneDirection(float a) {
 // Fires kind K of barrel, when it carries it.
 template <typename K>
 void FireBarrel(GameObject* barrel, const Vector3D& muzzle, const Vector3D& direction) {
-    if (barrel->HasComponent<K>()) barrel->GetComponent<K>()->Fire(muzzle, direction);
+    if (K* shot = barrel->FindComponent<K>()) shot->Fire(muzzle, direction);
 }
 
 }  // namespace
@@ -62,14 +63,14 @@ void Enemy::Fire() {
         ScratchList<GameObject*> children(unit->m_children);
         for (GameObject* child : children) {
             const std::string& name = child->m_name;
-            if (name == "MiddleProj") {
+            if (name == kMiddleProj) {
                 FireBarrel<ProjectileExplosion>(child, muzzle, heading);
             } else if (!m_boss_phase2) {
-                if (name == "LeftProjPhase1") FireBarrel<ProjectileDefault>(child, muzzle, left);
-                if (name == "RightProjPhase1") FireBarrel<ProjectileDefault>(child, muzzle, right);
+                if (name == kLeftProjPhase1) FireBarrel<ProjectileDefault>(child, muzzle, left);
+                if (name == kRightProjPhase1) FireBarrel<ProjectileDefault>(child, muzzle, right);
             } else {
-                if (name == "LeftProjPhase2") FireBarrel<ProjectileExplosion>(child, muzzle, left);
-                if (name == "RightProjPhase2") FireBarrel<ProjectileExplosion>(child, muzzle, right);
+                if (name == kLeftProjPhase2) FireBarrel<ProjectileExplosion>(child, muzzle, left);
+                if (name == kRightProjPhase2) FireBarrel<ProjectileExplosion>(child, muzzle, right);
             }
         }
     }

@@ -4,6 +4,7 @@
 // the boss's second shield phase at half health and fades it in, and runs the
 // death: one step for an ordinary enemy, a five-second sequence of flicker
 // and explosions for the boss.
+#include "game/objectnames.h"
 #include "game/units/enemyupdate.h"
 
 #include <cmath>
@@ -59,7 +60,7 @@ void SwitchDeathFields(GameController* controller, bool on) {
     if (controller == nullptr || controller->m_owner == nullptr) return;
     ScratchList<GameObject*> children(controller->m_owner->m_children);
     for (GameObject* child : children)
-        if (child->m_name == "DeathField") child->SetActive(on);
+        if (child->m_name == kDeathFieldObject) child->SetActive(on);
 }
 
 // One fade step over the children of parent named name, in order: the first
@@ -86,8 +87,8 @@ bool FadeInChildren(GameObject* parent, const char* name, float dt) {
 void StartExplosion(GameObject* explosion) {
     explosion->SetActive(true);
     explosion->GetComponent<StateC>()->m_state = "loop";
-    if (!explosion->HasComponent<AudioSource>()) return;
-    AudioSource* audio = explosion->GetComponent<AudioSource>();
+    AudioSource* audio = explosion->FindComponent<AudioSource>();
+    if (!audio) return;
     if (!audio->IsPlaying("unit_death.ogg")) audio->Play("unit_death.ogg");
 }
 
@@ -102,7 +103,7 @@ void EnterBossPhase2(Enemy& enemy, GameController* controller) {
     enemy.m_phase2_fading = true;
     ScratchList<GameObject*> children(enemy.m_owner->m_children);
     for (GameObject* child : children)
-        if (child->m_name == "ShieldPhase2") child->SetActive(true);
+        if (child->m_name == kShieldPhase2) child->SetActive(true);
     SwitchDeathFields(controller, true);
 }
 
@@ -111,8 +112,8 @@ void FadeInPhase2(Enemy& enemy, GameController* controller, float dt) {
     if (!enemy.m_phase2_fading || enemy.m_phase2_faded) return;
     bool done = true;
     if (controller != nullptr && controller->m_owner != nullptr)
-        done = FadeInChildren(controller->m_owner, "DeathField", dt) && done;
-    done = FadeInChildren(enemy.m_owner, "ShieldPhase2", dt) && done;
+        done = FadeInChildren(controller->m_owner, kDeathFieldObject, dt) && done;
+    done = FadeInChildren(enemy.m_owner, kShieldPhase2, dt) && done;
     if (done) enemy.m_phase2_faded = true;
 }
 
@@ -171,13 +172,13 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     if (enemy.m_death_sequence_done) {
         SetRenderRGB(unit, 1.0f);
         ScaleLocalTransform(unit, kDeathGrowth);
-        if (unit->HasComponent<StateC>()) unit->GetComponent<StateC>()->m_state = "death";
-        if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_death.ogg");
+        if (StateC* state = unit->FindComponent<StateC>()) state->m_state = "death";
+        if (AudioSource* audio = unit->FindComponent<AudioSource>()) audio->Play("unit_death.ogg");
         for (GameObject* child : unit->m_children) {
-            if (child->m_name == "Weapon0Barrel" || child->m_name == "Weapon1Barrel") SetRenderVisible(child, false);
+            if (child->m_name == kWeapon0Barrel || child->m_name == kWeapon1Barrel) SetRenderVisible(child, false);
             if (!child->HasComponent<ProjectileExplosion>()) continue;
             for (GameObject* grandchild : child->m_children)
-                if (grandchild->m_name == "bullet_hit") ScaleLocalTransform(grandchild, kDeathEffectShrink);
+                if (grandchild->m_name == kBulletHit) ScaleLocalTransform(grandchild, kDeathEffectShrink);
         }
         enemy.m_alive = false;
     }
@@ -186,7 +187,7 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     ScratchList<GameObject*> children(unit->m_children);
     if (!enemy.m_death_sequence_done) {
         enemy.m_death_timer += dt;
-        if (unit->HasComponent<Light>()) unit->GetComponent<Light>()->m_diffuseStr += dt * kDeathLightRate;
+        if (Light* light = unit->FindComponent<Light>()) light->m_diffuseStr += dt * kDeathLightRate;
 
         // Flicker: white on every fifth step of the shared counter.
         TintUnit(unit, g_death_flash_counter % kFlickerPeriod == 0 ? kHitFlashColour : 1.0f);
@@ -204,7 +205,7 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
     if (enemy.m_death_timer >= kDeathSequenceTime) {
         for (GameObject* child : children) {
             if (DeathExplosionNumber(child->m_name) < 0) continue;
-            if (child->HasComponent<AudioSource>()) child->GetComponent<AudioSource>()->StopAll();
+            if (AudioSource* audio = child->FindComponent<AudioSource>()) audio->StopAll();
             child->SetActive(false);
         }
         enemy.m_death_sequence_done = true;
@@ -212,12 +213,12 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
 
     // In every death step: no contacts, no field, no shields, marker, texts
     // or health bar (the frames shrink away step by step).
-    if (unit->HasComponent<ColliderHolder>()) unit->GetComponent<ColliderHolder>()->m_active = false;
+    if (ColliderHolder* holder = unit->FindComponent<ColliderHolder>()) holder->m_active = false;
     SwitchDeathFields(controller, false);
     for (GameObject* child : children) {
         const std::string& name = child->m_name;
-        if (name == "ShieldPhase1" || name == "ShieldPhase2" || name == "ui_selected") SetRenderVisible(child, false);
-        if (child->HasComponent<Font>()) child->GetComponent<Font>()->m_text.clear();
+        if (name == kShieldPhase1 || name == kShieldPhase2 || name == "ui_selected") SetRenderVisible(child, false);
+        if (Font* font = child->FindComponent<Font>()) font->m_text.clear();
         if (name == "ui_hp_frame_filled" && child->HasComponent<Transform>())
             child->GetComponent<Transform>()->m_local_scale.x = 0.0f;
         if (name == "ui_hp_frame" || name == "ui_hp_frame_empty") ScaleLocalTransform(child, 1.0f / kDeathFrameShrink);

@@ -346,7 +346,7 @@ void Pathfinding::Update(float dt) {
     // receiver of the broadcast may destroy objects, this component among them.
     if (!m_owner->HasComponent<RigidBody>()) return;
     const Vector3D direction =
-        Normalize(MakeVector3D(point.x - position.x, point.y - position.y, point.z - position.z));
+        Normalize(point - position);
     AddForceToObject push(m_owner->m_index, direction, m_speed, kPushLifetime);
     Core::BroadcastMessage(&push);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gameobj.h"
+#include "core/view.h"
 #include "game/units/player.h"
 #include "game/units/unitweapon.h"
 #include "physics/transform.h"
@@ -14,8 +15,7 @@ namespace VelkEngine {
 
 namespace {
 
-// Degrees per radian, and the turn that makes the unit's +y face its aim.
-constexpr float kDegreesPerRadian = 180.0f / 3.1415927f;
+// The turn that makes the unit's +y face its aim.
 constexpr float kAimOffset = 90.0f;
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and ground state; the update turns that state into the flash, sparks,
 // label, barrels, the delayed pierce effect, the one-step death and the
 // health display.
+#include "game/objectnames.h"
 #include "game/units/player.h"
 
 #include "core/gameobj.h"
@@ -21,9 +22,9 @@ constexpr float kPierceFireDelay = 0.2f;
 bool StartPierceEffect(GameObject* unit) {
     bool started = false;
     for (GameObject* child : unit->m_children) {
-        if (child->m_name != "pierce_fire" || !child->HasComponent<Animation>()) continue;
-        if (child->HasComponent<StateC>()) child->GetComponent<StateC>()->m_state = "once";
-        if (child->HasComponent<Render>()) child->GetComponent<Render>()->m_visible = true;
+        if (child->m_name != kPierceFire || !child->HasComponent<Animation>()) continue;
+        if (StateC* state = child->FindComponent<StateC>()) state->m_state = "once";
+        if (Render* render = child->FindComponent<Render>()) render->m_visible = true;
         started = true;
     }
     return started;

@@ -7,7 +7,8 @@
 namespace VelkEngine {
 
 bool IsUIElementNamed(GameObject* object, std::string_view name) {
-    return object->HasComponent<UIElement>() && object->GetComponent<UIElement>()->m_ui_element_name == name;
+    const UIElement* element = object->FindComponent<UIElement>();
+    return element && element->m_ui_element_name == name;
 }
 
 void SetUIElementName(GameObject* object, const std::string& name) {

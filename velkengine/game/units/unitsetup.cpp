@@ -4,6 +4,7 @@
 
 #include "audio/audiosource.h"
 #include "core/gameobj.h"
+#include "game/objectnames.h"
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
@@ -11,9 +12,10 @@
 namespace VelkEngine {
 
 void StartUnitSpawn(GameObject* unit) {
-    if (!unit->HasComponent<StateC>()) return;
-    unit->GetComponent<StateC>()->m_state = "spawn";
-    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_spawn.ogg");
+    StateC* state = unit->FindComponent<StateC>();
+    if (!state) return;
+    state->m_state = "spawn";
+    if (AudioSource* audio = unit->FindComponent<AudioSource>()) audio->Play("unit_spawn.ogg");
 }
 
 void MeasureUnitChildren(GameObject* unit, float& bar_full_width, float& bar_full_scale, float& bar_left) {
@@ -27,7 +29,7 @@ void MeasureUnitChildren(GameObject* unit, float& bar_full_width, float& bar_ful
             bar_full_width = bar->m_world_scale.x;
             bar_full_scale = bar->m_local_scale.x;
             bar_left = bar->m_local_pos.x - bar->m_world_scale.x / 2.0f;
-        } else if (child->m_name == "unit_damaged") {
+        } else if (child->m_name == kUnitDamaged) {
             if (!child->HasComponent<ParticleSystemC>()) {
                 std::printf("Unit \"%s\": its damage smoke has no ParticleSystemC\n", unit->m_name.c_str());
                 continue;

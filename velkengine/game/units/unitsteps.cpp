@@ -7,10 +7,14 @@
 #include "core/gameobj.h"
 #include "core/random.h"
 #include "game/level/gamecontroller.h"
+#include "game/objectnames.h"
+#include "game/units/enemy.h"
+#include "game/units/player.h"
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
 #include "physics/transform.h"
+#include "ui/screennames.h"
 #include "ui/uielement.h"
 
 namespace VelkEngine {
@@ -21,26 +25,28 @@ constexpr int kTwitchRange = 5000;
 constexpr int kTwitchPeriod = 362;
 
 // True for the names of the two barrel children.
-bool IsBarrel(const std::string& name) { return name == "Weapon0Barrel" || name == "Weapon1Barrel"; }
+bool IsBarrel(const std::string& name) { return name == kWeapon0Barrel || name == kWeapon1Barrel; }
 
 }  // namespace
 
+bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
+
 void SetRenderRGB(GameObject* object, float value) {
-    if (!object->HasComponent<Render>()) return;
-    std::vector<float>& colour = object->GetComponent<Render>()->m_colour;
+    Render* render = object->FindComponent<Render>();
+    if (!render) return;
+    std::vector<float>& colour = render->m_colour;
     for (std::size_t i = 0; i < 3 && i < colour.size(); ++i) colour[i] = value;
 }
 
 void SetRenderVisible(GameObject* object, bool visible) {
-    if (object->HasComponent<Render>()) object->GetComponent<Render>()->m_visible = visible;
+    if (Render* render = object->FindComponent<Render>()) render->m_visible = visible;
 }
 
 void ScaleLocalTransform(GameObject* object, float factor) {
-    if (!object->HasComponent<Transform>()) return;
-    Vector3D& scale = object->GetComponent<Transform>()->m_local_scale;
-    scale.x *= factor;
-    scale.y *= factor;
-    scale.z *= factor;
+    Transform* transform = object->FindComponent<Transform>();
+    if (!transform) return;
+    Vector3D& scale = transform->m_local_scale;
+    scale *= factor;
 }
 
 void TintUnit(GameObject* unit, float value) {
@@ -49,9 +55,11 @@ void TintUnit(GameObject* unit, float value) {
     SetRenderRGB(unit, value);
 }
 
+void HitFlash(GameObject& unit) { TintUnit(&unit, kHitFlashColour); }
+
 void StepHitFlash(GameObject* unit, float& flash_timer, float dt) {
-    bool flashing = unit->HasComponent<Render>() && !unit->GetComponent<Render>()->m_colour.empty() &&
-                    unit->GetComponent<Render>()->m_colour[0] >= kHitFlashColour;
+    const Render* render = unit->FindComponent<Render>();
+    bool flashing = render && !render->m_colour.empty() && render->m_colour[0] >= kHitFlashColour;
     if (flashing && flash_timer <= kHitFlashTime) {
         flash_timer += dt;
         return;
@@ -62,7 +70,7 @@ void StepHitFlash(GameObject* unit, float& flash_timer, float dt) {
 
 void ShowDamageSparks(GameObject* unit, bool damaged) {
     for (GameObject* child : unit->m_children) {
-        if (child->m_name != "electricvfx") continue;
+        if (child->m_name != kElectricVfx) continue;
         SetRenderVisible(child, damaged);
         return;
     }
@@ -70,54 +78,56 @@ void ShowDamageSparks(GameObject* unit, bool damaged) {
 
 void HideUnitTexts(GameObject* unit, const GameController* controller) {
     if (controller == nullptr) return;
-    if (controller->m_ui_screen == "ui_default" && controller->m_phase != 9) return;
+    if (controller->m_ui_screen == kScreenDefault && controller->m_phase != PHASE_LEVEL_END) return;
     for (GameObject* child : unit->m_children) {
-        if (!child->HasComponent<Font>()) continue;
-        std::vector<float>& colour = child->GetComponent<Font>()->m_colour;
+        Font* font = child->FindComponent<Font>();
+        if (!font) continue;
+        std::vector<float>& colour = font->m_colour;
         if (colour.size() > 3) colour[3] = 0.0f;
     }
 }
 
 bool WaitForSpawn(GameObject* unit) {
-    if (!unit->HasComponent<StateC>() || unit->GetComponent<StateC>()->m_state != "spawn") return false;
+    const StateC* state = unit->FindComponent<StateC>();
+    if (!state || state->m_state != "spawn") return false;
     for (GameObject* child : unit->m_children)
         if (IsBarrel(child->m_name)) SetRenderVisible(child, false);
     return true;
 }
 
 bool IsSelectionCircle(GameObject* unit) {
-    return unit->HasComponent<UIElement>() &&
-           unit->GetComponent<UIElement>()->m_ui_element_name == "ui_selection_circle";
+    const UIElement* element = unit->FindComponent<UIElement>();
+    return element && element->m_ui_element_name == "ui_selection_circle";
 }
 
 void ShowSelectedBarrel(GameObject* unit, bool first_weapon_selected) {
     for (GameObject* child : unit->m_children) {
-        if (child->m_name == "Weapon0Barrel") SetRenderVisible(child, first_weapon_selected);
-        if (child->m_name == "Weapon1Barrel") SetRenderVisible(child, !first_weapon_selected);
+        if (child->m_name == kWeapon0Barrel) SetRenderVisible(child, first_weapon_selected);
+        if (child->m_name == kWeapon1Barrel) SetRenderVisible(child, !first_weapon_selected);
     }
 }
 
 void RunUnitDeath(GameObject* unit) {
     // End a flash in progress, play the death frames and leave the contacts.
     TintUnit(unit, 1.0f);
-    if (unit->HasComponent<StateC>()) unit->GetComponent<StateC>()->m_state = "death";
-    if (unit->HasComponent<ColliderHolder>()) unit->GetComponent<ColliderHolder>()->m_active = false;
+    if (StateC* state = unit->FindComponent<StateC>()) state->m_state = "death";
+    if (ColliderHolder* holder = unit->FindComponent<ColliderHolder>()) holder->m_active = false;
 
     // The unit grows; its hit effects, sparks and label shrink so they keep their size.
     ScaleLocalTransform(unit, kDeathGrowth);
     for (GameObject* child : unit->m_children) {
         for (GameObject* grandchild : child->m_children)
-            if (grandchild->m_name == "bullet_hit") ScaleLocalTransform(grandchild, kDeathEffectShrink);
-        if (child->m_name == "electricvfx" || child->m_name == "WeaponText") ScaleLocalTransform(child, kDeathEffectShrink);
+            if (grandchild->m_name == kBulletHit) ScaleLocalTransform(grandchild, kDeathEffectShrink);
+        if (child->m_name == kElectricVfx || child->m_name == kWeaponText) ScaleLocalTransform(child, kDeathEffectShrink);
     }
 
-    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_death.ogg");
+    if (AudioSource* audio = unit->FindComponent<AudioSource>()) audio->Play("unit_death.ogg");
 
     // Barrels, marker, texts and health bar go.
     for (GameObject* child : unit->m_children) {
         const std::string& name = child->m_name;
         if (IsBarrel(name) || name == "ui_selected") SetRenderVisible(child, false);
-        if (child->HasComponent<Font>()) child->GetComponent<Font>()->m_text.clear();
+        if (Font* font = child->FindComponent<Font>()) font->m_text.clear();
         if (name == "ui_hp_frame_filled" && child->HasComponent<Transform>())
             child->GetComponent<Transform>()->m_local_scale.x = 0.0f;
         if (name == "ui_hp_frame" || name == "ui_hp_frame_empty") ScaleLocalTransform(child, 1.0f / kDeathFrameShrink);

@@ -32,6 +32,9 @@ struct HealthBarMeasures {
     float left = 0.0f;        // local x of the full bar's left edge
 };
 
+// True when object is a unit: it carries a Player or an Enemy.
+bool IsUnit(const GameObject& object);
+
 // Sets the Render red, green and blue of object to value (alpha kept); no Render: no change.
 void SetRenderRGB(GameObject* object, float value);
 // Sets the Render visibility of object; no Render: no change.
@@ -42,6 +45,11 @@ void ScaleLocalTransform(GameObject* object, float factor);
 // Sets the Render red, green and blue of the "Weapon0Barrel" and
 // "Weapon1Barrel" children and then of unit to value; alpha is kept.
 void TintUnit(GameObject* unit, float value);
+
+// The hit flash that every damage shows: TintUnit with kHitFlashColour. Only
+// the colour channels a Render has are set. The unit's own update takes it
+// off again (StepHitFlash).
+void HitFlash(GameObject& unit);
 
 // One step of the hit flash: while unit's red is at the flash colour and
 // flash_timer has not passed the flash time, the timer grows by dt; otherwise

@@ -5,6 +5,7 @@
 #include "audio/audiosource.h"
 #include "core/gameobj.h"
 #include "core/scratchlist.h"
+#include "game/objectnames.h"
 #include "game/projectiles/projectiles.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
@@ -22,8 +23,9 @@ constexpr float kLabelX = 120.0f;
 // Fires kind K of projectile when it carries one; true when it did.
 template <typename K>
 bool FireKind(GameObject* projectile, const Vector3D& muzzle, const Vector3D& direction) {
-    if (!projectile->HasComponent<K>()) return false;
-    projectile->GetComponent<K>()->Fire(muzzle, direction);
+    K* shot = projectile->FindComponent<K>();
+    if (!shot) return false;
+    shot->Fire(muzzle, direction);
     return true;
 }
 
@@ -39,7 +41,7 @@ void LabelKind(GameObject* projectile, const char* texture, float x, float y, st
 
 // A "WeaponText" child with the Render and Transform the label needs.
 bool IsLabel(GameObject* child) {
-    return child->m_name == "WeaponText" && child->HasComponent<Render>() && child->HasComponent<Transform>();
+    return child->m_name == kWeaponText && child->HasComponent<Render>() && child->HasComponent<Transform>();
 }
 
 }  // namespace
@@ -51,15 +53,16 @@ GameObject* FirstChildNamed(GameObject* unit, std::string_view name) {
 }
 
 const char* ProjectileChildName(bool first_weapon) {
-    return first_weapon ? "Weapon0Projectile" : "Weapon1Projectile";
+    return first_weapon ? kWeapon0Projectile : kWeapon1Projectile;
 }
 
 Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor) {
     const Vector3D origin = unit->GetComponent<Transform>()->m_world_pos;
     for (GameObject* child : unit->m_children) {
-        if (child->m_name != "Weapon0Barrel" && child->m_name != "Weapon1Barrel") continue;
-        if (!child->HasComponent<Transform>()) return origin;
-        const float d = child->GetComponent<Transform>()->m_world_scale.y / divisor;
+        if (child->m_name != kWeapon0Barrel && child->m_name != kWeapon1Barrel) continue;
+        Transform* transform = child->FindComponent<Transform>();
+        if (!transform) return origin;
+        const float d = transform->m_world_scale.y / divisor;
         return MakeVector3D(origin.x + direction.x * d, origin.y + direction.y * d, origin.z + direction.z * d);
     }
     return origin;
@@ -79,11 +82,11 @@ bool FireProjectileKinds(GameObject* projectile, const Vector3D& muzzle, const V
 void PlayFireEffects(GameObject* unit) {
     ScratchList<GameObject*> children(unit->m_children);
     for (GameObject* child : children) {
-        if (child->m_name != "unit_fire" || !child->HasComponent<Animation>()) continue;
-        if (child->HasComponent<StateC>()) child->GetComponent<StateC>()->m_state = "once";
-        if (child->HasComponent<Render>()) child->GetComponent<Render>()->m_visible = true;
+        if (child->m_name != kUnitFire || !child->HasComponent<Animation>()) continue;
+        if (StateC* state = child->FindComponent<StateC>()) state->m_state = "once";
+        if (Render* render = child->FindComponent<Render>()) render->m_visible = true;
     }
-    if (unit->HasComponent<AudioSource>()) unit->GetComponent<AudioSource>()->Play("unit_fire.ogg");
+    if (AudioSource* audio = unit->FindComponent<AudioSource>()) audio->Play("unit_fire.ogg");
 }
 
 void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale)[2]) {

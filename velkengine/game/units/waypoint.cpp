@@ -117,7 +117,7 @@ void Waypoint::Move(float dt) {
     // The push is the last thing done: a receiver of the broadcast may
     // destroy objects, this follower among them.
     const Vector3D direction =
-        Normalize(MakeVector3D(target.x - position.x, target.y - position.y, target.z - position.z));
+        Normalize(target - position);
     m_curr_movement += dt;
     AddForceToObject push(m_owner->m_index, direction, m_speed, kPushLifetime);
     Core::BroadcastMessage(&push);

@@ -28,7 +28,7 @@ protected:
     void LoadAndSelectPlayer() {
         LoadLevel(SmallLevel());
         gc = Controller();
-        ASSERT_TRUE(StepUntil([&] { return gc->m_phase == 7; }));
+        ASSERT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }));
         player = Get<Player>("Player1");
         enemy = Get<Enemy>("Enemy1");
     }
@@ -65,26 +65,29 @@ TEST_F(ControllerInputTest, KeysActInTheirPhasesAndScreens) {
     auto up = [this](std::uint64_t code) { return [this, code] { KeyUp key(code); Broadcast(key); }; };
     const Key keys[] = {
         {"click", [this] { MouseButton m(0u, true, MakeVector3D(0, 0, 1)); Broadcast(m); },
-         [this] { return gc->m_phase == 5 && player->m_acted; }, false, true, true, false, false},
+         [this] { return gc->m_phase == PHASE_PLAYER_TURN_CHECK && player->m_acted; }, false, true, true, false, false},
         {"W", [this] { PlayerDirectionKey m(0u, true); Broadcast(m); },
          [this] { return player->m_movement_curr < 2.0f && !log->forces.empty(); }, false, true, false, false, false},
         {"Esc", up(27), [this] { return core.m_paused; }, true, true, true, true, true},
         {"Space", up(32), [this] { return gc->m_restart_requested; }, true, true, true, true, true},
         {"B", up(66), [this] { return gc->m_debug; }, true, true, true, true, true},
-        {"F", up(70), [this] { return gc->m_phase == 5 && player->m_acted; }, false, true, true, false, true},
+        {"F", up(70), [this] { return gc->m_phase == PHASE_PLAYER_TURN_CHECK && player->m_acted; }, false, true, true, false, true},
         {"G", up(71), [this] { return player->m_health == 100 && player->m_max_health == 100; }, true, true, true,
          true, true},
         {"H", up(72), [this] { return enemy->m_health == 0; }, true, true, true, true, true},
         {"Q", up(81), [this] { return !player->m_selected_first_weapon; }, false, true, true, false, true},
-        {"R", up(82), [this] { return gc->m_phase == 7 && player->m_movement_curr == 2.0f; }, false, true, true,
+        {"R", up(82), [this] { return gc->m_phase == PHASE_PLAYER_MOVES && player->m_movement_curr == 2.0f; }, false, true, true,
          false, true},
     };
     for (const Key& key : keys) {
-        for (std::uint32_t phase : {3u, 7u, 8u, 9u}) {
+        for (std::uint32_t phase : {PHASE_ENEMY_MOVES, PHASE_PLAYER_MOVES, PHASE_PLAYER_AIMS, PHASE_LEVEL_END}) {
             for (const char* screen : {"ui_default", "ui_pause"}) {
                 Reset(phase, screen);
                 if (std::string(key.name) == "R") player->m_movement_curr = 0.5f;  // R gives the budget back
-                const bool in_phase = phase == 3 ? key.in3 : phase == 7 ? key.in7 : phase == 8 ? key.in8 : key.in9;
+                const bool in_phase = phase == PHASE_ENEMY_MOVES    ? key.in3
+                                      : phase == PHASE_PLAYER_MOVES ? key.in7
+                                      : phase == PHASE_PLAYER_AIMS  ? key.in8
+                                                                    : key.in9;
                 const bool expected = in_phase && (std::string(screen) == "ui_default" || key.paused);
                 key.send();
                 EXPECT_EQ(key.acted(), expected) << key.name << " in phase " << phase << " on " << screen;
@@ -103,7 +106,7 @@ TEST_F(ControllerInputTest, HeldLeftButtonFiresOnce) {
         Step();
     }
     EXPECT_EQ(Count("Player Shoot"), 1);
-    EXPECT_NE(gc->m_phase, 7u);
+    EXPECT_NE(gc->m_phase, PHASE_PLAYER_MOVES);
 }
 
 // While the selected unit's circle shrinks in, clicks and driving wait.
@@ -115,19 +118,19 @@ TEST_F(ControllerInputTest, ShrinkingCircleBlocksClickAndDriving) {
     gc = Controller();
     player = Get<Player>("P");
     gc->m_selected_unit = Find("P");
-    gc->m_phase = 7;
+    gc->m_phase = PHASE_PLAYER_MOVES;
     Get<Transform>("Circle")->m_local_scale.x = 2.5f;
     MouseButton click(0u, true, MakeVector3D(0, 0, 1));
     PlayerDirectionKey w(0u, true);
     Broadcast(click);
     Broadcast(w);
-    EXPECT_EQ(gc->m_phase, 7u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_MOVES);
     EXPECT_EQ(player->m_movement_curr, 2.0f);
     Get<Transform>("Circle")->m_local_scale.x = 2.0f;
     Broadcast(w);
     EXPECT_LT(player->m_movement_curr, 2.0f);
     Broadcast(click);
-    EXPECT_EQ(gc->m_phase, 5u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_TURN_CHECK);
 }
 
 // A button held since before the selection fires in the first step of
@@ -169,7 +172,7 @@ TEST_F(ControllerInputTest, HoldingWDrivesEveryStepAndTheReleaseOnceMore) {
     }
     EXPECT_NEAR(player->m_movement_curr, 2.0f - 0.976f, 1e-4f);
     EXPECT_EQ(Requests("tank_move.ogg"), 61);
-    EXPECT_EQ(gc->m_phase, 7u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_MOVES);
 }
 
 TEST_F(ControllerInputTest, DirectionsAndRoughGround) {
@@ -207,7 +210,7 @@ TEST_F(ControllerInputTest, SpentBudgetLeavesAimOnly) {
     Queue<PlayerDirectionKey>(2u, true);
     Step();
     EXPECT_LT(player->m_movement_curr, 0.0f);
-    EXPECT_EQ(gc->m_phase, 8u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_AIMS);
     log->Clear();
     PlayerDirectionKey key(2u, true);
     Broadcast(key);
@@ -297,7 +300,7 @@ TEST_F(ControllerInputTest, FEndsOnlyAPlayerUnitsAction) {
     requests.clear();
     KeyUp f(70);
     Broadcast(f);
-    EXPECT_EQ(gc->m_phase, 7u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_MOVES);
     Step();
     EXPECT_EQ(Requests("button_click.ogg"), 1);
 }
@@ -315,10 +318,10 @@ TEST_F(ControllerInputTest, RPutsTheUnitBackWhereItsActionBegan) {
     t->m_local_pos = MakeVector3D(40.0f, 40.0f, 1.0f);
     body->m_vel = MakeVector3D(30.0f, 0.0f, 0.0f);
     player->m_movement_curr = -0.01f;
-    gc->m_phase = 8;
+    gc->m_phase = PHASE_PLAYER_AIMS;
     KeyUp r(82);
     Broadcast(r);
-    EXPECT_EQ(gc->m_phase, 7u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_MOVES);
     EXPECT_EQ(player->m_movement_curr, 2.0f);
     EXPECT_EQ(body->m_vel.x, 0.0f);
     EXPECT_FLOAT_EQ(t->m_world_pos.x, -200.0f);

@@ -154,7 +154,7 @@ protected:
                 result.failure = "the controller vanished at step " + std::to_string(steps);
                 return result;
             }
-            if (gc->m_phase == 9) {
+            if (gc->m_phase == PHASE_LEVEL_END) {
                 result.ended = true;
                 result.victory = gc->CheckVictory() && !gc->CheckDefeat();
                 result.steps = step;
@@ -162,7 +162,7 @@ protected:
             }
             // The bot's move for this step.
             GameObject* unit = gc->m_selected_unit;
-            const bool playing = (gc->m_phase == 7 || gc->m_phase == 8) && unit && unit->HasComponent<Player>() &&
+            const bool playing = (gc->m_phase == PHASE_PLAYER_MOVES || gc->m_phase == PHASE_PLAYER_AIMS) && unit && unit->HasComponent<Player>() &&
                                  !SelectionCircleGrowing(unit) && gc->m_ui_screen == "ui_default";
             if (button_down) {
                 Queue<MouseButton>(0u, false, MakeVector3D(0.0f, 0.0f, 1.0f));
@@ -178,7 +178,7 @@ protected:
                     if (gc->m_camera) camera = Position(gc->m_camera);
                     SetMouseWorld(MakeVector3D(to.x - camera.x, to.y - camera.y, 1.0f));
                     Player* player = unit->GetComponent<Player>();
-                    if (gc->m_phase == 7 && player->m_movement_curr > 0.05f && WallBetween(*gc, from, to)) {
+                    if (gc->m_phase == PHASE_PLAYER_MOVES && player->m_movement_curr > 0.05f && WallBetween(*gc, from, to)) {
                         Queue<PlayerDirectionKey>(DriveDirection(*gc, from, to), true);
                         ++drove_this_turn;
                         ++result.drives;

@@ -32,7 +32,7 @@ protected:
         SetMouseWorld(MakeVector3D(-200.0f, 300.0f, 1.0f));
         GameController* gc = Controller();
         for (int round = 0; round < 2; ++round) {
-            EXPECT_TRUE(StepUntil([&] { return gc->m_phase == 7; })) << "round " << round;
+            EXPECT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; })) << "round " << round;
             if (round == 0) {
                 // The opening enemy turn fired nothing.
                 EXPECT_EQ(Count("Enemy Shoot"), 0);
@@ -80,7 +80,7 @@ TEST_F(TurnMachineTest, DamagedPlayerLosesAPointAtSelectionAndIsPlayed) {
     ASSERT_TRUE(StepUntil([&] { return gc->m_selected_unit == Find("Player1"); }));
     EXPECT_EQ(Get<Player>("Player1")->m_health, 2);
     EXPECT_EQ(Get<Render>("Player1")->m_colour[0], 100000.0f);
-    EXPECT_EQ(gc->m_phase, 7u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_MOVES);
     EXPECT_EQ(render->m_selected_unit, Find("Player1")->m_index);
 }
 
@@ -92,7 +92,7 @@ TEST_F(TurnMachineTest, DamagedEnemyWithOnePointIsNotAnnounced) {
     enemy->m_health = 1;
     ASSERT_TRUE(StepUntil([&] { return Count("Enemy Unit Select") == 1; }));
     EXPECT_EQ(enemy->m_health, 0);
-    EXPECT_EQ(gc->m_phase, 0u);
+    EXPECT_EQ(gc->m_phase, PHASE_ENEMY_TURN_CHECK);
     EXPECT_TRUE(log->selections.empty());
     EXPECT_EQ(render->m_selected_unit, 0xFFFFFFFFu);
 }
@@ -133,10 +133,10 @@ TEST_F(TurnMachineTest, SelectedUnitHoldsWhileSpawningHighlightedOrDyingAsBoss) 
         Get<UIElement>("Circle")->m_ui_element_name = c.circle;
         Get<Transform>("Circle")->m_local_scale.x = c.circle_scale;
         gc->m_selected_unit = Find("Boss");
-        gc->m_phase = 0;
+        gc->m_phase = PHASE_ENEMY_TURN_CHECK;
         ClearOutput();
         Step();
-        EXPECT_EQ(gc->m_phase, c.held ? 0u : 2u) << c.name;
+        EXPECT_EQ(gc->m_phase, c.held ? PHASE_ENEMY_TURN_CHECK : PHASE_SELECT_ENEMY) << c.name;
         EXPECT_EQ(Count("Enemy Turn Begin"), c.held ? 0 : 1) << c.name;
     }
 }
@@ -195,13 +195,13 @@ TEST_F(TurnMachineTest, NoEnemyLeftToSelectEndsTheEnemyTurn) {
     GameController* gc = Controller();
     Get<Enemy>("A")->m_acted = true;
     Get<Enemy>("B")->m_alive = false;
-    gc->m_phase = 2;
+    gc->m_phase = PHASE_SELECT_ENEMY;
     ClearOutput();
     Step();
     EXPECT_EQ(TurnLines(), (std::vector<std::string>{"Enemy Unit Select", "Enemy Turn End"}));
-    EXPECT_EQ(gc->m_phase, 5u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_TURN_CHECK);
     EXPECT_FALSE(Get<Enemy>("A")->m_acted);
-    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == 7; }, 10));
+    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }, 10));
 }
 
 // With no player unit left to select the player turn ends properly: the
@@ -210,15 +210,15 @@ TEST_F(TurnMachineTest, NoPlayerLeftToSelectEndsThePlayerTurn) {
     LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f), BareUnit("A", "Enemy", "", 200.0f, 0.0f)}));
     GameController* gc = Controller();
     Get<Player>("P")->m_acted = true;
-    gc->m_phase = 6;
+    gc->m_phase = PHASE_SELECT_PLAYER;
     Step();
-    EXPECT_EQ(gc->m_phase, 5u);
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_TURN_CHECK);
     ClearOutput();
     Step();
     EXPECT_EQ(TurnLines(), std::vector<std::string>{"Player Turn End"});
     EXPECT_FALSE(Get<Player>("P")->m_acted);
     EXPECT_EQ(gc->m_round, 1);
-    EXPECT_EQ(gc->m_phase, 0u);
+    EXPECT_EQ(gc->m_phase, PHASE_ENEMY_TURN_CHECK);
 }
 
 // A selected enemy that died before its move counts as having acted: its
@@ -231,11 +231,11 @@ TEST_F(TurnMachineTest, DeadSelectedEnemyCountsAsHavingMoved) {
     GameController* gc = Controller();
     gc->m_selected_unit = Find("A");
     Get<Enemy>("A")->m_alive = false;
-    gc->m_phase = 3;
+    gc->m_phase = PHASE_ENEMY_MOVES;
     log->Clear();
     Step();
     EXPECT_TRUE(Get<Enemy>("A")->m_acted);
-    EXPECT_EQ(gc->m_phase, 4u);
+    EXPECT_EQ(gc->m_phase, PHASE_ENEMY_AIMS);
     EXPECT_TRUE(log->ForcesOn(Find("A")->m_index).empty());
     ASSERT_TRUE(StepUntil([&] { return gc->m_selected_unit == Find("B"); }, 10));
 }
@@ -259,7 +259,7 @@ TEST_F(TurnMachineTest, LevelEndRequestsItsJingleEveryStep) {
         Get<Player>("Player1")->m_alive = c.player_alive;
         Get<Enemy>("Enemy1")->m_alive = c.enemy_alive;
         Step(3);
-        EXPECT_EQ(Controller()->m_phase, 9u) << c.name;
+        EXPECT_EQ(Controller()->m_phase, PHASE_LEVEL_END) << c.name;
         EXPECT_EQ(Controller()->m_ui_screen, "ui_level_end") << c.name;
         EXPECT_EQ(Requests(c.played), 3) << c.name;
         EXPECT_EQ(StopRequests(c.stopped), 3) << c.name;
@@ -278,7 +278,7 @@ TEST_F(TurnMachineTest, AimingLineFollowsTheSelectedWeapon) {
     GameController* gc = Controller();
     Get<Transform>("Camera")->m_local_pos = MakeVector3D(10.0f, 20.0f, 3.0f);
     SetMouseWorld(MakeVector3D(5.0f, 6.0f, 1.0f));
-    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == 7; }));
+    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }));
     log->Clear();
     Step();
     ASSERT_EQ(log->lines.size(), 1u);

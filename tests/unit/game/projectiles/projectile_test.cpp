@@ -106,7 +106,7 @@ TEST_F(ShotTest, RetireAtTheRangeForAllKindsAndAtTheLevelEndForDefaultAndPierce)
         EXPECT_EQ(Length(Get<Transform>(shot->m_owner)->m_prev_pos), 0.0f);
     });
 
-    controller->m_phase = 9;
+    controller->m_phase = PHASE_LEVEL_END;
     const std::string retiring_kinds = "default pierce";
     ForEachKind([&](ProjectileShot* shot, const char* kind) {
         SCOPED_TRACE(kind);

@@ -182,7 +182,7 @@ TEST_F(AICompTest, EnemyTurnWaitsForThePatrolAndGoesOn) {
     ASSERT_TRUE(StepUntil([&] { return Count("Enemy Aim") == 1; }, 120));
     EXPECT_EQ(Forces().size(), 1u);
     EXPECT_TRUE(enemy->m_acted);
-    EXPECT_TRUE(StepUntil([&] { return gc->m_phase == 7; }, 120));
+    EXPECT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }, 120));
 }
 
 }  // namespace

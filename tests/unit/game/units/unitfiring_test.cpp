@@ -176,7 +176,7 @@ TEST_F(UnitFiringTest, LabelNamesTheSelectedWeaponsKind) {
     // Q in phase 7 switches to weapon 1 and shows its label.
     GameController* gc = Controller();
     gc->m_selected_unit = Find("P");
-    gc->m_phase = 7;
+    gc->m_phase = PHASE_PLAYER_MOVES;
     KeyUp q(81);
     Broadcast(q);
     EXPECT_FALSE(player->m_selected_first_weapon);
