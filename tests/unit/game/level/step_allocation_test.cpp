@@ -47,11 +47,11 @@ TEST_P(StepAllocationTest, SteadyStepAllocatesNothing) {
     // The enemies' turn, then the first player unit selected and waiting.
     constexpr int kTurnBudget = 60 * 60;
     int waited = 0;
-    while (!(Controller()->m_phase == 7 && Controller()->m_selected_unit) && waited < kTurnBudget) {
+    while (!(Controller()->m_phase == PHASE_PLAYER_MOVES && Controller()->m_selected_unit) && waited < kTurnBudget) {
         Step();
         ++waited;
     }
-    ASSERT_EQ(Controller()->m_phase, 7u) << "the player never got control";
+    ASSERT_EQ(Controller()->m_phase, PHASE_PLAYER_MOVES) << "the player never got control";
     // The selection settles (circle, labels, animations), then the count.
     Step(120);
     // The fixture's own record of sound requests grows with the game's requests.
@@ -61,7 +61,7 @@ TEST_P(StepAllocationTest, SteadyStepAllocatesNothing) {
         Step();
         ASSERT_EQ(g_allocations.load(), before) << "step " << step << " after the player got control";
     }
-    EXPECT_EQ(Controller()->m_phase, 7u);
+    EXPECT_EQ(Controller()->m_phase, PHASE_PLAYER_MOVES);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, StepAllocationTest,

@@ -169,7 +169,7 @@ TEST_F(TurnMachineTest, UnitDeadInItsFirstMoveStepAimsAndPrintsPlayerMoveFirst) 
                        BareUnit("A", "Enemy", "", 200.0f, 0.0f)}));
     GameController* gc = Controller();
     SetMouseWorld(MakeVector3D(100.0f, 0.0f, 1.0f));  // to the right of P
-    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == 7; }));
+    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }));
     ASSERT_EQ(gc->m_selected_unit, Find("P"));
     Get<Player>("P")->m_health = 0;
     Get<Player>("P")->m_alive = false;
@@ -180,8 +180,8 @@ TEST_F(TurnMachineTest, UnitDeadInItsFirstMoveStepAimsAndPrintsPlayerMoveFirst) 
     EXPECT_EQ(log->lines.size(), 1u);
     EXPECT_NEAR(Get<Transform>("P")->m_local_rotate, -90.0f, 0.01f);
     EXPECT_TRUE(Get<Player>("P")->m_acted);
-    EXPECT_EQ(gc->m_phase, 5u);
-    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == 7; }, 10));
+    EXPECT_EQ(gc->m_phase, PHASE_PLAYER_TURN_CHECK);
+    ASSERT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }, 10));
     Step();
     EXPECT_EQ(TurnLines(), (std::vector<std::string>{"Player Move", "Player Turn Begin", "Player Unit Select"}));
     EXPECT_EQ(gc->m_selected_unit, Find("Q"));

@@ -112,8 +112,8 @@ protected:
             if (object->HasComponent<Player>()) object->GetComponent<Player>()->m_health = 1000000;
             if (object->HasComponent<Enemy>()) object->GetComponent<Enemy>()->m_health = 1000000;
         }
-        for (int i = 0; i < 60 * kStepsPerSecond && Controller()->m_phase != 7; ++i) Step();
-        ASSERT_EQ(Controller()->m_phase, 7u) << "the player's turn never began";
+        for (int i = 0; i < 60 * kStepsPerSecond && Controller()->m_phase != PHASE_PLAYER_MOVES; ++i) Step();
+        ASSERT_EQ(Controller()->m_phase, PHASE_PLAYER_MOVES) << "the player's turn never began";
     }
 
     // Moves a root or controller child object, as the editor does.
