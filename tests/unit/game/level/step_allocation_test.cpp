@@ -19,7 +19,10 @@ std::atomic<long long> g_allocations{0};
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocation hooks (its interface header comes with
+// clang only; GCC's runtime exports the same function).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 void CountAllocation(const volatile void*, std::size_t) { g_allocations.fetch_add(1, std::memory_order_relaxed); }
@@ -47,11 +50,11 @@ TEST_P(StepAllocationTest, SteadyStepAllocatesNothing) {
     // The enemies' turn, then the first player unit selected and waiting.
     constexpr int kTurnBudget = 60 * 60;
     int waited = 0;
-    while (!(Controller()->m_phase == PHASE_PLAYER_MOVES && Controller()->m_selected_unit) && waited < kTurnBudget) {
+    while (!(Controller()->m_phase == VelkEngine::PHASE_PLAYER_MOVES && Controller()->m_selected_unit) && waited < kTurnBudget) {
         Step();
         ++waited;
     }
-    ASSERT_EQ(Controller()->m_phase, PHASE_PLAYER_MOVES) << "the player never got control";
+    ASSERT_EQ(Controller()->m_phase, VelkEngine::PHASE_PLAYER_MOVES) << "the player never got control";
     // The selection settles (circle, labels, animations), then the count.
     Step(120);
     // The fixture's own record of sound requests grows with the game's requests.
@@ -61,7 +64,7 @@ TEST_P(StepAllocationTest, SteadyStepAllocatesNothing) {
         Step();
         ASSERT_EQ(g_allocations.load(), before) << "step " << step << " after the player got control";
     }
-    EXPECT_EQ(Controller()->m_phase, PHASE_PLAYER_MOVES);
+    EXPECT_EQ(Controller()->m_phase, VelkEngine::PHASE_PLAYER_MOVES);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, StepAllocationTest,
