@@ -9,6 +9,7 @@
 #include "game/gamestates.h"
 #include "game/units/enemy.h"
 #include "game/units/player.h"
+#include "game/units/unitsteps.h"
 #include "graphics/animationstep.h"
 #include "ui/uielement.h"
 
@@ -45,8 +46,6 @@ LogicOrder GameOrder() {
     return order;
 }
 
-bool IsUnit(const GameObject& object) { return object.HasComponent<Player>() || object.HasComponent<Enemy>(); }
-
 // A piece that is a menu element (a glossary sample shown on its page
 // picture) is drawn with the other objects, over the page.
 bool IsGroundPiece(const GameObject& object) {
@@ -55,7 +54,7 @@ bool IsGroundPiece(const GameObject& object) {
 }
 
 const bool s_order_handed = (GameLogicOrder() = GameOrder(), true);
-const bool s_sprite_kinds_handed = (g_sprite_kinds = {&IsUnit, &IsGroundPiece}, true);
+const bool s_sprite_kinds_handed = (g_sprite_kinds = {&VelkEngine::IsUnit, &IsGroundPiece}, true);
 
 }  // namespace
 }  // namespace VelkEngine
