@@ -25,12 +25,13 @@ configure() {
         { cat "$work/configure.log"; fail "configure failed"; }
 }
 # Every compile and link line of the folder, and the sources of a unity build
-# with their time stamps, in files named after their place.
+# with their time stamps (not the objects stood in for them), in files named
+# after their place.
 lines() {
     mkdir -p "$work/$1"
-    (cd "$dir" && find . -path './CMakeFiles/*.dir/*' \( -name flags.make -o -name link.txt -o -name 'unity_*' \) |
+    (cd "$dir" && find . -path './CMakeFiles/*.dir/*' \( -name flags.make -o -name link.txt -o -name 'unity_*' \) ! -name '*.o' |
         while read -r f; do cp "$f" "$work/$1/$(echo "${f#./}" | tr / _)"; done)
-    (cd "$dir" && find . -path './CMakeFiles/*.dir/Unity/*' -printf '%P %T@\n' | sort) >"$work/$1/unity-times"
+    (cd "$dir" && find . -path './CMakeFiles/*.dir/Unity/*' ! -name '*.o' -printf '%P %T@\n' | sort) >"$work/$1/unity-times"
     cp "$dir/compile_commands.json" "$work/$1/"
 }
 # The targets whose objects make takes as out of date (all of one target's
