@@ -84,9 +84,11 @@ void Button::Update(float dt) {
     const std::string screen = CurrentScreen(m_owner);
 
     // 2. The button needs its Transform (hit rectangle) and Render (everything shown).
-    if (!m_owner || !m_owner->HasComponent<Transform>() || !m_owner->HasComponent<Render>()) return;
-    Transform& transform = *m_owner->GetComponent<Transform>();
-    Render& render = *m_owner->GetComponent<Render>();
+    Transform* placement = FindComponent<Transform>(m_owner);
+    Render* shown = FindComponent<Render>(m_owner);
+    if (!placement || !shown) return;
+    Transform& transform = *placement;
+    Render& render = *shown;
 
     // 3. Off its screen: hidden (but for the four always drawn) and inert.
     if (screen != m_usable_state) {
@@ -101,7 +103,7 @@ void Button::Update(float dt) {
     render.m_visible = true;
 
     // 5. Level-end layout and fade, in the play state only.
-    if (g_state_machine && g_state_machine->m_current_id == STATE_DEFAULT) UpdateLevelEnd();
+    if (g_state_machine && g_state_machine->m_current_id == STATE_DEFAULT) UpdateLevelEnd(transform, render);
 
     // 6. Textures and hover. A level-end button can be hovered, and so
     //    clicked, only once its fade has begun.
@@ -124,13 +126,12 @@ void Button::Update(float dt) {
     m_pressed = false;
 }
 
-void Button::UpdateLevelEnd() {
+void Button::UpdateLevelEnd(Transform& transform, Render& render) {
     GameController* controller = FindLevelController(m_owner);
     if (!controller) return;
-    Render& render = *m_owner->GetComponent<Render>();
 
     // A lost level: restart and menu centred, the next level out of view.
-    if (LevelLost(*controller)) PlaceForDefeat(m_click_name, *m_owner->GetComponent<Transform>());
+    if (LevelLost(*controller)) PlaceForDefeat(m_click_name, transform);
 
     // Once the banner is in, the button fades in at two units per second.
     if (controller->m_phase != PHASE_LEVEL_END || !controller->m_end_banner_done) return;
@@ -152,9 +153,10 @@ void Button::ShowLevelPreview() const {
     if (preview.empty() || !m_owner->m_parent) return;
     for (GameObject* sibling : m_owner->m_parent->m_children) {
         if (sibling->m_name != "menu_levelselect_preview") continue;
-        if (!sibling->HasComponent<UIElement>() || !sibling->HasComponent<Render>()) continue;
-        if (sibling->GetComponent<UIElement>()->m_ui_element_name != "menu_levelselect_preview") continue;
-        sibling->GetComponent<Render>()->m_tex = preview;
+        const UIElement* element = sibling->FindComponent<UIElement>();
+        Render* render = sibling->FindComponent<Render>();
+        if (!element || !render || element->m_ui_element_name != "menu_levelselect_preview") continue;
+        render->m_tex = preview;
     }
 }
 

@@ -17,6 +17,9 @@
 
 namespace VelkEngine {
 
+class Render;
+class Transform;
+
 // The sound a button plays when clicked.
 constexpr const char* kClickSound = "button_click.ogg";
 
@@ -62,8 +65,9 @@ struct Button : public LogicComponent {
 
 private:
     // Places the three level-end buttons for a lost level and fades every
-    // usable button in once the level-end banner is done.
-    void UpdateLevelEnd();
+    // usable button in once the level-end banner is done (transform and
+    // render are the button's own).
+    void UpdateLevelEnd(Transform& transform, Render& render);
     // Writes the preview of a hovered level button into its sibling preview.
     void ShowLevelPreview() const;
 };

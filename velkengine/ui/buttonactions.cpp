@@ -139,8 +139,8 @@ constexpr GlossaryPage kEnviroPage{"Glossary_Pg2Environment_B", "Glossary_Weapon
                                    "Glossary_EnviroSelected", "Glossary_EnviroSelected"};
 
 void SetTabPictures(GameObject& tab, const char* default_tex, const char* highlight_tex) {
-    if (!tab.HasComponent<Button>()) return;
-    Button* button = tab.GetComponent<Button>();
+    Button* button = tab.FindComponent<Button>();
+    if (!button) return;
     button->m_default_tex = default_tex;
     button->m_highlight_tex = highlight_tex;
 }
@@ -149,8 +149,8 @@ void SetTabPictures(GameObject& tab, const char* default_tex, const char* highli
 void ShowGlossaryPage(GameObject* parent, const GlossaryNames& names, const GlossaryPage& page) {
     if (!parent) return;
     for (GameObject* child : parent->m_children) {
-        if (child->m_name == names.page && child->HasComponent<Render>())
-            child->GetComponent<Render>()->m_tex = page.page_tex;
+        if (child->m_name == names.page)
+            if (Render* render = child->FindComponent<Render>()) render->m_tex = page.page_tex;
         if (child->m_name == names.weapons_tab) SetTabPictures(*child, page.weapons_default, page.weapons_highlight);
         if (child->m_name == names.enviro_tab) SetTabPictures(*child, page.enviro_default, page.enviro_highlight);
     }

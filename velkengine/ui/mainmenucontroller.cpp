@@ -47,8 +47,7 @@ void MainMenuController::Init() {
     m_buttons_shown = false;
 
     // 3-4. The theme, and the click that answers the key which left the splash screen.
-    if (m_owner->HasComponent<AudioSource>()) {
-        AudioSource* audio = m_owner->GetComponent<AudioSource>();
+    if (AudioSource* audio = m_owner->FindComponent<AudioSource>()) {
         audio->Play(kMenuTheme);
         if (g_menu_click_on_enter) audio->Play(kClickSound);
     }
@@ -77,9 +76,10 @@ void MainMenuController::Update(float dt) {
 void MainMenuController::SlideLogo(float dt) {
     bool found = false;
     for (GameObject* child : m_owner->m_children) {
-        if (child->m_name != "game_logo" || !child->HasComponent<Transform>()) continue;
+        Transform* logo = child->m_name == "game_logo" ? child->FindComponent<Transform>() : nullptr;
+        if (!logo) continue;
         found = true;
-        float& y = child->GetComponent<Transform>()->m_local_pos.y;
+        float& y = logo->m_local_pos.y;
         if (y <= kMenuLogoRestY) {
             y += kMenuLogoSpeed * dt;
         } else {
@@ -97,8 +97,9 @@ void MainMenuController::SlideLogo(float dt) {
 
 void MainMenuController::FadeInButtons(float dt) {
     for (GameObject* child : m_owner->m_children) {
-        if (!IsMainButton(child->m_name) || !child->HasComponent<Render>()) continue;
-        Render& render = *child->GetComponent<Render>();
+        Render* button = IsMainButton(child->m_name) ? child->FindComponent<Render>() : nullptr;
+        if (!button) continue;
+        Render& render = *button;
         if (Alpha(render) >= kMenuButtonsFullAlpha) {
             SetAlpha(render, kMenuButtonsFullAlpha);
             m_buttons_shown = true;

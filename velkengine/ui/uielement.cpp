@@ -51,8 +51,7 @@ const FieldList<UIElement>& UIElement::Fields() {
 void UIElement::Init() {
     m_initialized = true;
     // An element without a Transform keeps the default bar geometry.
-    if (m_owner && m_owner->HasComponent<Transform>()) {
-        const Transform* transform = m_owner->GetComponent<Transform>();
+    if (const Transform* transform = FindComponent<Transform>(m_owner)) {
         m_bar_width = transform->m_local_scale.x;
         m_bar_left = transform->m_local_pos.x - transform->m_local_scale.x * 0.5f;
         m_start_x = transform->m_local_pos.x;

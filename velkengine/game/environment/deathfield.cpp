@@ -57,12 +57,12 @@ void DeathField::Update(float dt) {
 }
 
 void DeathField::Follow() {
-    if (!m_owner || !m_owner->m_parent || !m_owner->HasComponent<Transform>()) return;
+    Transform* own = FindComponent<Transform>(m_owner);
+    if (!own || !m_owner->m_parent) return;
     for (GameObject* sibling : m_owner->m_parent->m_children) {
         if (!sibling || sibling->m_name != kBossName) continue;
         // The first "Boss" decides, even one without a place to copy.
-        if (Transform* transform = sibling->FindComponent<Transform>())
-            m_owner->GetComponent<Transform>()->m_local_pos = transform->m_world_pos;
+        if (Transform* transform = sibling->FindComponent<Transform>()) own->m_local_pos = transform->m_world_pos;
         return;
     }
 }
@@ -83,9 +83,9 @@ void DeathField::OnCollisionEnter(CollisionManifold* manifold) {
     GameObject* b = LiveObject(manifold->m_object_b);
     if (!a || !b || !a->m_active || !b->m_active) return;
 
-    GameObject* unit = a->HasComponent<Player>() ? a : (b->HasComponent<Player>() ? b : nullptr);
-    if (!unit) return;
-    Player* player = unit->GetComponent<Player>();
+    Player* player = a->FindComponent<Player>();
+    if (!player) player = b->FindComponent<Player>();
+    if (!player) return;
     player->m_health = LoweredHealth(player->m_health, m_damage);
 }
 

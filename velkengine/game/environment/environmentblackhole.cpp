@@ -46,7 +46,8 @@ bool Pullable(const GameObject& object) {
     if (object.HasComponent<Particle>() || object.HasComponent<Camera>() || object.HasComponent<Player>() ||
         object.HasComponent<Enemy>())
         return false;
-    return !(object.HasComponent<Render>() && object.GetComponent<Render>()->m_tex == kMovableBarrierTexture);
+    const Render* render = object.FindComponent<Render>();
+    return !(render && render->m_tex == kMovableBarrierTexture);
 }
 
 // True when object is something the hole destroys on touch: a unit or a movable body.
@@ -72,8 +73,8 @@ void EnvironmentBlackhole::Init() {
             m_rigidbody_manager = std::static_pointer_cast<ComponentManager<RigidBody>>(found->second);
     }
     if (m_owner) {
-        if (m_owner->HasComponent<StateC>() && m_owner->HasComponent<Animation>())
-            m_owner->GetComponent<StateC>()->m_state = "loop";
+        StateC* state = m_owner->FindComponent<StateC>();
+        if (state && m_owner->HasComponent<Animation>()) state->m_state = "loop";
         if (ParticleSystemC* emitter = m_owner->FindComponent<ParticleSystemC>()) {
             emitter->Play();
             emitter->m_active = true;
@@ -103,8 +104,9 @@ void EnvironmentBlackhole::Spin() {
 //   body at the hole's very centre (no direction);
 // - then send them, each only while its object still stands at its index.
 void EnvironmentBlackhole::Pull() {
-    if (!m_rigidbody_manager || !m_owner || !m_owner->HasComponent<Transform>()) return;
-    const Vector3D centre = m_owner->GetComponent<Transform>()->m_world_pos;
+    const Transform* placement = FindComponent<Transform>(m_owner);
+    if (!m_rigidbody_manager || !placement) return;
+    const Vector3D centre = placement->m_world_pos;
 
     struct PullOrder {
         std::uint32_t index;
@@ -151,8 +153,8 @@ void EnvironmentBlackhole::OnCollisionEnter(CollisionManifold* manifold) {
 
     if (Player* player = victim->FindComponent<Player>())
         player->m_health = 0;
-    else if (victim->HasComponent<Enemy>())
-        victim->GetComponent<Enemy>()->m_health = 0;
+    else if (Enemy* enemy = victim->FindComponent<Enemy>())
+        enemy->m_health = 0;
     else
         victim->SetActive(false);
 }

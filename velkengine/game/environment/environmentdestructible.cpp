@@ -23,8 +23,8 @@ bool IsPiece(const GameObject& object) { return object.HasComponent<EnvironmentD
 template <typename Kind>
 std::int32_t DamageOf(const GameObject& a, const GameObject& b) {
     std::int32_t cost = 0;
-    if (a.HasComponent<Kind>() && IsPiece(b)) cost += a.GetComponent<Kind>()->m_damage;
-    if (b.HasComponent<Kind>() && IsPiece(a)) cost += b.GetComponent<Kind>()->m_damage;
+    if (const Kind* shot = a.FindComponent<Kind>(); shot && IsPiece(b)) cost += shot->m_damage;
+    if (const Kind* shot = b.FindComponent<Kind>(); shot && IsPiece(a)) cost += shot->m_damage;
     return cost;
 }
 
@@ -48,8 +48,9 @@ void EnvironmentDestructible::Init() {
 void EnvironmentDestructible::Update(float dt) {
     (void)dt;
     if (!m_initialized) Init();
-    if (m_health < m_start_health && m_owner->HasComponent<StateC>() && m_owner->HasComponent<Animation>())
-        m_owner->GetComponent<Animation>()->m_loop = kDestructibleDamagedSheet;
+    Animation* animation = m_owner->FindComponent<Animation>();
+    if (m_health < m_start_health && m_owner->HasComponent<StateC>() && animation)
+        animation->m_loop = kDestructibleDamagedSheet;
     if (m_health <= 0) {
         m_owner->SetActive(false);
         m_active = false;
@@ -66,8 +67,9 @@ std::int32_t EnvironmentDestructible::ContactCost(const GameObject& a, const Gam
     if (!a.m_active || !b.m_active) return 0;
     std::int32_t cost = 0;
     for (const auto& [shot, other] : {std::make_pair(&a, &b), std::make_pair(&b, &a)}) {
-        if (!shot->HasComponent<ProjectileBounce>() || !IsPiece(*other)) continue;
-        const std::int32_t d = shot->GetComponent<ProjectileBounce>()->m_curr_damage;
+        const ProjectileBounce* bounce = shot->FindComponent<ProjectileBounce>();
+        if (!bounce || !IsPiece(*other)) continue;
+        const std::int32_t d = bounce->m_curr_damage;
         if (d == 0) return cost;
         cost += d - 1;
     }

@@ -101,16 +101,14 @@ void TogglePause(GameController& gc) {
 void PutBack(GameController& gc) {
     GameObject* unit = gc.m_selected_unit;
     if (!unit) return;
-    if (unit->HasComponent<Transform>()) {
-        Transform& transform = *unit->GetComponent<Transform>();
-        transform.SetWorldPosition(gc.m_turn_start_pos);
-        transform.m_prev_pos = transform.m_local_pos;
+    if (Transform* transform = unit->FindComponent<Transform>()) {
+        transform->SetWorldPosition(gc.m_turn_start_pos);
+        transform->m_prev_pos = transform->m_local_pos;
     }
     if (Player* player = SelectedPlayer(gc)) player->m_movement_curr = player->m_movement_limit;
-    if (unit->HasComponent<RigidBody>()) {
-        RigidBody& body = *unit->GetComponent<RigidBody>();
-        body.m_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
-        body.m_prev_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
+    if (RigidBody* body = unit->FindComponent<RigidBody>()) {
+        body->m_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
+        body->m_prev_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
     }
     gc.m_phase = PHASE_PLAYER_MOVES;
 }
@@ -139,10 +137,9 @@ void HandleKeyUp(GameController& gc, const KeyUp& key) {
             break;
         case Platform::KEY_G:
             for (GameObject* unit : std::vector<GameObject*>(gc.m_players))
-                if (unit->HasComponent<Player>()) {
-                    Player& player = *unit->GetComponent<Player>();
-                    player.m_health = kCheatHealth;
-                    player.m_max_health = kCheatHealth;
+                if (Player* player = unit->FindComponent<Player>()) {
+                    player->m_health = kCheatHealth;
+                    player->m_max_health = kCheatHealth;
                 }
             break;
         case Platform::KEY_H:

@@ -107,7 +107,8 @@ void GameController::Init() {
             m_players.push_back(child);
             unit = true;
         }
-        if (unit && m_owner->HasComponent<StateC>()) m_owner->GetComponent<StateC>()->m_state = "spawn";
+        if (unit)
+            if (StateC* state = m_owner->FindComponent<StateC>()) state->m_state = "spawn";
     }
 
     // 8. No unit is selected yet: no start place to go back to.
@@ -147,8 +148,7 @@ void GameController::StopObject(GameObject* object) {
     body->m_angular_accel = 0.0f;
     body->m_forces.clear();
     body->m_torques.clear();
-    if (object->HasComponent<Transform>()) {
-        Transform* transform = object->GetComponent<Transform>();
+    if (Transform* transform = object->FindComponent<Transform>()) {
         transform->m_local_rotate = 0.0f;
         transform->m_prev_rotate = 0.0f;
     }
@@ -192,16 +192,16 @@ bool GameController::AllBodiesAtRest() const {
 
 bool GameController::EnemyTurnDone() const {
     for (GameObject* unit : m_enemies) {
-        if (!EnemyAlive(unit)) continue;
-        if (!unit->GetComponent<Enemy>()->m_acted) return false;
+        const Enemy* enemy = unit->FindComponent<Enemy>();
+        if (enemy && enemy->m_alive && !enemy->m_acted) return false;
     }
     return true;
 }
 
 void GameController::ResetEnemyTurn() {
     for (GameObject* unit : m_enemies) {
-        if (!EnemyAlive(unit)) continue;
-        Enemy* enemy = unit->GetComponent<Enemy>();
+        Enemy* enemy = unit->FindComponent<Enemy>();
+        if (!enemy || !enemy->m_alive) continue;
         enemy->m_acted = false;
         enemy->m_fired = false;
     }

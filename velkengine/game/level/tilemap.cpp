@@ -82,8 +82,9 @@ std::uint64_t CellKey(std::int64_t x, std::int64_t y) {
 std::unordered_map<std::uint64_t, GameObject*> TilesByCell(const std::vector<GameObject*>& tiles) {
     std::unordered_map<std::uint64_t, GameObject*> by_cell;
     for (GameObject* tile : tiles) {
-        if (!tile->HasComponent<Transform>()) continue;
-        const Vector3D& pos = tile->GetComponent<Transform>()->m_world_pos;
+        const Transform* placement = tile->FindComponent<Transform>();
+        if (!placement) continue;
+        const Vector3D& pos = placement->m_world_pos;
         const std::int64_t x = Truncated(pos.x), y = Truncated(pos.y);
         if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) continue;
         by_cell.emplace(CellKey(x, y), tile);
@@ -161,9 +162,9 @@ void GameController::LoadLevelTiles(std::string map_path) {
 }
 
 void GameController::MergeTileCollider(std::vector<ColliderHolder*>& colliders, GameObject* tile) {
-    if (!tile || !tile->HasComponent<Transform>()) return;
+    const Transform* tile_transform = FindComponent<Transform>(tile);
+    if (!tile_transform) return;
     // 1. The tile's edges.
-    const Transform* tile_transform = tile->GetComponent<Transform>();
     const float x = tile_transform->m_local_pos.x, y = tile_transform->m_local_pos.y;
     const float sx = tile_transform->m_local_scale.x, sy = tile_transform->m_local_scale.y;
     const float left = x - sx * 0.5f, right = x + sx * 0.5f;
@@ -173,8 +174,8 @@ void GameController::MergeTileCollider(std::vector<ColliderHolder*>& colliders, 
     bool grown = false;
     for (ColliderHolder* holder : colliders) {
         BoxCollider* box = BoxOf(holder->m_owner);
-        if (!box || !holder->m_owner->HasComponent<Transform>()) continue;
-        Transform* t = holder->m_owner->GetComponent<Transform>();
+        Transform* t = holder->m_owner->FindComponent<Transform>();
+        if (!box || !t) continue;
 
         // A merged width is taken in double and a merged height in float, and
         // the two agree: the difference of two floats of world size is exact
@@ -210,14 +211,14 @@ void GameController::MergeTileCollider(std::vector<ColliderHolder*>& colliders, 
     // 3. A new one-tile box at the tile, its size from the archetype.
     if (!g_factory->m_archetypes.count(kTileColliderArchetype)) return;
     GameObject* collider = g_factory->CreateFromArchetype(kTileColliderArchetype, true);
-    if (!collider->HasComponent<Transform>() || !BoxOf(collider)) return;
-    Transform* t = collider->GetComponent<Transform>();
+    Transform* t = collider->FindComponent<Transform>();
+    if (!t || !BoxOf(collider)) return;
     t->m_prev_pos = tile_transform->m_local_pos;
     t->m_local_pos = tile_transform->m_local_pos;
     t->m_world_pos = t->m_local_pos;
     t->m_world_scale = t->m_local_scale;
     t->m_world_rotate = t->m_local_rotate;
-    ColliderHolder* holder = collider->GetComponent<ColliderHolder>();
+    ColliderHolder* holder = collider->GetComponent<ColliderHolder>();  // BoxOf found it
     holder->m_collider->Update(*t);
     colliders.push_back(holder);
 }

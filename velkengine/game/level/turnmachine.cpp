@@ -113,9 +113,12 @@ bool SelectionHeld(GameController& gc) {
 }
 
 // The aiming line from the selected unit to the cursor, for one frame; its
-// thickness follows the selected weapon's projectile.
+// thickness follows the selected weapon's projectile. A unit without a
+// Transform has none.
 void DrawAimingLine(GameController& gc, Player& player) {
     GameObject* unit = gc.m_selected_unit;
+    const Transform* placement = unit->FindComponent<Transform>();
+    if (!placement) return;
     float width = 1.0f;
     if (GameObject* projectile = FirstChildNamed(unit, player.m_selected_first_weapon ? kWeapon0Projectile
                                                                                         : kWeapon1Projectile))
@@ -127,7 +130,7 @@ void DrawAimingLine(GameController& gc, Player& player) {
         end += camera;
     }
     DebugLine line;
-    line.start = unit->GetComponent<Transform>()->m_world_pos;
+    line.start = placement->m_world_pos;
     line.end = end;
     line.width = width / 1.6f;
     line.red = line.green = line.blue = 255.0f;
@@ -200,16 +203,16 @@ void EnemyMoves(GameController& gc) {
             EndEnemyTurn(gc);
             return;
         }
-        GameObject* unit = gc.m_selected_unit;
-        if (!enemy->m_alive || !unit->HasComponent<AIComp>())
+        AIComp* ai = gc.m_selected_unit->FindComponent<AIComp>();
+        if (!enemy->m_alive || !ai)
             enemy->m_acted = true;  // a dead enemy has nothing left to do
         else
-            unit->GetComponent<AIComp>()->MoveToNextWaypoint();
+            ai->MoveToNextWaypoint();
         if (enemy->m_acted) gc.m_phase = PHASE_ENEMY_AIMS;
     }
-    GameObject* unit = gc.m_selected_unit;
-    if (!enemy->m_acted && unit->HasComponent<RigidBody>()) {
-        const Vector3D v = unit->GetComponent<RigidBody>()->m_vel;
+    const RigidBody* body = gc.m_selected_unit->FindComponent<RigidBody>();
+    if (!enemy->m_acted && body) {
+        const Vector3D v = body->m_vel;
         if (std::fabs(v.x) > kTrackSoundSpeed || std::fabs(v.y) > kTrackSoundSpeed)
             if (AudioSource* audio = ControllerAudio(gc)) audio->Play("tank_move.ogg");
     }
@@ -234,10 +237,11 @@ void EnemyAims(GameController& gc) {
         }
         enemy->m_target = target;
     }
-    if (enemy && enemy->m_target && gc.m_selected_unit->HasComponent<Transform>() &&
-        enemy->m_target->HasComponent<Transform>()) {
-        const Vector3D from = gc.m_selected_unit->GetComponent<Transform>()->m_world_pos;
-        const Vector3D to = enemy->m_target->GetComponent<Transform>()->m_world_pos;
+    const Transform* from_placement = gc.m_selected_unit->FindComponent<Transform>();
+    const Transform* to_placement = enemy ? FindComponent<Transform>(enemy->m_target) : nullptr;
+    if (enemy && from_placement && to_placement) {
+        const Vector3D from = from_placement->m_world_pos;
+        const Vector3D to = to_placement->m_world_pos;
         enemy->m_turning = true;
         enemy->m_aim_angle = std::atan2(to.y - from.y, to.x - from.x) * kDegreesPerRadian - 90.0f;
     }
@@ -284,8 +288,7 @@ void SelectPlayer(GameController& gc) {
         return;
     }
     if (!SelectUnit(gc, chosen)) return;
-    Player& player = *chosen->GetComponent<Player>();
-    player.m_movement_curr = player.m_movement_limit;
+    if (Player* player = chosen->FindComponent<Player>()) player->m_movement_curr = player->m_movement_limit;
     gc.m_phase = PHASE_PLAYER_MOVES;
 }
 
@@ -375,8 +378,8 @@ void GameController::UpdateUnitNumbers() {
     int enemy_number = 1;
     auto number = [](GameObject* unit, int& counter) {
         for (GameObject* child : unit->m_children)
-            if (child->m_name == kTurnFont && child->HasComponent<Font>())
-                child->GetComponent<Font>()->m_text = std::to_string(counter);
+            if (child->m_name == kTurnFont)
+                if (Font* font = child->FindComponent<Font>()) font->m_text = std::to_string(counter);
         counter += 1;
     };
     // Only texts are written: the children can be walked in place.

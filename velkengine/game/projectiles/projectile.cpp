@@ -2,7 +2,6 @@
 #include "game/projectiles/projectile.h"
 
 #include <cmath>
-#include <iostream>
 #include <vector>
 
 #include "audio/audiosource.h"
@@ -13,6 +12,7 @@
 #include "game/environment/deathfield.h"
 #include "game/gamemessages.h"
 #include "game/objectnames.h"
+#include "game/objectreports.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/gametypes.h"
@@ -37,8 +37,8 @@ constexpr float kLightDecaySteps = 10.0f;
 std::vector<ParticleSystemC*> EmittersNamed(GameObject& object, const char* name) {
     std::vector<ParticleSystemC*> emitters;
     for (GameObject* child : object.m_children)
-        if (child->m_name == name && child->HasComponent<ParticleSystemC>())
-            emitters.push_back(child->GetComponent<ParticleSystemC>());
+        if (child->m_name == name)
+            if (ParticleSystemC* emitter = child->FindComponent<ParticleSystemC>()) emitters.push_back(emitter);
     return emitters;
 }
 
@@ -54,20 +54,19 @@ ContactPair PairOf(const CollisionManifold& manifold) {
 }
 
 bool DamageUnit(GameObject& object, std::int32_t damage) {
-    if (object.HasComponent<Player>()) {
-        object.GetComponent<Player>()->m_health -= damage;
+    if (Player* player = object.FindComponent<Player>()) {
+        player->m_health -= damage;
         return true;
     }
-    if (object.HasComponent<Enemy>()) {
-        object.GetComponent<Enemy>()->m_health -= damage;
+    if (Enemy* enemy = object.FindComponent<Enemy>()) {
+        enemy->m_health -= damage;
         return true;
     }
     return false;
 }
 
 void ReportSkippedStep(const GameObject& object, const char* what, const char* step) {
-    std::cout << "Projectile object \"" << object.m_name << "\" has no " << what << ": " << step << " skipped"
-              << std::endl;
+    ReportObject(object, std::string("has no ") + what + ": " + step + " skipped");
 }
 
 void ProjectileShot::Fire(const Vector3D& muzzle, const Vector3D& direction) {
@@ -135,9 +134,7 @@ float ProjectileShot::HeadingStep() {
 
 void ProjectileShot::AlignTrail(float heading) {
     for (ParticleSystemC* trail : EmittersNamed(*m_owner, kBulletTrail)) {
-        GameObject& child = *trail->m_owner;
-        if (child.HasComponent<Transform>()) {
-            Transform* t = child.GetComponent<Transform>();
+        if (Transform* t = trail->m_owner->FindComponent<Transform>()) {
             t->m_local_rotate = heading - 90.0f;
             t->m_prev_rotate = heading - 90.0f;
         }
@@ -177,11 +174,9 @@ GameController* ProjectileShot::ControllerByQuery(const char* step, bool& gone) 
 GameController* ProjectileShot::ControllerByAncestry(const char* step) {
     GameObject* unit = m_owner->m_parent;
     GameObject* level = unit ? unit->m_parent : nullptr;
-    if (!level || !level->HasComponent<GameController>()) {
-        ReportSkippedStep(*m_owner, "GameController on its unit's parent", step);
-        return nullptr;
-    }
-    return level->GetComponent<GameController>();
+    GameController* controller = FindComponent<GameController>(level);
+    if (!controller) ReportSkippedStep(*m_owner, "GameController on its unit's parent", step);
+    return controller;
 }
 
 bool ProjectileShot::LevelIsOver() {
@@ -193,12 +188,12 @@ bool ProjectileShot::LevelIsOver() {
 void ProjectileShot::ShakeCamera(float magnitude) {
     GameController* controller = ControllerByAncestry("camera shake");
     if (!controller) return;
-    GameObject* camera = controller->m_camera;
-    if (!camera || !camera->HasComponent<Camera>()) {
+    Camera* camera = FindComponent<Camera>(controller->m_camera);
+    if (!camera) {
         ReportSkippedStep(*m_owner, "level camera with a Camera", "camera shake");
         return;
     }
-    camera->GetComponent<Camera>()->StartShake(kShotShakeDuration, magnitude);
+    camera->StartShake(kShotShakeDuration, magnitude);
 }
 
 bool ProjectileShot::PassThrough(CollisionManifold* manifold, const ContactPair& pair) const {
@@ -229,28 +224,27 @@ void ProjectileShot::FeedbackBurst() {
 void ProjectileShot::ImpactAnimation() {
     for (GameObject* child : std::vector<GameObject*>(m_owner->m_children)) {
         if (!child->HasComponent<Animation>()) continue;
-        if (!child->HasComponent<StateC>() || !child->HasComponent<Render>()) {
+        StateC* state = child->FindComponent<StateC>();
+        Render* render = child->FindComponent<Render>();
+        if (!state || !render) {
             ReportSkippedStep(*child, "StateC and Render beside its Animation", "impact animation");
             continue;
         }
-        child->GetComponent<StateC>()->m_state = "once";
-        Render* render = child->GetComponent<Render>();
+        state->m_state = "once";
         render->m_visible = true;
         render->m_colour = {1.0f, 1.0f, 1.0f, 1.0f};
     }
 }
 
-bool ProjectileShot::HasAudio() const { return m_owner->HasComponent<AudioSource>(); }
-
 bool ProjectileShot::HitSoundGuard() const {
-    if (!HasAudio()) return false;
-    AudioSource* audio = m_owner->GetComponent<AudioSource>();
+    AudioSource* audio = m_owner->FindComponent<AudioSource>();
+    if (!audio) return false;
     if (!audio->IsPlaying("default_hit.ogg")) return true;
     return !audio->m_sounds["default_hit.ogg"].play;
 }
 
 void ProjectileShot::RequestSound(const std::string& sound) {
-    if (HasAudio()) m_owner->GetComponent<AudioSource>()->Play(sound);
+    if (AudioSource* audio = m_owner->FindComponent<AudioSource>()) audio->Play(sound);
 }
 
 Transform* ProjectileShot::ShotTransform(const char* step) const {

@@ -66,7 +66,8 @@ ContactPair PairOf(const CollisionManifold& manifold);
 // lower bound. Returns false when object is no unit.
 bool DamageUnit(GameObject& object, std::int32_t damage);
 
-// Prints one console line: step skipped because object lacks what.
+// Reports (once per object, step and what; see game/objectreports.h) that
+// step was skipped because object lacks what.
 void ReportSkippedStep(const GameObject& object, const char* what, const char* step);
 
 class ProjectileShot : public LogicComponent {
@@ -148,12 +149,12 @@ protected:
     // receives the other object's Kind.
     template <typename Kind>
     GameObject* StruckUnit(const ContactPair& pair, Kind*& shot) const {
-        if (IsUnit(*pair.a) && pair.b->HasComponent<Kind>()) {
-            shot = pair.b->GetComponent<Kind>();
+        if (Kind* kind = pair.b->FindComponent<Kind>(); kind && IsUnit(*pair.a)) {
+            shot = kind;
             return pair.a;
         }
-        if (IsUnit(*pair.b) && pair.a->HasComponent<Kind>()) {
-            shot = pair.a->GetComponent<Kind>();
+        if (Kind* kind = pair.a->FindComponent<Kind>(); kind && IsUnit(*pair.b)) {
+            shot = kind;
             return pair.b;
         }
         return nullptr;
@@ -167,8 +168,6 @@ protected:
     // Impact animation: every child with an Animation plays it once, shown in
     // its plain colours.
     void ImpactAnimation();
-    // True when the shot carries an AudioSource.
-    bool HasAudio() const;
     // Hit-sound guard, judged only with an AudioSource (false without one,
     // as there is nothing to request from): false while "default_hit.ogg"
     // plays with a play request still pending.

@@ -25,11 +25,12 @@ float Distance(const Vector3D& a, const Vector3D& b) {
 }
 
 bool AreaForceOn(const GameObject& object, const Vector3D& centre, float radius, float strength, AreaForce& force) {
-    if (!object.HasComponent<Transform>()) {
+    const Transform* placement = object.FindComponent<Transform>();
+    if (!placement) {
         ReportSkippedStep(object, "Transform", "area force");
         return false;
     }
-    const Vector3D& at = object.GetComponent<Transform>()->m_world_pos;
+    const Vector3D& at = placement->m_world_pos;
     const Vector3D offset = at - centre;
     const float d = Distance(at, centre);
     if (d > radius || !(d >= kAreaMinDistance)) return false;

@@ -20,6 +20,17 @@
 
 namespace VelkEngine {
 
+namespace {
+
+// The Transform of child when it is the shot's trail: named "bullet_trail",
+// with a ParticleSystemC and a Transform; null otherwise.
+Transform* TrailPlacement(GameObject* child) {
+    if (child->m_name != kBulletTrail || !child->HasComponent<ParticleSystemC>()) return nullptr;
+    return child->FindComponent<Transform>();
+}
+
+}  // namespace
+
 const FieldList<ProjectileExplosion>& ProjectileExplosion::Fields() {
     // Files hold range, flown range, damage, speed, radius, push; the editor
     // shows range, speed, damage, radius, push.
@@ -45,9 +56,7 @@ void ProjectileExplosion::Init() {
 
 void ProjectileExplosion::PlaceTrail(const Vector3D& offset) {
     for (GameObject* child : m_owner->m_children)
-        if (child->m_name == kBulletTrail && child->HasComponent<ParticleSystemC>() &&
-            child->HasComponent<Transform>())
-            child->GetComponent<Transform>()->m_local_pos = offset;
+        if (Transform* t = TrailPlacement(child)) t->m_local_pos = offset;
 }
 
 // One update of a flying shot: it faces its flight, holds its trail 2.1
@@ -63,9 +72,7 @@ void ProjectileExplosion::Update(float dt) {
     behind *= -kTrailLag;
     PlaceTrail(behind);
     for (GameObject* child : m_owner->m_children)
-        if (child->m_name == kBulletTrail && child->HasComponent<ParticleSystemC>() &&
-            child->HasComponent<Transform>()) {
-            Transform* t = child->GetComponent<Transform>();
+        if (Transform* t = TrailPlacement(child)) {
             t->m_local_rotate = heading - 90.0f;
             t->m_prev_rotate = heading - 90.0f;
         }
@@ -92,11 +99,12 @@ bool ProjectileExplosion::Blast() {
         for (EnvironmentDestructible* piece : pieces) {
             GameObject& object = *piece->m_owner;
             if (ScreenPiece(object)) continue;
-            if (!object.HasComponent<Transform>()) {
+            const Transform* placement = object.FindComponent<Transform>();
+            if (!placement) {
                 ReportSkippedStep(object, "Transform", "blast on a destructible piece");
                 continue;
             }
-            if (Distance(object.GetComponent<Transform>()->m_world_pos, centre) <= m_aoe) piece->m_health -= m_damage;
+            if (Distance(placement->m_world_pos, centre) <= m_aoe) piece->m_health -= m_damage;
         }
     }
 

@@ -12,8 +12,9 @@ namespace {
 
 // True when object is a unit whose health is used up.
 bool IsDeadUnit(const GameObject& object) {
-    if (object.HasComponent<Player>() && object.GetComponent<Player>()->m_health <= 0) return true;
-    return object.HasComponent<Enemy>() && object.GetComponent<Enemy>()->m_health <= 0;
+    if (const Player* player = object.FindComponent<Player>(); player && player->m_health <= 0) return true;
+    const Enemy* enemy = object.FindComponent<Enemy>();
+    return enemy && enemy->m_health <= 0;
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ bool IsSwappable(const GameObject& object) {
 
 // The spawn animation with its sound, on an object that has a StateC.
 void PlaySpawn(GameObject& object) {
-    if (!object.HasComponent<StateC>()) return;
-    object.GetComponent<StateC>()->m_state = "spawn";
-    if (object.HasComponent<AudioSource>()) object.GetComponent<AudioSource>()->Play("unit_spawn.ogg");
+    StateC* state = object.FindComponent<StateC>();
+    if (!state) return;
+    state->m_state = "spawn";
+    if (AudioSource* audio = object.FindComponent<AudioSource>()) audio->Play("unit_spawn.ogg");
 }
 
 // Puts object at the world point p (its previous position with it).
@@ -91,19 +92,19 @@ void ProjectileSwap::OnCollisionEnter(CollisionManifold* manifold) {
     manifold->m_ignore_response = true;
     GameObject* shooter = controller ? controller->m_selected_unit : nullptr;
     if (controller && !shooter) ReportSkippedStep(*m_owner, "selected unit to swap with", "position swap");
-    if (shooter && (!shooter->HasComponent<Transform>() || !target->HasComponent<Transform>())) {
+    Transform* from = FindComponent<Transform>(shooter);
+    Transform* to = target->FindComponent<Transform>();
+    if (shooter && (!from || !to)) {
         ReportSkippedStep(*target, "Transform on both swapped objects", "position swap");
         shooter = nullptr;
     }
     if (shooter) {
         PlaySpawn(*target);
         PlaySpawn(*shooter);
-        Transform& from = *shooter->GetComponent<Transform>();
-        Transform& to = *target->GetComponent<Transform>();
-        const Vector3D shooter_at = ComposeWorldPose(from).pos;
-        const Vector3D target_at = ComposeWorldPose(to).pos;
-        PlaceAt(from, target_at);
-        PlaceAt(to, shooter_at);
+        const Vector3D shooter_at = ComposeWorldPose(*from).pos;
+        const Vector3D target_at = ComposeWorldPose(*to).pos;
+        PlaceAt(*from, target_at);
+        PlaceAt(*to, shooter_at);
     }
     SwitchOff();
 }

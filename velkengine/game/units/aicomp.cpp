@@ -36,13 +36,15 @@ void EndMove(Enemy& enemy) {
 //   5. Else drive: one timed force toward the point, one step of driving time.
 //   6. Past the last point: reverse the patrol and start again at its head.
 void AIComp::MoveToNextWaypoint() {
-    Enemy& enemy = *m_owner->GetComponent<Enemy>();
-    if (!m_owner->HasComponent<Transform>() || !m_owner->HasComponent<RigidBody>() || enemy.m_waypoints.empty()) {
+    Enemy& enemy = *m_owner->GetComponent<Enemy>();  // the controller moves enemies only
+    Transform* placement = m_owner->FindComponent<Transform>();
+    RigidBody* moving = m_owner->FindComponent<RigidBody>();
+    if (!placement || !moving || enemy.m_waypoints.empty()) {
         EndMove(enemy);
         return;
     }
-    Transform& transform = *m_owner->GetComponent<Transform>();
-    RigidBody& body = *m_owner->GetComponent<RigidBody>();
+    Transform& transform = *placement;
+    RigidBody& body = *moving;
     std::vector<Vector3D>& points = enemy.m_waypoints;
     if (enemy.m_waypoint_index >= points.size()) enemy.m_waypoint_index = 0;
 

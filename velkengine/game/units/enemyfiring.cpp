@@ -41,7 +41,8 @@ void FireBarrel(GameObject* barrel, const Vector3D& muzzle, const Vector3D& dire
 }  // namespace
 
 // Outline:
-//   1. A dying boss and an enemy that never aimed fire nothing.
+//   1. A dying boss, an enemy that never aimed and one without a Transform
+//      fire nothing.
 //   2. Heading from the unit's world rotation; muzzle a barrel's length out.
 //   3. Ordinary enemy: the selected weapon's projectile child.
 //      Boss: the middle barrel and the side barrels of its phase.
@@ -51,9 +52,11 @@ void Enemy::Fire() {
     if (!m_target) return;
 
     GameObject* unit = m_owner;
-    const float a = (unit->GetComponent<Transform>()->m_world_rotate + kHeadingOffset) * kRadiansPerDegree;
+    const Transform* placement = AimingPlacement(*unit);
+    if (!placement) return;
+    const float a = (placement->m_world_rotate + kHeadingOffset) * kRadiansPerDegree;
     const Vector3D heading = PlaneDirection(a);
-    const Vector3D muzzle = MuzzlePoint(unit, heading, m_boss ? 1.0f : kMuzzleDivisor);
+    const Vector3D muzzle = MuzzlePoint(unit, placement->m_world_pos, heading, m_boss ? 1.0f : kMuzzleDivisor);
 
     if (!m_boss) {
         FireProjectileKinds(FirstChildNamed(unit, ProjectileChildName(m_selected_first_weapon)), muzzle, heading);

@@ -69,8 +69,9 @@ void SwitchDeathFields(GameController* controller, bool on) {
 bool FadeInChildren(GameObject* parent, const char* name, float dt) {
     bool done = true;
     for (GameObject* child : parent->m_children) {
-        if (child->m_name != name || !child->HasComponent<Render>()) continue;
-        std::vector<float>& colour = child->GetComponent<Render>()->m_colour;
+        Render* render = child->m_name == name ? child->FindComponent<Render>() : nullptr;
+        if (!render) continue;
+        std::vector<float>& colour = render->m_colour;
         if (colour.size() < 4) continue;
         if (colour[3] >= 1.0f) {
             colour[3] = 1.0f;
@@ -82,11 +83,11 @@ bool FadeInChildren(GameObject* parent, const char* name, float dt) {
     return done;
 }
 
-// Starts one death explosion: switched on, looping, its sound requested
-// unless it is playing already.
-void StartExplosion(GameObject* explosion) {
+// Starts one death explosion (state is its StateC): switched on, looping,
+// its sound requested unless it is playing already.
+void StartExplosion(GameObject* explosion, StateC& state) {
     explosion->SetActive(true);
-    explosion->GetComponent<StateC>()->m_state = "loop";
+    state.m_state = "loop";
     AudioSource* audio = explosion->FindComponent<AudioSource>();
     if (!audio) return;
     if (!audio->IsPlaying("unit_death.ogg")) audio->Play("unit_death.ogg");
@@ -126,19 +127,18 @@ void StepTurn(Enemy& enemy, GameController* controller, float dt) {
     // (otherwise the corpse spins on and the bodies never come to rest).
     if (enemy.m_health <= 0) {
         enemy.m_turning = false;
-        if (unit->HasComponent<RigidBody>()) {
-            RigidBody* body = unit->GetComponent<RigidBody>();
+        if (RigidBody* body = unit->FindComponent<RigidBody>()) {
             body->m_angular_vel = 0.0f;
             body->m_angular_accel = 0.0f;
         }
         return;
     }
-    if (!unit->HasComponent<Transform>()) {
+    Transform* transform = unit->FindComponent<Transform>();
+    if (!transform) {
         enemy.m_turning = false;
         return;
     }
 
-    Transform* transform = unit->GetComponent<Transform>();
     float rotation = transform->m_local_rotate;
     if (enemy.m_aim_angle >= 0.0f && enemy.m_aim_angle <= kAimWrapLimit) enemy.m_aim_angle -= kFullTurn;
 
@@ -147,20 +147,20 @@ void StepTurn(Enemy& enemy, GameController* controller, float dt) {
     // otherwise jump it for ever.
     float speed = enemy.m_boss ? kBossTurnSpeed : kTurnSpeed;
     float gap = std::fabs(rotation - enemy.m_aim_angle);
-    bool has_body = unit->HasComponent<RigidBody>();
-    if (gap <= kTurnTolerance || gap <= speed * dt || !has_body) {
+    RigidBody* body = unit->FindComponent<RigidBody>();
+    if (gap <= kTurnTolerance || gap <= speed * dt || !body) {
         enemy.m_turning = false;
-        if (has_body) {
-            unit->GetComponent<RigidBody>()->m_angular_vel = 0.0f;
-            unit->GetComponent<RigidBody>()->m_angular_accel = 0.0f;
+        if (body) {
+            body->m_angular_vel = 0.0f;
+            body->m_angular_accel = 0.0f;
         }
         transform->m_local_rotate = enemy.m_aim_angle;
         return;
     }
 
-    unit->GetComponent<RigidBody>()->m_angular_vel = rotation > enemy.m_aim_angle ? -speed : speed;
-    if (controller != nullptr && controller->m_owner != nullptr && controller->m_owner->HasComponent<AudioSource>())
-        controller->m_owner->GetComponent<AudioSource>()->Play("tank_move.ogg");
+    body->m_angular_vel = rotation > enemy.m_aim_angle ? -speed : speed;
+    if (controller != nullptr && controller->m_owner != nullptr)
+        if (AudioSource* audio = controller->m_owner->FindComponent<AudioSource>()) audio->Play("tank_move.ogg");
 }
 
 // One step of the boss's death sequence; the boss is dead the step after
@@ -196,9 +196,10 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
         // Explosion n starts once 0.3 n seconds have passed.
         for (GameObject* child : children) {
             int n = DeathExplosionNumber(child->m_name);
-            if (n < 0 || !child->HasComponent<StateC>()) continue;
-            if (child->GetComponent<StateC>()->m_state == "loop") continue;
-            if (n == 0 || enemy.m_death_timer >= kExplosionInterval * static_cast<float>(n)) StartExplosion(child);
+            StateC* state = n < 0 ? nullptr : child->FindComponent<StateC>();
+            if (!state || state->m_state == "loop") continue;
+            if (n == 0 || enemy.m_death_timer >= kExplosionInterval * static_cast<float>(n))
+                StartExplosion(child, *state);
         }
     }
 
@@ -219,8 +220,8 @@ void StepBossDeath(Enemy& enemy, GameController* controller, float dt) {
         const std::string& name = child->m_name;
         if (name == kShieldPhase1 || name == kShieldPhase2 || name == "ui_selected") SetRenderVisible(child, false);
         if (Font* font = child->FindComponent<Font>()) font->m_text.clear();
-        if (name == "ui_hp_frame_filled" && child->HasComponent<Transform>())
-            child->GetComponent<Transform>()->m_local_scale.x = 0.0f;
+        if (name == "ui_hp_frame_filled")
+            if (Transform* bar = child->FindComponent<Transform>()) bar->m_local_scale.x = 0.0f;
         if (name == "ui_hp_frame" || name == "ui_hp_frame_empty") ScaleLocalTransform(child, 1.0f / kDeathFrameShrink);
     }
 }

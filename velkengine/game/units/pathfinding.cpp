@@ -215,10 +215,11 @@ void Pathfinding::FindPath() {
     if (!m_active) return;
     PathGrid& grid = PathGrid::Instance();
     if (!grid.m_ready || grid.m_nodes.empty()) return;
-    GameObject* target = Target();
-    if (!target || !m_owner || !m_owner->HasComponent<Transform>() || !target->HasComponent<Transform>()) return;
-    const Vector3D from = m_owner->GetComponent<Transform>()->m_world_pos;
-    const Vector3D to = target->GetComponent<Transform>()->m_world_pos;
+    const Transform* from_placement = FindComponent<Transform>(m_owner);
+    const Transform* to_placement = FindComponent<Transform>(Target());
+    if (!from_placement || !to_placement) return;
+    const Vector3D from = from_placement->m_world_pos;
+    const Vector3D to = to_placement->m_world_pos;
     if (!InsideWorld(from) || !InsideWorld(to)) return;
 
     // Reset every node.
@@ -284,10 +285,11 @@ void Pathfinding::FindPath() {
 }
 
 void Pathfinding::DrawPath() const {
-    if (m_path_points.size() < 2 || !m_owner || !m_owner->HasComponent<Transform>()) return;
+    const Transform* placement = FindComponent<Transform>(m_owner);
+    if (m_path_points.size() < 2 || !placement) return;
     // The lines are built first: the broadcasts then read nothing of this component.
     std::vector<DebugLine> lines;
-    lines.push_back(WhiteLine(m_owner->GetComponent<Transform>()->m_world_pos, m_path_points.front()));
+    lines.push_back(WhiteLine(placement->m_world_pos, m_path_points.front()));
     for (std::size_t i = 0; i + 1 < m_path_points.size(); ++i) {
         Vector3D a = m_path_points[i], b = m_path_points[i + 1];
         a.z = 2.0f;
@@ -327,10 +329,11 @@ void Pathfinding::Update(float dt) {
         m_reached = true;
         return;
     }
-    if (!m_owner || !m_owner->HasComponent<Transform>()) return;
+    const Transform* placement = FindComponent<Transform>(m_owner);
+    if (!placement) return;
 
     const Vector3D point = m_path_points[std::min<std::size_t>(m_path_index, m_path_points.size() - 1)];
-    const Vector3D position = m_owner->GetComponent<Transform>()->m_world_pos;
+    const Vector3D position = placement->m_world_pos;
     if (Distance(position, point) < m_snappingDist) {
         if (static_cast<std::size_t>(m_path_index) + 1 < m_path_points.size()) {
             m_path_index += 1;

@@ -21,7 +21,9 @@ constexpr float kAimOffset = 90.0f;
 }  // namespace
 
 void Player::AimAt(const Vector3D& target) {
-    Transform& t = *m_owner->GetComponent<Transform>();
+    Transform* placement = AimingPlacement(*m_owner);
+    if (!placement) return;
+    Transform& t = *placement;
     const float angle =
         std::atan2(target.y - t.m_local_pos.y, target.x - t.m_local_pos.x) * kDegreesPerRadian - kAimOffset;
     t.m_local_rotate = angle;
@@ -35,9 +37,11 @@ void Player::AimAt(const Vector3D& target) {
 //   4. Muzzle flash and firing sound.
 void Player::Fire(const Vector3D& target) {
     GameObject* unit = m_owner;
-    const Vector3D origin = unit->GetComponent<Transform>()->m_world_pos;
+    const Transform* placement = AimingPlacement(*unit);
+    if (!placement) return;
+    const Vector3D origin = placement->m_world_pos;
     const Vector3D direction = Normalize(MakeVector3D(target.x - origin.x, target.y - origin.y, 0.0f));
-    const Vector3D muzzle = MuzzlePoint(unit, direction, kMuzzleDivisor);
+    const Vector3D muzzle = MuzzlePoint(unit, origin, direction, kMuzzleDivisor);
 
     GameObject* projectile = FirstChildNamed(unit, ProjectileChildName(m_selected_first_weapon));
     if (FireProjectileKinds(projectile, muzzle, direction)) m_pierce_fired = true;

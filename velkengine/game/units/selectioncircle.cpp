@@ -22,10 +22,11 @@ GameObject* FindSelectionCircle(GameObject* unit, std::string_view name) {
 }
 
 bool SelectionCircleGrowing(GameObject* unit) {
-    for (GameObject* child : unit->m_children)
-        if (IsUIElementNamed(child, kSelectionCircle) && child->HasComponent<Transform>() &&
-            child->GetComponent<Transform>()->m_local_scale.x > kCircleSettledScale)
-            return true;
+    for (GameObject* child : unit->m_children) {
+        if (!IsUIElementNamed(child, kSelectionCircle)) continue;
+        const Transform* t = child->FindComponent<Transform>();
+        if (t && t->m_local_scale.x > kCircleSettledScale) return true;
+    }
     return false;
 }
 

@@ -21,20 +21,21 @@ void StartUnitSpawn(GameObject* unit) {
 void MeasureUnitChildren(GameObject* unit, float& bar_full_width, float& bar_full_scale, float& bar_left) {
     for (GameObject* child : unit->m_children) {
         if (child->m_name == "ui_hp_frame_filled") {
-            if (!child->HasComponent<Transform>()) {
+            const Transform* bar = child->FindComponent<Transform>();
+            if (!bar) {
                 std::printf("Unit \"%s\": its health bar has no Transform\n", unit->m_name.c_str());
                 continue;
             }
-            const Transform* bar = child->GetComponent<Transform>();
             bar_full_width = bar->m_world_scale.x;
             bar_full_scale = bar->m_local_scale.x;
             bar_left = bar->m_local_pos.x - bar->m_world_scale.x / 2.0f;
         } else if (child->m_name == kUnitDamaged) {
-            if (!child->HasComponent<ParticleSystemC>()) {
+            ParticleSystemC* smoke = child->FindComponent<ParticleSystemC>();
+            if (!smoke) {
                 std::printf("Unit \"%s\": its damage smoke has no ParticleSystemC\n", unit->m_name.c_str());
                 continue;
             }
-            child->GetComponent<ParticleSystemC>()->m_playing = false;
+            smoke->m_playing = false;
         }
     }
 }

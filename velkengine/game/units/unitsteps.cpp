@@ -128,8 +128,8 @@ void RunUnitDeath(GameObject* unit) {
         const std::string& name = child->m_name;
         if (IsBarrel(name) || name == "ui_selected") SetRenderVisible(child, false);
         if (Font* font = child->FindComponent<Font>()) font->m_text.clear();
-        if (name == "ui_hp_frame_filled" && child->HasComponent<Transform>())
-            child->GetComponent<Transform>()->m_local_scale.x = 0.0f;
+        if (name == "ui_hp_frame_filled")
+            if (Transform* bar = child->FindComponent<Transform>()) bar->m_local_scale.x = 0.0f;
         if (name == "ui_hp_frame" || name == "ui_hp_frame_empty") ScaleLocalTransform(child, 1.0f / kDeathFrameShrink);
     }
 }
@@ -146,28 +146,28 @@ void UpdateLivingUnit(GameObject* unit, std::int32_t health, std::int32_t max_he
                       const HealthBarMeasures& bar) {
     // Idle twitch: one play of the "once" frames now and then while idle.
     int r = VelkEngine::rand();
-    if ((r % kTwitchRange) % kTwitchPeriod == 0 && unit->HasComponent<StateC>()) {
-        StateC* state = unit->GetComponent<StateC>();
+    StateC* state = unit->FindComponent<StateC>();
+    if ((r % kTwitchRange) % kTwitchPeriod == 0 && state) {
         if (state->m_state == "default") {
             state->m_state = "once";
             SetRenderVisible(unit, true);
         }
     }
 
-    bool hurt = unit->HasComponent<StateC>() && health < max_health;
+    bool hurt = state && health < max_health;
     for (GameObject* child : unit->m_children) {
         // Smoke while hurt, started again every step.
-        if (hurt && child->HasComponent<ParticleSystemC>()) {
-            ParticleSystemC* smoke = child->GetComponent<ParticleSystemC>();
+        ParticleSystemC* smoke = hurt ? child->FindComponent<ParticleSystemC>() : nullptr;
+        if (smoke) {
             smoke->m_active = true;
             smoke->Play();
         }
-        if (child->m_name == "hp_font" && child->HasComponent<Font>())
-            child->GetComponent<Font>()->m_text = std::to_string(health);
+        if (child->m_name == "hp_font")
+            if (Font* font = child->FindComponent<Font>()) font->m_text = std::to_string(health);
         // The filled bar shrinks toward the left edge measured at Init.
-        if (child->m_name == "ui_hp_frame_filled" && child->HasComponent<Transform>()) {
+        Transform* t = child->m_name == "ui_hp_frame_filled" ? child->FindComponent<Transform>() : nullptr;
+        if (t) {
             float f = HealthBarFraction(health, max_health);
-            Transform* t = child->GetComponent<Transform>();
             t->m_world_scale.x = f * bar.full_width;
             t->m_local_scale.x = f * bar.full_scale;
             t->m_local_pos.x = bar.left + (f * bar.full_width) * 0.5f;

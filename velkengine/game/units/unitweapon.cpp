@@ -6,7 +6,9 @@
 #include "core/gameobj.h"
 #include "core/scratchlist.h"
 #include "game/objectnames.h"
+#include "game/objectreports.h"
 #include "game/projectiles/projectiles.h"
+#include "game/units/player.h"
 #include "graphics/rendercomponents.h"
 #include "physics/transform.h"
 
@@ -39,9 +41,19 @@ void LabelKind(GameObject* projectile, const char* texture, float x, float y, st
     out_scale[1] = y;
 }
 
-// A "WeaponText" child with the Render and Transform the label needs.
-bool IsLabel(GameObject* child) {
-    return child->m_name == kWeaponText && child->HasComponent<Render>() && child->HasComponent<Transform>();
+// The parts of a "WeaponText" child that the label needs.
+struct LabelParts {
+    GameObject* object = nullptr;
+    Render* render = nullptr;
+    Transform* transform = nullptr;
+};
+
+// child as a label; false when it is none (another name, or no Render or
+// Transform).
+bool AsLabel(GameObject* child, LabelParts& label) {
+    if (child->m_name != kWeaponText) return false;
+    label = {child, child->FindComponent<Render>(), child->FindComponent<Transform>()};
+    return label.render && label.transform;
 }
 
 }  // namespace
@@ -56,8 +68,15 @@ const char* ProjectileChildName(bool first_weapon) {
     return first_weapon ? kWeapon0Projectile : kWeapon1Projectile;
 }
 
-Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor) {
-    const Vector3D origin = unit->GetComponent<Transform>()->m_world_pos;
+Transform* AimingPlacement(GameObject& unit) {
+    Transform* t = unit.FindComponent<Transform>();
+    if (!t)
+        ReportObject(unit, unit.HasComponent<Player>() ? "has a Player but no Transform: it cannot aim or fire"
+                                                       : "has an Enemy but no Transform: it cannot aim or fire");
+    return t;
+}
+
+Vector3D MuzzlePoint(GameObject* unit, const Vector3D& origin, const Vector3D& direction, float divisor) {
     for (GameObject* child : unit->m_children) {
         if (child->m_name != kWeapon0Barrel && child->m_name != kWeapon1Barrel) continue;
         Transform* transform = child->FindComponent<Transform>();
@@ -101,36 +120,35 @@ void PickWeaponLabel(GameObject* projectile, std::string& texture, float (&scale
 
 void ShowWeaponLabel(GameObject* unit, const std::string& texture, const float (&scale)[2]) {
     ScratchList<GameObject*> children(unit->m_children);
+    LabelParts label;
     for (GameObject* child : children) {
-        if (!IsLabel(child)) continue;
+        if (!AsLabel(child, label)) continue;
         child->SetActive(true);
-        Render& render = *child->GetComponent<Render>();
-        render.m_tex = texture;
-        render.m_colour[3] = 1.0f;
-        Transform& transform = *child->GetComponent<Transform>();
-        transform.m_local_scale = MakeVector3D(scale[0], scale[1], 1.0f);
-        transform.m_local_pos = MakeVector3D(kLabelX, 0.0f, 0.0f);
+        label.render->m_tex = texture;
+        label.render->m_colour[3] = 1.0f;
+        label.transform->m_local_scale = MakeVector3D(scale[0], scale[1], 1.0f);
+        label.transform->m_local_pos = MakeVector3D(kLabelX, 0.0f, 0.0f);
     }
 }
 
 bool AdvanceWeaponLabel(GameObject* unit, float& timer, float dt) {
     timer += dt;
     ScratchList<GameObject*> children(unit->m_children);
+    LabelParts label;
     if (timer < kLabelTime) {
         for (GameObject* child : children) {
-            if (!IsLabel(child)) continue;
-            Render& render = *child->GetComponent<Render>();
-            if (render.m_colour[3] > 0.0f)
-                render.m_colour[3] -= dt * kLabelFade;
+            if (!AsLabel(child, label)) continue;
+            if (label.render->m_colour[3] > 0.0f)
+                label.render->m_colour[3] -= dt * kLabelFade;
             else
                 child->SetActive(false);
-            child->GetComponent<Transform>()->m_local_pos.y += kLabelRise;
+            label.transform->m_local_pos.y += kLabelRise;
         }
         return true;
     }
     for (GameObject* child : children) {
-        if (!IsLabel(child)) continue;
-        child->GetComponent<Render>()->m_colour[3] = 0.0f;
+        if (!AsLabel(child, label)) continue;
+        label.render->m_colour[3] = 0.0f;
         child->SetActive(false);
     }
     timer = 0.0f;

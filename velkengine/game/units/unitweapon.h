@@ -15,6 +15,7 @@
 namespace VelkEngine {
 
 class GameObject;
+class Transform;
 
 // The first child of unit named name, or null.
 GameObject* FirstChildNamed(GameObject* unit, std::string_view name);
@@ -22,11 +23,15 @@ GameObject* FirstChildNamed(GameObject* unit, std::string_view name);
 // The projectile child name of weapon 0 (first) or weapon 1.
 const char* ProjectileChildName(bool first_weapon);
 
-// The muzzle of a shot from unit along direction: the unit's world position
-// moved along direction by the world height of its first barrel child (either
-// weapon's) divided by divisor; the unit's world position itself when it has
-// no barrel child.
-Vector3D MuzzlePoint(GameObject* unit, const Vector3D& direction, float divisor);
+// The Transform a unit aims and fires with; null when it has none (reported
+// once: the unit then neither aims nor fires).
+Transform* AimingPlacement(GameObject& unit);
+
+// The muzzle of a shot from unit along direction: origin (the unit's world
+// position) moved along direction by the world height of its first barrel
+// child (either weapon's) divided by divisor; origin itself when it has no
+// barrel child or the barrel no Transform.
+Vector3D MuzzlePoint(GameObject* unit, const Vector3D& origin, const Vector3D& direction, float divisor);
 // The divisor of a player's and of an ordinary enemy's muzzle distance.
 constexpr float kMuzzleDivisor = 1.2f;
 

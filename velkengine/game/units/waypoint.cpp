@@ -76,7 +76,10 @@ void Waypoint::DrawPath() const {
 //   otherwise push toward the point;
 // - at the last point, walk the path back from its end.
 void Waypoint::Move(float dt) {
-    if (!m_active || !m_owner || !m_owner->HasComponent<Transform>() || !m_owner->HasComponent<RigidBody>()) return;
+    if (!m_active || !m_owner) return;
+    Transform* transform = m_owner->FindComponent<Transform>();
+    RigidBody* body = m_owner->FindComponent<RigidBody>();
+    if (!transform || !body) return;
     if (m_path.empty()) {
         m_reached = true;
         return;
@@ -87,8 +90,6 @@ void Waypoint::Move(float dt) {
     // An index from the file past the last leg starts the patrol again at 0.
     if (static_cast<std::size_t>(m_lastIndex) + 1 >= count) m_lastIndex = 0;
 
-    Transform* transform = m_owner->GetComponent<Transform>();
-    RigidBody* body = m_owner->GetComponent<RigidBody>();
     const Vector3D target = m_path[m_lastIndex + 1];
     const Vector3D position = transform->m_world_pos;
 

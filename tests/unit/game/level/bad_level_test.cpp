@@ -1,26 +1,87 @@
 // Bad data along a level's chain of files (level, objects, map, grid, tiles)
 // is reported and the level plays on: grids of absurd sizes, tiles placed
 // beyond the integer range, a map that names the level's own objects file as
-// its tiles, a missing tiles file, and tiles without a Transform.
+// its tiles, a missing tiles file, and tiles or level objects without a
+// Transform.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/files.h"
+#include "core/message.h"
 #include "editor/levelsaving.h"
 #include "game/level/gamecontroller.h"
 #include "game/level/tilegrid.h"
 #include "gamefixture.h"
 #include "physics/transform.h"
+#include "platform/platformwindow.h"
 #include "testsupport.h"
 
 namespace VelkTest {
 namespace {
 
 using namespace VelkEngine;
+
+// Which objects of an objects file lose their Transform.
+using ObjectPick = bool (*)(const rapidjson::Value& object);
+
+// True when the object record lists component.
+bool Lists(const rapidjson::Value& object, const char* component) {
+    if (!object.HasMember("components") || !object["components"].IsArray()) return false;
+    for (const rapidjson::Value& name : object["components"].GetArray())
+        if (name.IsString() && std::strcmp(name.GetString(), component) == 0) return true;
+    return false;
+}
+
+// True when the record's name or one of its components starts with prefix.
+bool NamedOrListing(const rapidjson::Value& object, const char* prefix) {
+    auto starts = [prefix](const rapidjson::Value& text) {
+        return text.IsString() && std::strncmp(text.GetString(), prefix, std::strlen(prefix)) == 0;
+    };
+    if (object.HasMember("name") && starts(object["name"])) return true;
+    if (!object.HasMember("components") || !object["components"].IsArray()) return false;
+    const auto names = object["components"].GetArray();
+    return std::any_of(names.begin(), names.end(), starts);
+}
+
+// Takes "Transform" out of the components list of every record (children
+// included) that pick chooses; the Transform members stay, unread.
+void StripTransforms(rapidjson::Value& records, ObjectPick pick) {
+    if (!records.IsArray()) return;
+    for (rapidjson::Value& object : records.GetArray()) {
+        if (!object.IsObject()) continue;
+        if (pick(object) && object.HasMember("components") && object["components"].IsArray()) {
+            rapidjson::Value& names = object["components"];
+            for (auto name = names.Begin(); name != names.End();)
+                name = name->IsString() && std::strcmp(name->GetString(), "Transform") == 0 ? names.Erase(name)
+                                                                                              : name + 1;
+        }
+        if (object.HasMember("Childs")) StripTransforms(object["Childs"], pick);
+    }
+}
+
+// The objects file text without the Transforms of the records pick chooses.
+std::string WithoutTransforms(const std::string& text, ObjectPick pick) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    EXPECT_FALSE(document.HasParseError());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("GameObjFactory")) return text;
+    StripTransforms(document["GameObjFactory"], pick);
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    document.Accept(writer);
+    return out.GetString();
+}
+
+bool EveryObject(const rapidjson::Value&) { return true; }
 
 std::string Grid(long long width, long long height, long long tile_size) {
     return R"({"Width": )" + std::to_string(width) + R"(, "Height": )" + std::to_string(height) +
@@ -138,16 +199,8 @@ TEST_F(BadLevelTest, MissingTilesFileIsReported) {
 // tiles match no cell and the level plays its turns.
 TEST_F(BadLevelTest, ShippedLevelWithTilesWithoutTransformsRunsOn) {
     ASSERT_NO_FATAL_FAILURE(UseShippedContent());
-    auto without_transforms = [](std::string text) {
-        // Taken out of every components list (each on one line); the members stay, unread.
-        for (const std::string listed : {"\"Transform\", ", ", \"Transform\"", "[\"Transform\"]"}) {
-            for (std::size_t at = text.find(listed); at != std::string::npos; at = text.find(listed, at))
-                text.replace(at, listed.size(), listed[0] == '[' ? "[]" : "");
-        }
-        return text;
-    };
     const std::string tiles = dir + "/Level Editor/Levels/Level01/Map/tiles.json";
-    WriteFile(tiles, without_transforms(ReadFile(tiles)));
+    WriteFile(tiles, WithoutTransforms(ReadFile(tiles), EveryObject));
     LoadLevel(ReadFile(dir + "/Level Editor/Levels/Level01/Entity/Units.json"));
     Step(240);
     ASSERT_NE(Controller(), nullptr);
@@ -155,6 +208,82 @@ TEST_F(BadLevelTest, ShippedLevelWithTilesWithoutTransformsRunsOn) {
     EXPECT_EQ(Count("tile_collider"), 0);
     EXPECT_NE(Output().find("Player Turn Begin"), std::string::npos);
 }
+
+// A shipped level whose objects file lacks the Transforms of some objects,
+// played with what a player sends for 600 steps: the level runs on into the
+// player's turn and takes the player's shots, and a unit that cannot aim or
+// fire is reported once by name.
+struct StrippedLevel {
+    const char* name;  // the case's name: the level and what lost its Transform
+    const char* level;
+    ObjectPick pick;
+    const char* report;  // a line printed exactly once, or null
+};
+
+void PrintTo(const StrippedLevel& c, std::ostream* out) { *out << c.name; }
+
+class StrippedLevelTest : public GameFixture, public ::testing::WithParamInterface<StrippedLevel> {
+protected:
+    // One round of input every 60 steps while the game would take it: aim at a
+    // point that moves, drive right, switch weapon, put the unit back, drive,
+    // fire (press, release), end the unit's action; every fifth round pauses
+    // and resumes.
+    void PlayRound(int round) {
+        const float x = static_cast<float>((round * 170) % 900 - 450);
+        const Vector3D aim = MakeVector3D(x, 200.0f - x / 3.0f, 1.0f);
+        for (int i = 0; i < 60; ++i) {
+            SetMouseWorld(aim);
+            if (i >= 5 && i < 12) Queue<PlayerDirectionKey>(3u, i < 11);
+            if (i == 14) Queue<KeyUp>(Platform::KEY_Q);
+            if (i == 18) Queue<KeyUp>(Platform::KEY_R);
+            if (i >= 20 && i < 24) Queue<PlayerDirectionKey>(0u, i < 23);
+            if (i == 30) Queue<MouseButton>(0u, true, aim);
+            if (i == 31) Queue<MouseButton>(0u, false, aim);
+            if (i == 45) Queue<KeyUp>(Platform::KEY_F);
+            if (round % 5 == 4 && (i == 50 || i == 55)) Queue<KeyUp>(Platform::KEY_ESCAPE);
+            Step();
+        }
+    }
+};
+
+bool Units(const rapidjson::Value& object) { return Lists(object, "Player") || Lists(object, "Enemy"); }
+// Barrels, shots (the boss's too) and the weapon label.
+bool Weapons(const rapidjson::Value& object) {
+    return NamedOrListing(object, "Weapon") || NamedOrListing(object, "Projectile");
+}
+bool HudElements(const rapidjson::Value& object) { return Lists(object, "UIElement") || Lists(object, "Button"); }
+
+const StrippedLevel kStrippedLevels[] = {
+    {"Level01_EveryObject", "Level01", EveryObject, nullptr},
+    {"Level02_EveryObject", "Level02", EveryObject, nullptr},
+    {"Level03_EveryObject", "Level03", EveryObject, nullptr},
+    {"Level04_EveryObject", "Level04", EveryObject, nullptr},
+    {"Level01_Units", "Level01", Units, "Object \"Player1\" has a Player but no Transform: it cannot aim or fire"},
+    {"Level04_Units", "Level04", Units, "Object \"Boss\" has an Enemy but no Transform: it cannot aim or fire"},
+    {"Level01_Weapons", "Level01", Weapons, nullptr},
+    {"Level04_Weapons", "Level04", Weapons, nullptr},
+    {"Level01_HudElements", "Level01", HudElements, nullptr},
+    {"Level04_HudElements", "Level04", HudElements, nullptr},
+};
+
+TEST_P(StrippedLevelTest, PlaysOn) {
+    const StrippedLevel& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    const std::string objects = dir + "/Level Editor/Levels/" + c.level + "/Entity/Units.json";
+    LoadLevel(WithoutTransforms(ReadFile(objects), c.pick));
+    for (int round = 0; round < 10; ++round) PlayRound(round);
+    ASSERT_NE(Controller(), nullptr);
+    const std::string out = Output();
+    EXPECT_NE(out.find("Player Turn Begin"), std::string::npos) << out.substr(0, 2000);
+    EXPECT_NE(out.find("Player Shoot"), std::string::npos) << out.substr(0, 2000);
+    if (!c.report) return;
+    const std::size_t first = out.find(c.report);
+    EXPECT_NE(first, std::string::npos) << out.substr(0, 2000);
+    EXPECT_EQ(out.find(c.report, first + 1), std::string::npos) << "reported once";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, StrippedLevelTest, ::testing::ValuesIn(kStrippedLevels),
+                         [](const ::testing::TestParamInfo<StrippedLevel>& info) { return info.param.name; });
 
 TEST_F(BadLevelTest, EditorRefusesToSaveAGridOutOfRange) {
     const LevelEditorSettings saved = g_level_editor;
