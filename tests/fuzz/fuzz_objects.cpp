@@ -14,8 +14,8 @@
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
 #include "core/objectsfile.h"
+#include "fuzzobjects.h"
 #include "graphics/rendercomponents.h"
-#include "graphics/rendersystem.h"
 #include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
 
@@ -39,12 +39,7 @@ struct World {
         GameObjFactory::RegisterComponent<Render>("Render");
         GameObjFactory::RegisterComponent<Animation>("Animation");
         GameObjFactory::RegisterComponent<Font>("Font");
-        char dir[] = "/tmp/velkfuzzXXXXXX";
-        const std::string info = std::string(mkdtemp(dir)) + "/CollisionInfo.json";
-        std::FILE* f = std::fopen(info.c_str(), "w");
-        std::fputs(R"({"str_grp": ["Default"], "int_grp": [1], "str_bm": ["Default"], "int_bm": [1]})", f);
-        std::fclose(f);
-        collider = std::make_unique<ColliderSystem>(info);
+        collider = std::make_unique<ColliderSystem>(VelkFuzz::WriteCategoryFile());
         physics->Initialize();
         collider->Initialize();
     }
@@ -54,26 +49,14 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static World* world = new World;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    rapidjson::Document doc;
-    std::string error;
-    if (!ParseJsonText(text, doc, error)) return 0;
-
-    const JsonValue* records = FindMember(doc, "GameObjFactory");
-    if (records && records->IsArray()) {
-        for (const JsonValue& record : records->GetArray()) ReadGameObject(record);
-    } else {
-        ReadGameObject(doc);
-    }
-
-    world->physics->Update(kFixedStep);
-    world->collider->Update(kFixedStep);
-    world->physics->Update(kFixedStep);
+    if (!VelkFuzz::ReadObjects(data, size)) return 0;
+    VelkFuzz::StepObjects(*world->physics, *world->collider, nullptr);
 
     JsonSerializer writer;
     writer.Open("/dev/null");
     WriteFactory(writer);
     rapidjson::Document back;
+    std::string error;
     if (!ParseJsonText(writer.Text(), back, error)) {
         std::fprintf(stderr, "written objects do not load again: %s\n", error.c_str());
         std::abort();

@@ -9,13 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 #include "core/core.h"
 #include "core/factory.h"
-#include "core/jsonunserializer.h"
 #include "core/logicsystem.h"
-#include "core/objectsfile.h"
+#include "fuzzobjects.h"
 #include "glcontext.h"
 #include "graphics/rendersystem.h"
 #include "physics/collidersystem.h"
@@ -47,12 +45,7 @@ struct Scene {
         GameObjFactory::RegisterComponent<RigidBody>("RigidBody");
         for (const LogicTypeHooks& hooks : LogicTypeRegistration::All())
             if (hooks.register_component) hooks.register_component(hooks.name);
-        char dir[] = "/tmp/velkfuzzXXXXXX";
-        const std::string info = std::string(mkdtemp(dir)) + "/CollisionInfo.json";
-        std::FILE* f = std::fopen(info.c_str(), "w");
-        std::fputs(R"({"str_grp": ["Default"], "int_grp": [1], "str_bm": ["Default"], "int_bm": [1]})", f);
-        std::fclose(f);
-        collider = std::make_unique<ColliderSystem>(info);
+        collider = std::make_unique<ColliderSystem>(VelkFuzz::WriteCategoryFile());
         render = std::make_unique<RenderSystem>();
         physics->Initialize();
         collider->Initialize();
@@ -65,23 +58,8 @@ struct Scene {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Scene* scene = new Scene;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    rapidjson::Document doc;
-    std::string error;
-    if (!ParseJsonText(text, doc, error)) return 0;
-
-    const JsonValue* records = FindMember(doc, "GameObjFactory");
-    if (records && records->IsArray()) {
-        for (const JsonValue& record : records->GetArray()) ReadGameObject(record);
-    } else {
-        ReadGameObject(doc);
-    }
-
-    scene->physics->Update(kFixedStep);
-    scene->collider->Update(kFixedStep);
-    scene->render->Update(kFixedStep);
-    scene->physics->Update(kFixedStep);
-    scene->render->Update(kFixedStep);
+    if (!VelkFuzz::ReadObjects(data, size)) return 0;
+    VelkFuzz::StepObjects(*scene->physics, *scene->collider, scene->render.get());
     g_factory->DestroyAll();
     return 0;
 }
