@@ -27,19 +27,9 @@ stage="splash"
 wait_for 10 splash light 0 0 1920 1080 0.5
 at_least "$(measure splash button 0 -20 420 90)" 0.3 && fail "splash: the menu's Play button already shows"
 
-# 2. Keys skip the logos; the main menu's Play and Quit buttons appear once
-#    the title has slid into place.
-stage="main menu"
-press_space() { xdotool key --window "$wid" space; }
-point 800 -500  # the pointer away from every button
-wait_for 20 menu button 0 -420 420 90 0.5 press_space
-wait_for 5 menu button 0 -20 420 90 0.5
-
-# 3. Play: the level select with its level buttons; the main buttons are gone.
-stage="level select"
-click 0 -20
-point 800 -500
-wait_for 5 levels button -450 230 500 108 0.4
+# 2-3. Keys skip the logos to the main menu; Play opens the level select,
+#      whose level buttons show and the main buttons are gone.
+open_level_select
 at_least "$(measure levels button 0 -420 420 90)" 0.3 && fail "level select: the Quit button still shows"
 
 # 4. Level01: the level is on the screen and its first player turn begins.

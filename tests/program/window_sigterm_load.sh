@@ -45,15 +45,7 @@ PY
 start_game
 
 # 1. Splash, main menu, level select, as a player goes.
-stage="main menu"
-press_space() { xdotool key --window "$wid" space; }
-point 800 -500
-wait_for 20 menu button 0 -420 420 90 0.5 press_space
-wait_for 5 menu button 0 -20 420 90 0.5
-stage="level select"
-click 0 -20
-point 800 -500
-wait_for 5 levels button -450 230 500 108 0.4
+open_level_select
 
 # 2. Level01 chosen: its load begins. The grid's rows of zeros on the output
 #    say the grid has been read; the tiles and their collision follow.

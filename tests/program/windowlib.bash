@@ -2,7 +2,8 @@
 # with xdotool and check screenshots by pixel measures (shotcheck.py).
 # Sourced by a test script after it has set game, data and here; gives
 # fail, shot, measure, at_least, px, py, point, click, alive, wait_for,
-# wait_line and start_game, which starts the game and finds its window.
+# wait_line, start_game, which starts the game and finds its window, and
+# open_level_select, which goes from the splash screen to the level select.
 title=Velk          # "title" of Resources/Archetypes/WinInit.json
 win_w=1280 win_h=720  # its "winwidth" and "winheight"
 
@@ -89,4 +90,20 @@ start_game() {
         sleep 0.1
     done
     [[ -n $wid ]] || fail "no window titled $title"
+}
+
+# From the splash screen to the level select, as a player goes: keys skip the
+# logos until the main menu's Play and Quit buttons show (once the title has
+# slid into place; screenshot "menu"), then Play opens the level select with
+# its level buttons (screenshot "levels").
+open_level_select() {
+    stage="main menu"
+    press_space() { xdotool key --window "$wid" space; }
+    point 800 -500  # the pointer away from every button
+    wait_for 20 menu button 0 -420 420 90 0.5 press_space
+    wait_for 5 menu button 0 -20 420 90 0.5
+    stage="level select"
+    click 0 -20
+    point 800 -500
+    wait_for 5 levels button -450 230 500 108 0.4
 }
