@@ -43,7 +43,6 @@ void LabelKind(GameObject* projectile, const char* texture, float x, float y, st
 
 // The parts of a "WeaponText" child that the label needs.
 struct LabelParts {
-    GameObject* object = nullptr;
     Render* render = nullptr;
     Transform* transform = nullptr;
 };
@@ -52,7 +51,7 @@ struct LabelParts {
 // Transform).
 bool AsLabel(GameObject* child, LabelParts& label) {
     if (child->m_name != kWeaponText) return false;
-    label = {child, child->FindComponent<Render>(), child->FindComponent<Transform>()};
+    label = {child->FindComponent<Render>(), child->FindComponent<Transform>()};
     return label.render && label.transform;
 }
 
