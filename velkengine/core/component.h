@@ -12,6 +12,7 @@
 //   // mycomp.h
 //   class MyComp : public LogicComponent {           // or GameComponentBase
 //   public:
+//       static constexpr char kTypeName[] = "MyComp"; // logic types: its one name
 //       explicit MyComp(GameObject* owner) : LogicComponent(owner) {}
 //       MyComp(const MyComp&) = default;              // used by cloning
 //       static const FieldList<MyComp>& Fields();
@@ -34,15 +35,22 @@
 //           .Stored("m_timer", &MyComp::m_timer);                   // file only
 //       return fields;
 //   }
-//   RTTR_REGISTRATION {
+//   RTTR_REGISTRATION {                               // a component
 //       VelkEngine::ReflectComponent<VelkEngine::MyComp>("MyComp").Fields(VelkEngine::MyComp::Fields());
 //   }
-//
 //   // registered with the factory by its own file, at start
 //   static FactoryRegistration s_reg([] { GameObjFactory::RegisterComponent<MyComp>("MyComp"); });
-//   // a logic type also takes a turn of the logic pass under its name (and
-//   // is listed in the order the game hands the logic system)
-//   static LogicTypeRegistration s_logic(LogicTypeHooksFor<MyComp>("MyComp"));
+//
+//   // a logic type instead takes a turn of the logic pass under its one name
+//   // kTypeName, which the order the game hands the logic system lists by
+//   // class (core/logicsystem.h), and the logic system registers those of
+//   // the order's registration list with the factory. A reflected one
+//   // registers its turn and its reflection entry at once, from that name:
+//   RTTR_REGISTRATION {
+//       VelkEngine::RegisterLogicType<VelkEngine::MyComp>().Fields(VelkEngine::MyComp::Fields());
+//   }
+//   // one the editor does not show registers its turn only:
+//   static LogicTypeRegistration s_logic(LogicTypeHooksFor<MyComp>());
 //
 //   // a system that walks every live MyComp keeps its manager:
 //   m_mycomps = g_factory->GetManager<MyComp>();      // in Initialize

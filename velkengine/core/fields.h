@@ -35,10 +35,14 @@
 // in that order and the editor shows the properties in that order. Where the
 // editor's order differs from the file's, a member may have one Stored and one
 // Reflected entry, each at its place. Names, keys and labels must be string
-// literals (the reflection library keeps names by view).
+// literals (the reflection library keeps names by view). Keys and reflected
+// names are non-empty, and no two stored entries share a key nor two
+// reflected entries a name (a file would hold the key twice, the editor the
+// property twice); debug builds check this as each entry is added.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,6 +51,7 @@
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
 #include "core/mathlib.h"
+#include "core/velkassert.h"
 
 namespace VelkEngine {
 
@@ -142,7 +147,7 @@ public:
     template <typename V>
     FieldList& Accessor(const char* key, V (T::*getter)() const, void (T::*setter)(V), const char* typeinfo,
                         const char* label) {
-        Entry e{key, nullptr, nullptr, nullptr};
+        Entry e{key, nullptr, nullptr, nullptr, key};
         e.read = [key, getter, setter](const JsonValue& v, T& o) {
             V value = (o.*getter)();
             ReadField(v, key, value);
@@ -152,14 +157,14 @@ public:
         e.reflect = [key, getter, setter, typeinfo, label](ReflectedClass<T>& r) {
             r.Field(key, getter, setter, typeinfo, label);
         };
-        m_entries.push_back(std::move(e));
+        Append(std::move(e));
         return *this;
     }
     // A stored field whose file form needs its own reader and writer (either
     // may be empty); it is not reflected (list the member with Reflected
     // where the editor shows it).
     FieldList& Custom(const char* key, Reader read, Writer write) {
-        m_entries.push_back(Entry{key, std::move(read), std::move(write), nullptr});
+        Append(Entry{key, std::move(read), std::move(write), nullptr, nullptr});
         return *this;
     }
     // A step run once every field has been read, for state derived from the
@@ -192,22 +197,48 @@ public:
     std::vector<std::string> StoredKeys() const {
         std::vector<std::string> keys;
         for (const Entry& e : m_entries)
-            if (e.write || e.read) keys.emplace_back(e.key);
+            if (e.IsStored()) keys.emplace_back(e.key);
         return keys;
     }
 
 private:
     struct Entry {
-        const char* key;
+        const char* key;  // the JSON key (the property name of a reflected-only entry)
         Reader read;
         Writer write;
         Reflector reflect;
+        const char* property;  // the reflected name, or null when not reflected
+        bool IsStored() const { return read || write; }
     };
+
+    // Files e at the end of the list, its names checked first (CheckName).
+    void Append(Entry e) {
+        CheckName(e.IsStored() ? e.key : nullptr, true);
+        CheckName(e.property, false);
+        m_entries.push_back(std::move(e));
+    }
+    // Debug builds stop unless name (when given) is non-empty and not yet a
+    // stored key of the list (stored) or a reflected name (not stored).
+    void CheckName(const char* name, bool stored) const {
+        (void)stored;
+        if (!name) return;
+        VELK_DEBUG_ASSERT(*name != '\0', "a field list has an empty name");
+        VELK_DEBUG_ASSERT(!Taken(name, stored), std::string("a field list ") + (stored ? "stores" : "reflects") +
+                                                    " \"" + name + "\" twice");
+    }
+    // Whether an entry already has name as its stored key (stored) or as its reflected name.
+    bool Taken(const char* name, bool stored) const {
+        for (const Entry& e : m_entries) {
+            const char* other = stored ? (e.IsStored() ? e.key : nullptr) : e.property;
+            if (other && std::strcmp(other, name) == 0) return true;
+        }
+        return false;
+    }
 
     template <typename M>
     FieldList& Add(const char* key, M T::*member, const char* property, const char* typeinfo, const char* label,
                    bool inspect, bool stored, bool reflected) {
-        Entry e{key, nullptr, nullptr, nullptr};
+        Entry e{key, nullptr, nullptr, nullptr, reflected ? property : nullptr};
         if (stored) {
             e.read = [key, member](const JsonValue& v, T& o) { ReadField(v, key, o.*member); };
             e.write = [key, member](JsonSerializer& s, const T& o) { WriteField(s, key, o.*member); };
@@ -216,7 +247,7 @@ private:
             e.reflect = [property, member, typeinfo, label, inspect](ReflectedClass<T>& r) {
                 r.Field(property, member, typeinfo, label, inspect);
             };
-        m_entries.push_back(std::move(e));
+        Append(std::move(e));
         return *this;
     }
 

@@ -7,16 +7,25 @@
 //
 // The logic types, the states and the order of both are given by the code
 // built on the engine and join by name and id, so this system needs none of
-// their headers:
+// their headers. A logic type spells its name once, in its class, and every
+// registration and the order take it from there:
+//
+//   // camera.h: the one name of the type, which is also the name of its turn
+//   static constexpr char kTypeName[] = "Camera";
 //
 //   // camera.cpp: the Camera components get turn "Camera" (and, being in the
 //   // order's registration list, are registered with the factory by it)
-//   static LogicTypeRegistration s_logic_camera(LogicTypeHooksFor<Camera>("Camera"));
+//   static LogicTypeRegistration s_logic_camera(LogicTypeHooksFor<Camera>());
+//
+//   // a reflected logic type registers its turn and its reflection entry at
+//   // once, in its file's reflection registration
+//   RTTR_REGISTRATION { VelkEngine::RegisterLogicType<VelkEngine::Player>().Fields(...); }
 //
 //   // splashstate.cpp: the splash state is created by Initialize under id 5
 //   static GameStateRegistration s_splash(STATE_SPLASH, [] () -> State* { return new SplashState; });
 //
-//   // the game's set-up: the order of turns and states
+//   // the game's set-up: the order of turns and states, the types by class
+//   //   order.turns = LogicTypeNames<ParticleSystemC, Waypoint, ...>();
 //   static const bool s_order = (GameLogicOrder() = TheGamesOrder(), true);
 #pragma once
 
@@ -64,6 +73,18 @@ LogicTypeHooks LogicTypeHooksFor(const std::string& name) {
     return hooks;
 }
 
+// The hooks of logic type T under its one name, T::kTypeName.
+template <typename T>
+LogicTypeHooks LogicTypeHooksFor() {
+    return LogicTypeHooksFor<T>(T::kTypeName);
+}
+
+// The names of logic types Types, in the order given (for the logic order).
+template <typename... Types>
+std::vector<std::string> LogicTypeNames() {
+    return {Types::kTypeName...};
+}
+
 // Adds a logic type to those the logic system knows by name (static
 // initialisers of the types' own code; a later entry for a name replaces an
 // earlier one).
@@ -74,6 +95,17 @@ public:
     static const LogicTypeHooks* Find(const std::string& name);
     static std::vector<LogicTypeHooks>& All();
 };
+
+// The one registration of a reflected logic type T, called in its file's
+// RTTR_REGISTRATION: both its turn hooks and its reflection entry take the
+// type's one name, T::kTypeName. Files the hooks and returns the reflection
+// entry (inspect as for ReflectComponent), to which the caller adds the
+// type's fields and methods.
+template <typename T>
+ReflectedClass<T> RegisterLogicType(bool inspect = true) {
+    LogicTypeRegistration turn(LogicTypeHooksFor<T>());
+    return ReflectComponent<T>(T::kTypeName, inspect);
+}
 
 // The order of the logic system's work, handed over by the code built on the
 // engine before the system is created.

@@ -58,7 +58,7 @@ const FieldList<Camera>& Camera::Fields() {
 
 namespace {
 
-// Cameras take the turn "Camera" of the logic pass; the logic system registers them.
-const VelkEngine::LogicTypeRegistration s_logic_camera(VelkEngine::LogicTypeHooksFor<VelkEngine::Camera>("Camera"));
+// Cameras take their turn of the logic pass; the logic system registers them.
+const VelkEngine::LogicTypeRegistration s_logic_camera(VelkEngine::LogicTypeHooksFor<VelkEngine::Camera>());
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace VelkEngine {
 
 class Camera : public LogicComponent {
 public:
+    // Its one name: as a component and as a turn of the logic pass.
+    static constexpr char kTypeName[] = "Camera";
+
     // A still camera, inactive until its level's controller switches it on.
     explicit Camera(GameObject* owner);
     Camera(const Camera& other) = default;

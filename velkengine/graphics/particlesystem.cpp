@@ -27,9 +27,9 @@ namespace {
 // beside its class); emitters take the first turn of the logic pass, paused
 // passes included.
 const FactoryRegistration s_emitter_registration([] {
-    GameObjFactory::RegisterComponent<ParticleSystemC>("ParticleSystemC");
+    GameObjFactory::RegisterComponent<ParticleSystemC>(ParticleSystemC::kTypeName);
 });
-const LogicTypeRegistration s_logic_particles(LogicTypeHooksFor<ParticleSystemC>("ParticleSystemC"));
+const LogicTypeRegistration s_logic_particles(LogicTypeHooksFor<ParticleSystemC>());
 
 // Particles held by the pools of every live emitter.
 std::size_t g_pooled_particles = 0;

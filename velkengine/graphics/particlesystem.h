@@ -33,6 +33,9 @@ float UniformDraw(float a, float b);
 
 class ParticleSystemC : public LogicComponent {
 public:
+    // Its one name: as a component and as a turn of the logic pass.
+    static constexpr char kTypeName[] = "ParticleSystemC";
+
     // An emitter of owner with the default configuration; it plays at once.
     explicit ParticleSystemC(GameObject* owner);
     // Copies the configuration and the play state; the copy is unfiled,

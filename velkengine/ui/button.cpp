@@ -20,8 +20,8 @@
 namespace VelkEngine {
 namespace {
 
-// Buttons take the turn "Button" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_button(LogicTypeHooksFor<Button>("Button"));
+// Buttons take their turn of the logic pass; the logic system registers them.
+const LogicTypeRegistration s_logic_button(LogicTypeHooksFor<Button>());
 
 // The four buttons drawn on every screen, usable or not.
 bool AlwaysDrawn(const std::string& click_name) {

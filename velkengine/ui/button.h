@@ -32,6 +32,9 @@ bool InsideButtonHitRect(const Vector3D& world_pos, const Vector3D& world_scale,
 std::string LevelPreviewTexture(const std::string& click_name);
 
 struct Button : public LogicComponent {
+    // Its one name: as a component and as a turn of the logic pass.
+    static constexpr char kTypeName[] = "Button";
+
     // The constructor values: textures and click name "default", screen "ui_default".
     explicit Button(GameObject* owner) : LogicComponent(owner) {}
     Button(const Button&) = default;

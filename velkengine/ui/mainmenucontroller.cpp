@@ -17,8 +17,8 @@ namespace VelkEngine {
 
 namespace {
 
-// The menu controller takes the turn "MainMenuController"; the logic system registers it.
-const LogicTypeRegistration s_logic_menu(LogicTypeHooksFor<MainMenuController>("MainMenuController"));
+// The menu controller takes its turn; the logic system registers it.
+const LogicTypeRegistration s_logic_menu(LogicTypeHooksFor<MainMenuController>());
 
 constexpr const char* kMenuTheme = "maintheme01.ogg";
 

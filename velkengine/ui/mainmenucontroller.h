@@ -26,6 +26,9 @@ constexpr float kMenuButtonsFadeRate = 4.0f;
 
 class MainMenuController : public MenuSceneController<MainMenuController> {
 public:
+    // Its one name: as a component and as a turn of the logic pass.
+    static constexpr char kTypeName[] = "MainMenuController";
+
     // The constructor values: screen "menu_slide", no launch, level 1's path.
     explicit MainMenuController(GameObject* owner);
     MainMenuController(const MainMenuController&) = default;

@@ -4,6 +4,9 @@
 // buttons and the UI elements do the rest.
 #pragma once
 
+#include "core/logicsystem.h"
+#include "ui/button.h"
+#include "ui/mainmenucontroller.h"
 #include "ui/menuscene.h"
 
 namespace VelkEngine {
@@ -14,7 +17,7 @@ constexpr const char* kMainMenuScreenFile = "Level Editor/Levels/MainMenu/MainMe
 class MainMenuState : public MenuSceneState {
 public:
     // Messages go to every MainMenuController, then to every Button.
-    MainMenuState() : MenuSceneState(kMainMenuScreenFile, {"MainMenuController", "Button"}) {}
+    MainMenuState() : MenuSceneState(kMainMenuScreenFile, LogicTypeNames<MainMenuController, Button>()) {}
 };
 
 }  // namespace VelkEngine

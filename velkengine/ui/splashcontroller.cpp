@@ -12,8 +12,8 @@
 namespace VelkEngine {
 namespace {
 
-// The splash controller takes the turn "SplashController"; the logic system registers it.
-const LogicTypeRegistration s_logic_splash(LogicTypeHooksFor<SplashController>("SplashController"));
+// The splash controller takes its turn; the logic system registers it.
+const LogicTypeRegistration s_logic_splash(LogicTypeHooksFor<SplashController>());
 
 }  // namespace
 

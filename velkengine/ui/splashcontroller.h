@@ -12,6 +12,9 @@ namespace VelkEngine {
 
 class SplashController : public MenuSceneController<SplashController> {
 public:
+    // Its one name: as a component and as a turn of the logic pass.
+    static constexpr char kTypeName[] = "SplashController";
+
     explicit SplashController(GameObject* owner);
     SplashController(const SplashController&) = default;
 

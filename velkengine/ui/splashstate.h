@@ -4,7 +4,9 @@
 // scene's SplashController, which shows the logos and hands over to the menu.
 #pragma once
 
+#include "core/logicsystem.h"
 #include "ui/menuscene.h"
+#include "ui/splashcontroller.h"
 
 namespace VelkEngine {
 
@@ -14,7 +16,7 @@ constexpr const char* kSplashScreenFile = "Level Editor/Levels/SplashScreen/Spla
 class SplashState : public MenuSceneState {
 public:
     // Messages go to every SplashController (buttons get nothing here).
-    SplashState() : MenuSceneState(kSplashScreenFile, {"SplashController"}) {}
+    SplashState() : MenuSceneState(kSplashScreenFile, LogicTypeNames<SplashController>()) {}
 };
 
 }  // namespace VelkEngine

@@ -13,9 +13,6 @@ UIElementHandlerTable& Table() {
     return table;
 }
 
-// Elements take the turn "UIElement" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_ui_element(LogicTypeHooksFor<UIElement>("UIElement"));
-
 const UIElementHandlerRegistration s_default_handler({{"ui_element_default", NoHandler}});
 
 // The alpha slot of a colour list (padded to four values when read).
@@ -89,6 +86,7 @@ void SetAlpha(Font& font, float alpha) { AlphaSlot(font.m_colour) = alpha; }
 
 }  // namespace VelkEngine
 
+// Elements take their turn of the logic pass; the logic system registers them.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::UIElement>("UIElement").Fields(VelkEngine::UIElement::Fields());
+    VelkEngine::RegisterLogicType<VelkEngine::UIElement>().Fields(VelkEngine::UIElement::Fields());
 }

@@ -49,6 +49,9 @@ public:
 void NoHandler(UIElement& element);
 
 struct UIElement : public LogicComponent {
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "UIElement";
+
     // The constructor values: the default name and a 125-unit bar centred at -480.
     explicit UIElement(GameObject* owner) : LogicComponent(owner) {}
     UIElement(const UIElement&) = default;

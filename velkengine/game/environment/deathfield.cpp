@@ -14,9 +14,6 @@
 namespace VelkEngine {
 namespace {
 
-// Death fields take turn "DeathField" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_deathfield(LogicTypeHooksFor<DeathField>("DeathField"));
-
 // Degrees the field turns each step.
 constexpr float kSpinPerStep = 0.3f;
 // The name of the sibling the field sits on.
@@ -93,6 +90,7 @@ void DeathField::OnCollisionStay(CollisionManifold* manifold) { manifold->m_igno
 
 }  // namespace VelkEngine
 
+// Death fields take their turn of the logic pass; the logic system registers them.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::DeathField>("DeathField").Fields(VelkEngine::DeathField::Fields());
+    VelkEngine::RegisterLogicType<VelkEngine::DeathField>().Fields(VelkEngine::DeathField::Fields());
 }

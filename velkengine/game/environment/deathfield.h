@@ -14,6 +14,9 @@ namespace VelkEngine {
 
 class DeathField : public LogicComponent {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "DeathField";
+
     explicit DeathField(GameObject* owner) : LogicComponent(owner) {}
     DeathField(const DeathField&) = default;
 

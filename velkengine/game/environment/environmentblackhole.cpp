@@ -24,9 +24,6 @@
 namespace VelkEngine {
 namespace {
 
-// Black holes take turn "EnvironmentBlackhole" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_blackhole(LogicTypeHooksFor<EnvironmentBlackhole>("EnvironmentBlackhole"));
-
 // Degrees the hole turns each step.
 constexpr float kSpinPerStep = 0.5f;
 // How long each pull acts, seconds.
@@ -161,7 +158,8 @@ void EnvironmentBlackhole::OnCollisionEnter(CollisionManifold* manifold) {
 
 }  // namespace VelkEngine
 
+// Black holes take their turn of the logic pass; the logic system registers them.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::EnvironmentBlackhole>("EnvironmentBlackhole")
+    VelkEngine::RegisterLogicType<VelkEngine::EnvironmentBlackhole>()
         .Fields(VelkEngine::EnvironmentBlackhole::Fields());
 }

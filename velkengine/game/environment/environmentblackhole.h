@@ -20,6 +20,9 @@ class RigidBody;
 
 class EnvironmentBlackhole : public LogicComponent {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "EnvironmentBlackhole";
+
     explicit EnvironmentBlackhole(GameObject* owner) : LogicComponent(owner) {}
     // Copies both settings and shares the body store.
     EnvironmentBlackhole(const EnvironmentBlackhole&) = default;

@@ -4,12 +4,6 @@
 #include "graphics/rendercomponents.h"
 
 namespace VelkEngine {
-namespace {
-
-// Damaging fields take turn "EnvironmentDamage" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_damage(LogicTypeHooksFor<EnvironmentDamage>("EnvironmentDamage"));
-
-}  // namespace
 
 void EnvironmentDamage::OnSwitchedOn() {
     if (StateC* state = m_owner->FindComponent<StateC>()) state->m_state = "loop";
@@ -17,7 +11,8 @@ void EnvironmentDamage::OnSwitchedOn() {
 
 }  // namespace VelkEngine
 
+// Damaging fields take their turn of the logic pass; the logic system registers them.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::EnvironmentDamage>("EnvironmentDamage")
+    VelkEngine::RegisterLogicType<VelkEngine::EnvironmentDamage>()
         .Fields(VelkEngine::EnvironmentDamage::Fields());
 }

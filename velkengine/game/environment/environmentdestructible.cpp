@@ -102,14 +102,9 @@ void EnvironmentDestructible::OnCollisionEnter(CollisionManifold* manifold) {
     if (pair.Valid()) m_health -= ContactCost(*pair.a, *pair.b);
 }
 
-namespace {
-const LogicTypeRegistration s_logic_destructible(
-    LogicTypeHooksFor<EnvironmentDestructible>("EnvironmentDestructible"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::EnvironmentDestructible>("EnvironmentDestructible")
+    VelkEngine::RegisterLogicType<VelkEngine::EnvironmentDestructible>()
         .Fields(VelkEngine::EnvironmentDestructible::Fields());
 }

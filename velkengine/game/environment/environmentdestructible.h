@@ -16,6 +16,9 @@ namespace VelkEngine {
 
 class EnvironmentDestructible : public LogicComponent {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "EnvironmentDestructible";
+
     explicit EnvironmentDestructible(GameObject* owner) : LogicComponent(owner) {}
     EnvironmentDestructible(const EnvironmentDestructible&) = default;
 

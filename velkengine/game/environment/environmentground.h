@@ -85,6 +85,9 @@ private:
 // starts the owner's "loop" animation state.
 class EnvironmentDamage : public GroundPiece<EnvironmentDamage> {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "EnvironmentDamage";
+
     // The status of a unit touching the field.
     static const char* Status() { return kGroundDamaged; }
 
@@ -100,6 +103,9 @@ public:
 // Rough ground: a unit standing on it is "slowed".
 class EnvironmentRough : public GroundPiece<EnvironmentRough> {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "EnvironmentRough";
+
     // The status of a unit touching the ground.
     static const char* Status() { return kGroundSlowed; }
 

@@ -12,6 +12,8 @@
 #include "core/objectsfile.h"
 #include "core/scratchlist.h"
 #include "game/gamestates.h"
+#include "game/level/gamecontroller.h"
+#include "ui/button.h"
 
 using namespace VelkEngine;
 
@@ -41,7 +43,7 @@ void DefaultState::HandleMessage(Message* message) {
     if (!g_logic_system) return;
     // Copies, taken one after the other: a controller's handler may add
     // components; a walk stops once its objects are gone.
-    for (const char* type : {"GameController", "Button"}) {
+    for (const char* type : {GameController::kTypeName, Button::kTypeName}) {
         ScratchList<LogicComponent*> receivers;
         g_logic_system->CopyComponents(type, *receivers);
         const std::uint64_t before = g_factory ? g_factory->m_destroy_all_count : 0;

@@ -219,15 +219,11 @@ GameController* CurrentController(GameObject* object) {
     return nullptr;
 }
 
-namespace {
-// The level's referee takes the turn "GameController" of the logic pass.
-const LogicTypeRegistration s_logic_controller(LogicTypeHooksFor<GameController>("GameController"));
-}  // namespace
-
 }  // namespace VelkEngine
 
+// The level's referee takes its turn of the logic pass.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::GameController>("GameController", false)
+    VelkEngine::RegisterLogicType<VelkEngine::GameController>(false)
         .Method("TESTING", &VelkEngine::GameController::TESTING)
         .Method("TESTING2", &VelkEngine::GameController::TESTING2)
         .Method("CB", &VelkEngine::GameController::CB);

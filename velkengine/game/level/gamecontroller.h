@@ -29,6 +29,9 @@ class RigidBody;
 
 class GameController : public LogicComponent {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "GameController";
+
     // A controller with the record's defaults: unfiled, active, not initialised.
     explicit GameController(GameObject* owner) : LogicComponent(owner) {}
     // Member-wise copy (the body store is shared; lists and the grid are copied).

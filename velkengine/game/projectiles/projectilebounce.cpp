@@ -70,13 +70,9 @@ void ProjectileBounce::OnCollisionEnter(CollisionManifold* manifold) {
     ImpactAnimation();
 }
 
-namespace {
-const LogicTypeRegistration s_logic_bounce(LogicTypeHooksFor<ProjectileBounce>("ProjectileBounce"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::ProjectileBounce>("ProjectileBounce")
+    VelkEngine::RegisterLogicType<VelkEngine::ProjectileBounce>()
         .Fields(VelkEngine::ProjectileBounce::Fields());
 }

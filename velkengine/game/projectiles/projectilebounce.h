@@ -14,6 +14,9 @@ namespace VelkEngine {
 
 class ProjectileBounce : public ProjectileShot {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "ProjectileBounce";
+
     explicit ProjectileBounce(GameObject* owner) : ProjectileShot(owner, 3000.0f) {}
     ProjectileBounce(const ProjectileBounce&) = default;
 

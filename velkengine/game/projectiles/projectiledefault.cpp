@@ -68,13 +68,9 @@ void ProjectileDefault::OnCollisionEnter(CollisionManifold* manifold) {
     ImpactAnimation();
 }
 
-namespace {
-const LogicTypeRegistration s_logic_default(LogicTypeHooksFor<ProjectileDefault>("ProjectileDefault"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::ProjectileDefault>("ProjectileDefault")
+    VelkEngine::RegisterLogicType<VelkEngine::ProjectileDefault>()
         .Fields(VelkEngine::ProjectileDefault::Fields());
 }

@@ -15,6 +15,9 @@ namespace VelkEngine {
 
 class ProjectileDefault : public ProjectileShot {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "ProjectileDefault";
+
     explicit ProjectileDefault(GameObject* owner) : ProjectileShot(owner) {}
     ProjectileDefault(const ProjectileDefault&) = default;
 

@@ -157,13 +157,9 @@ void ProjectileExplosion::OnCollisionEnter(CollisionManifold* manifold) {
     ImpactAnimation();
 }
 
-namespace {
-const LogicTypeRegistration s_logic_explosion(LogicTypeHooksFor<ProjectileExplosion>("ProjectileExplosion"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::ProjectileExplosion>("ProjectileExplosion")
+    VelkEngine::RegisterLogicType<VelkEngine::ProjectileExplosion>()
         .Fields(VelkEngine::ProjectileExplosion::Fields());
 }

@@ -20,6 +20,9 @@ class EnvironmentDestructible;
 
 class ProjectileExplosion : public ProjectileShot {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "ProjectileExplosion";
+
     explicit ProjectileExplosion(GameObject* owner) : ProjectileShot(owner) {}
     // Copies every field and shares the two store references.
     ProjectileExplosion(const ProjectileExplosion&) = default;

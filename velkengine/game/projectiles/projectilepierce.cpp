@@ -88,13 +88,9 @@ void ProjectilePierce::OnCollisionEnter(CollisionManifold* manifold) {
     ImpactAnimation();
 }
 
-namespace {
-const LogicTypeRegistration s_logic_pierce(LogicTypeHooksFor<ProjectilePierce>("ProjectilePierce"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::ProjectilePierce>("ProjectilePierce")
+    VelkEngine::RegisterLogicType<VelkEngine::ProjectilePierce>()
         .Fields(VelkEngine::ProjectilePierce::Fields());
 }

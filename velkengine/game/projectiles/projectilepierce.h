@@ -14,6 +14,9 @@ namespace VelkEngine {
 
 class ProjectilePierce : public ProjectileShot {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "ProjectilePierce";
+
     explicit ProjectilePierce(GameObject* owner) : ProjectileShot(owner) {}
     ProjectilePierce(const ProjectilePierce&) = default;
 

@@ -46,13 +46,9 @@ void ProjectilePush::OnCollisionEnter(CollisionManifold* manifold) {
     ImpactAnimation();
 }
 
-namespace {
-const LogicTypeRegistration s_logic_push(LogicTypeHooksFor<ProjectilePush>("ProjectilePush"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::ProjectilePush>("ProjectilePush")
+    VelkEngine::RegisterLogicType<VelkEngine::ProjectilePush>()
         .Fields(VelkEngine::ProjectilePush::Fields());
 }

@@ -13,6 +13,9 @@ namespace VelkEngine {
 
 class ProjectilePush : public ProjectileShot {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "ProjectilePush";
+
     explicit ProjectilePush(GameObject* owner) : ProjectileShot(owner) {}
     ProjectilePush(const ProjectilePush&) = default;
 

@@ -109,13 +109,9 @@ void ProjectileSwap::OnCollisionEnter(CollisionManifold* manifold) {
     SwitchOff();
 }
 
-namespace {
-const LogicTypeRegistration s_logic_swap(LogicTypeHooksFor<ProjectileSwap>("ProjectileSwap"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::ProjectileSwap>("ProjectileSwap")
+    VelkEngine::RegisterLogicType<VelkEngine::ProjectileSwap>()
         .Fields(VelkEngine::ProjectileSwap::Fields());
 }

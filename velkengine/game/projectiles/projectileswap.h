@@ -13,6 +13,9 @@ namespace VelkEngine {
 
 class ProjectileSwap : public ProjectileShot {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "ProjectileSwap";
+
     explicit ProjectileSwap(GameObject* owner) : ProjectileShot(owner) {}
     ProjectileSwap(const ProjectileSwap&) = default;
 

@@ -79,13 +79,9 @@ void ProjectileVacuum::OnCollisionEnter(CollisionManifold* manifold) {
     ImpactAnimation();
 }
 
-namespace {
-const LogicTypeRegistration s_logic_vacuum(LogicTypeHooksFor<ProjectileVacuum>("ProjectileVacuum"));
-}  // namespace
-
 }  // namespace VelkEngine
 
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::ProjectileVacuum>("ProjectileVacuum")
+    VelkEngine::RegisterLogicType<VelkEngine::ProjectileVacuum>()
         .Fields(VelkEngine::ProjectileVacuum::Fields());
 }

@@ -16,6 +16,9 @@ namespace VelkEngine {
 
 class ProjectileVacuum : public ProjectileShot {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "ProjectileVacuum";
+
     explicit ProjectileVacuum(GameObject* owner) : ProjectileShot(owner) {}
     // Copies every field and shares the store reference.
     ProjectileVacuum(const ProjectileVacuum&) = default;

@@ -93,7 +93,7 @@ void AIComp::MoveToNextWaypoint() {
 namespace {
 
 // Patrolling enemies take their turn last in the logic pass.
-const LogicTypeRegistration s_logic_aicomp(LogicTypeHooksFor<AIComp>("AIComp"));
+const LogicTypeRegistration s_logic_aicomp(LogicTypeHooksFor<AIComp>());
 
 }  // namespace
 

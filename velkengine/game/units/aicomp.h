@@ -14,6 +14,9 @@ namespace VelkEngine {
 
 class AIComp : public LogicComponent {
 public:
+    // Its one name: as a component and as a turn of the logic pass.
+    static constexpr char kTypeName[] = "AIComp";
+
     // A patrol marker; its step length is set by the first Update.
     explicit AIComp(GameObject* owner) : LogicComponent(owner) {}
     AIComp(const AIComp&) = default;

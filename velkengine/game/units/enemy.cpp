@@ -71,13 +71,9 @@ void Enemy::Init() {
 
 void Enemy::Destroy() { std::printf("Enemy Destroy\n"); }
 
-namespace {
-// Enemy units take the turn "Enemy" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_enemy(LogicTypeHooksFor<Enemy>("Enemy"));
-}  // namespace
-
 }  // namespace VelkEngine
 
+// Enemy units take their turn of the logic pass; the logic system registers them.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::Enemy>("Enemy").Fields(VelkEngine::Enemy::Fields());
+    VelkEngine::RegisterLogicType<VelkEngine::Enemy>().Fields(VelkEngine::Enemy::Fields());
 }

@@ -28,6 +28,9 @@ namespace VelkEngine {
 
 class Enemy : public LogicComponent {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "Enemy";
+
     // A living, ordinary enemy with the record's defaults.
     explicit Enemy(GameObject* owner) : LogicComponent(owner) {}
     // Member-wise copy, waypoints included (cloning objects and archetypes).

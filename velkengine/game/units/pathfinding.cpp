@@ -17,9 +17,6 @@
 namespace VelkEngine {
 namespace {
 
-// Followers take turn "Pathfinding" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_pathfinding(LogicTypeHooksFor<Pathfinding>("Pathfinding"));
-
 // How long each push acts, seconds.
 constexpr float kPushLifetime = 0.1f;
 
@@ -356,6 +353,7 @@ void Pathfinding::Update(float dt) {
 
 }  // namespace VelkEngine
 
+// Followers take their turn of the logic pass; the logic system registers them.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::Pathfinding>("Pathfinding").Fields(VelkEngine::Pathfinding::Fields());
+    VelkEngine::RegisterLogicType<VelkEngine::Pathfinding>().Fields(VelkEngine::Pathfinding::Fields());
 }

@@ -92,6 +92,9 @@ private:
 
 class Pathfinding : public LogicComponent {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "Pathfinding";
+
     // A follower with the default settings; joins the grid's users and gives
     // an unbuilt grid the default tile size.
     explicit Pathfinding(GameObject* owner);

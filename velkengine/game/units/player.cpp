@@ -28,13 +28,9 @@ void Player::Init() {
 
 void Player::Destroy() { std::printf("Player Destroy\n"); }
 
-namespace {
-// Player units take the turn "Player" of the logic pass; the logic system registers them.
-const LogicTypeRegistration s_logic_player(LogicTypeHooksFor<Player>("Player"));
-}  // namespace
-
 }  // namespace VelkEngine
 
+// Player units take their turn of the logic pass; the logic system registers them.
 RTTR_REGISTRATION {
-    VelkEngine::ReflectComponent<VelkEngine::Player>("Player").Fields(VelkEngine::Player::Fields());
+    VelkEngine::RegisterLogicType<VelkEngine::Player>().Fields(VelkEngine::Player::Fields());
 }

@@ -25,6 +25,9 @@ namespace VelkEngine {
 
 class Player : public LogicComponent {
 public:
+    // Its one name: as a component, as a turn of the logic pass and in reflection.
+    static constexpr char kTypeName[] = "Player";
+
     // A living unit with the record's defaults: unfiled, active, not initialised.
     explicit Player(GameObject* owner) : LogicComponent(owner) {}
     // Member-wise copy (cloning objects and archetypes).

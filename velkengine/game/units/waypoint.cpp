@@ -14,9 +14,11 @@
 namespace VelkEngine {
 namespace {
 
-// The factory knows the follower by name; the logic pass gives it turn "Waypoint".
-const FactoryRegistration s_waypoint_registration([] { GameObjFactory::RegisterComponent<Waypoint>("Waypoint"); });
-const LogicTypeRegistration s_logic_waypoint(LogicTypeHooksFor<Waypoint>("Waypoint"));
+// The factory knows the follower by its name; the logic pass gives it its turn.
+const FactoryRegistration s_waypoint_registration([] {
+    GameObjFactory::RegisterComponent<Waypoint>(Waypoint::kTypeName);
+});
+const LogicTypeRegistration s_logic_waypoint(LogicTypeHooksFor<Waypoint>());
 
 // How long each push acts, seconds.
 constexpr float kPushLifetime = 0.1f;

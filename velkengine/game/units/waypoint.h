@@ -16,6 +16,9 @@ namespace VelkEngine {
 
 class Waypoint : public LogicComponent {
 public:
+    // Its one name: as a component and as a turn of the logic pass.
+    static constexpr char kTypeName[] = "Waypoint";
+
     explicit Waypoint(GameObject* owner) : LogicComponent(owner) {}
     Waypoint(const Waypoint&) = default;
 
