@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -568,4 +569,85 @@ TEST_F(DrawingTest, UnlitFramesAndMagnifiedBackgroundsDrawWhatTheLitProgramAndMi
     frame();
     EXPECT_EQ(render.m_lit_lights, 1);
     EXPECT_NE(At(-450, 0), unlit_pixel);
+}
+
+// The background and tiles are kept from a frame that drew them only while
+// nothing they show changed: a frame that copies them equals a frame that
+// draws them, and after each change the frame shows the change.
+TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
+    render.m_background = "BG_Menu";
+    GameObject* camera = factory.CreateGameObject(0);
+    GameObject::AddComponent<Camera>(camera);
+    camera->GetComponent<Render>()->m_visible = false;
+    camera->GetComponent<Camera>()->m_active = true;
+    // Opaque, half-transparent and lit tiles, and a half-transparent sprite
+    // over them that blends with whatever lies below.
+    GameObject* wall = Sprite(-300, 0, 300, 300, {1, 1, 1, 1}, "Tile_Wall");
+    GameObject* glass = Sprite(0, 100, 300, 200, {0, 0, 1, 0.5f}, "default");
+    GameObject* lit = Sprite(300, -100, 300, 300, {1, 1, 1, 1}, "Tile_Floor");
+    lit->GetComponent<Render>()->m_shader = "lit";
+    for (GameObject* tile : {wall, glass, lit}) tile->GetComponent<Render>()->m_tile = true;
+    Sprite(-150, -50, 200, 200, {1, 0, 0, 0.5f});
+    GameObject* lamp = Sprite(200, -100, 1, 1, {1, 1, 1, 1});
+
+    auto frame = [&](bool keep) {
+        render.m_keep_static_layer = keep;
+        render.m_crosshair_angle = 0.0f;
+        render.Update(1.0f / 60.0f);
+        std::vector<std::uint8_t> pixels(640 * 360 * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    // Other pixels under the key "Tile_Metal": a copy of Crosshair.png after
+    // 19 characters of folder, as the texture keys expect.
+    const std::string folder = "/tmp/velk-layer-tx/";
+    ASSERT_EQ(folder.size(), 19u);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("Resources/Textures/Crosshair.png", folder + "Tile_Metal.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    // Two frames alike keep the layer; the third copies it, to the byte.
+    frame(true);
+    frame(true);
+    const auto first_copy = frame(true);
+    EXPECT_TRUE(render.m_static_layer_copied);
+    EXPECT_TRUE(first_copy == frame(false));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"camera moves", [&] { camera->GetComponent<Transform>()->m_world_pos.x += 30.0f; }},
+        {"camera shakes nearer", [&] { camera->GetComponent<Camera>()->m_offset.z = 40.0f; }},
+        {"tile moves", [&] { wall->GetComponent<Transform>()->m_world_pos.y += 60.0f; }},
+        {"tile turns", [&] { glass->GetComponent<Transform>()->m_world_rotate = 20.0f; }},
+        {"tile changes colour", [&] { glass->GetComponent<Render>()->m_colour = {0, 1, 0, 0.5f}; }},
+        {"tile changes texture", [&] { wall->GetComponent<Render>()->m_tex = "Tile_Metal"; }},
+        {"tile is hidden", [&] { glass->GetComponent<Render>()->m_visible = false; }},
+        {"a light is lit", [&] { GameObject::AddComponent<Light>(lamp); }},
+        {"the light moves", [&] { lamp->GetComponent<Transform>()->m_world_pos.x = -200.0f; }},
+        {"background changes", [&] { render.m_background = "Crosshair"; }},
+        {"textures load again from other files",
+         [&] {
+             render.m_texture_paths[render.m_textures.at("Tile_Metal")] = folder + "Tile_Metal.png";
+             testing::internal::CaptureStdout();
+             render.LoadTexture();
+             testing::internal::GetCapturedStdout();
+         }},
+        {"viewport shrinks", [&] { glViewport(0, 0, 320, 180); }},
+    };
+    for (const Change& change : changes) {
+        frame(true);
+        frame(true);
+        const auto copied = frame(true);
+        ASSERT_TRUE(render.m_static_layer_copied) << change.what;
+        // The first frame after the change draws its layer anew.
+        change.apply();
+        const auto kept = frame(true);
+        EXPECT_FALSE(render.m_static_layer_copied) << change.what;
+        const auto drawn = frame(false);
+        EXPECT_TRUE(kept == drawn) << change.what;
+        EXPECT_FALSE(drawn == copied) << change.what;  // the change shows
+    }
+    glViewport(0, 0, 640, 360);
 }

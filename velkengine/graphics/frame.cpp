@@ -132,10 +132,7 @@ void RenderSystem::Update(float dt) {
     glUseProgram(m_default_shader.program);
 
     UpdateLights();
-    const bool masked = MaskOpaqueTiles();
-    DrawBackground();
-    if (masked) UnmaskOpaqueTiles();
-    DrawTiles();
+    DrawStaticLayer();
     DrawInstanced();
     DrawEnvironment();
     DrawObjects();

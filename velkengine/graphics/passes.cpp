@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ const iModel* RenderSystem::ModelOf(const GameObject& object) {
 
 void RenderSystem::UpdateLights() {
     int count = 0;
+    m_light_values.clear();
     const std::vector<Light*>& lights = m_light_manager->Components();
     for (Light* light : lights) {
         if (count == kMaxLights) break;  // the programs' light array is full
@@ -117,6 +119,8 @@ void RenderSystem::UpdateLights() {
         // In upload order: position, ambient, diffuse, specular, then the three strengths.
         const Vector3D* vectors[4] = {&position, &light->m_ambient, &light->m_diffuse, &light->m_specular};
         const float strengths[3] = {light->m_ambientStr, light->m_diffuseStr, light->m_specularStr};
+        for (const Vector3D* v : vectors) m_light_values.insert(m_light_values.end(), {v->x, v->y, v->z});
+        m_light_values.insert(m_light_values.end(), std::begin(strengths), std::end(strengths));
         for (const ShaderEntry* entry : {&m_light_shader, &m_instance_shader}) {
             glUseProgram(entry->program);
             const auto& at = entry->at.lights[static_cast<std::size_t>(count)];
@@ -189,7 +193,7 @@ void RenderSystem::CollectTiles() {
 
 bool RenderSystem::MaskOpaqueTiles() {
     if (!TilesBatchable() || m_coverage_shader.program == 0 || m_coverage_shader.at.batched < 0) return false;
-    CollectTiles();
+    if (!m_tiles_collected) CollectTiles();
     if (std::none_of(m_tile_runs.begin(), m_tile_runs.end(), [](const TileRun& run) { return run.opaque; }))
         return false;
     // Depth 0 wherever an opaque tile will be drawn; no colour is written.
@@ -228,13 +232,23 @@ void RenderSystem::UseWholeTexture() {
     }
 }
 
-void RenderSystem::DrawTiles() {
+void RenderSystem::BeginTiles() {
     // Tiles and particles show whole textures, whatever strip was drawn last.
     UseWholeTexture();
     // Every tile is the shared quad, so the buffer is filled once for all.
     glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
     FillQuadVertices(m_quad_vertices);
+}
 
+void RenderSystem::EndTiles() {
+    m_tiles_collected = false;
+    glUseProgram(m_default_shader.program);
+    glBindVertexArray(m_quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+}
+
+void RenderSystem::DrawTiles() {
+    BeginTiles();
     if (TilesBatchable()) {
         // Consecutive tiles of one program, texture and colour in one batched
         // draw each, in their list order.
@@ -245,10 +259,7 @@ void RenderSystem::DrawTiles() {
         for (Render* render : renders)
             if (render->m_tile && render->m_visible) DrawTile(*render, SpriteProgram(render->m_shader));
     }
-    m_tiles_collected = false;
-    glUseProgram(m_default_shader.program);
-    glBindVertexArray(m_quad_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_quad_vbo);
+    EndTiles();
 }
 
 RenderSystem::BatchedQuad RenderSystem::Placement(const Vector3D& translate, float degrees, const Vector3D& scale) {

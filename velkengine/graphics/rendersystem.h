@@ -147,6 +147,12 @@ public:
     void DrawBackground();
     // Every visible tile, one quad each.
     void DrawTiles();
+    // The background and then the tiles, the frame's first layer. While
+    // nothing that layer depends on changes (the view, the viewport, the
+    // background, the tiles, the lights, the textures, the programs), its
+    // pixels are copied from the last frame that drew them instead of being
+    // drawn again: a copy of the very bytes drawing them gives.
+    void DrawStaticLayer();
     // Every visible "instanced" particle in one instanced draw.
     void DrawInstanced();
     // Environment pieces, other world objects, and the HUD (children of a camera).
@@ -211,6 +217,16 @@ public:
     ShaderEntry m_unlit_shader;
     // The number of lights uploaded for this frame.
     int m_lit_lights = 0;
+    // What the lights uploaded for this frame hold, light by light: position,
+    // ambient, diffuse and specular colours, and the three strengths.
+    std::vector<float> m_light_values;
+    // Off: every frame draws its background and tiles (tests compare both ways).
+    bool m_keep_static_layer = true;
+    // The frame's background and tiles came from the kept copy.
+    bool m_static_layer_copied = false;
+    // Counts every load and release of the textures (a name may then hold
+    // other texels), so that a kept layer drawn with older ones is never shown.
+    std::uint64_t m_texture_generation = 0;
     // Sampling of the base level only, with the textures' magnification
     // filter and wrapping: what a texture with mipmaps gives wherever it is
     // magnified, without choosing a level per pixel (0 when not built).
@@ -325,6 +341,29 @@ private:
     void UnmaskOpaqueTiles();
     // The per-tile path, for programs without batched placement.
     void DrawTile(const Render& render, const ShaderEntry& program);
+    // What the tile pass sets before and leaves after its draws: the shared
+    // quad showing the whole texture, the default program, the quad's arrays.
+    void BeginTiles();
+    void EndTiles();
+
+    // The kept copy of the background and tiles (see DrawStaticLayer): the
+    // viewport's pixels in a framebuffer of their own, and the key of what
+    // they show. m_layer_key_now is this frame's key, m_layer_key_before the
+    // last frame's: a layer is kept once two frames in a row drew the same.
+    // The layer can be kept at all: batched tiles and a framebuffer for it.
+    bool StaticLayerKeepable();
+    // Fills m_layer_key_now with everything the layer's pixels depend on.
+    void StaticLayerKey();
+    // Copies the viewport's pixels from the frame into the kept layer
+    // (keep true) or from the kept layer into the frame.
+    void CopyStaticLayer(bool keep);
+    std::uint32_t m_layer_framebuffer = 0, m_layer_colour = 0;
+    glm::ivec2 m_layer_size{0};      // the size of m_layer_colour
+    glm::ivec4 m_layer_viewport{0};  // this frame's viewport: x, y, width, height
+    std::int32_t m_frame_framebuffer = 0;  // the framebuffer the frame is drawn into
+    bool m_layer_kept = false;
+    bool m_layer_failed = false;  // no framebuffer could be made: never kept
+    std::vector<unsigned char> m_layer_key, m_layer_key_now, m_layer_key_before;
     // The collider outlines of render's owner (collision-debug overlay).
     void DrawColliderOutlines(const Render& render, const Vector3D& translate, float degrees, const Vector3D& scale);
     // The Transform (PlacementOf) or iModel (ModelOf) a pass draws object

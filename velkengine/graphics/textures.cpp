@@ -95,6 +95,7 @@ void RenderSystem::LoadTexture() {
     m_texture_state.assign(count, TextureState::Failed);
     m_texture_files.assign(count, std::string());
     m_textures.clear();
+    ++m_texture_generation;
     if (count == 0) return;
     glGenTextures(static_cast<GLsizei>(count), m_texture_ids.data());
 
@@ -158,6 +159,7 @@ void RenderSystem::ReleaseTextures() {
         released = true;
     }
     m_texture_bytes = 0;
+    ++m_texture_generation;
     // The driver's freed texture storage goes back to the system.
     if (released) malloc_trim(0);
 }

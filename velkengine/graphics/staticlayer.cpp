@@ -1,0 +1,146 @@
+// The static layer of a frame: the background and the tiles, drawn first
+// and covering the whole viewport. In a level they stay the same from frame
+// to frame while the camera rests, yet they are most of the frame's pixel
+// work. The render system keeps a copy of the viewport's pixels once two
+// frames in a row drew the same layer, and copies it back into the frame for
+// as long as the layer's key (everything its pixels depend on) is unchanged.
+// A copy of the kept bytes is exactly what drawing the layer again would
+// give, so what is drawn over it (sprites, lines, text) blends as before.
+#include <GL/glew.h>
+
+#include <type_traits>
+#include <vector>
+
+#include "graphics/rendersystem.h"
+
+namespace VelkEngine {
+
+namespace {
+
+// Appends the bytes of value to key.
+template <typename T>
+void AppendKey(std::vector<unsigned char>& key, const T& value) {
+    static_assert(std::is_trivially_copyable<T>::value, "a key holds plain bytes");
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+    key.insert(key.end(), bytes, bytes + sizeof(T));
+}
+
+// Appends count values of T from values to key.
+template <typename T>
+void AppendKey(std::vector<unsigned char>& key, const T* values, std::size_t count) {
+    static_assert(std::is_trivially_copyable<T>::value, "a key holds plain bytes");
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(values);
+    key.insert(key.end(), bytes, bytes + count * sizeof(T));
+}
+
+}  // namespace
+
+void RenderSystem::DrawStaticLayer() {
+    m_static_layer_copied = false;
+    m_layer_key_now.clear();
+    const bool keepable = StaticLayerKeepable();
+    if (keepable) {
+        CollectTiles();
+        StaticLayerKey();
+    }
+    if (keepable && m_layer_kept && m_layer_key_now == m_layer_key) {
+        // The kept pixels, and the state the tile pass leaves.
+        CopyStaticLayer(false);
+        BeginTiles();
+        EndTiles();
+        m_static_layer_copied = true;
+    } else {
+        const bool masked = MaskOpaqueTiles();
+        DrawBackground();
+        if (masked) UnmaskOpaqueTiles();
+        DrawTiles();
+        m_layer_kept = false;
+        // The same layer as the last frame's: the camera rests, keep it.
+        if (keepable && m_layer_key_now == m_layer_key_before) {
+            CopyStaticLayer(true);
+            m_layer_key = m_layer_key_now;
+            m_layer_kept = m_layer_framebuffer != 0;
+        }
+    }
+    m_layer_key_before.swap(m_layer_key_now);
+}
+
+bool RenderSystem::StaticLayerKeepable() {
+    if (!m_keep_static_layer || m_layer_failed || !TilesBatchable()) return false;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_frame_framebuffer);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    m_layer_viewport = glm::ivec4(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return viewport[2] > 0 && viewport[3] > 0;
+}
+
+void RenderSystem::StaticLayerKey() {
+    std::vector<unsigned char>& key = m_layer_key_now;
+    // Where the layer lies and how the world is seen.
+    AppendKey(key, m_frame_framebuffer);
+    AppendKey(key, m_layer_viewport);
+    AppendKey(key, m_view_translation);
+    AppendKey(key, m_projection);
+    // The background's texture (uploaded now if it is new) and its sampling.
+    const std::uint32_t background = TexturePosition(m_background);
+    AppendKey(key, background);
+    AppendKey(key, TextureAt(background));
+    AppendKey(key, m_base_level_sampler);
+    // The programs and the lights they shade with.
+    for (const ShaderEntry* entry : {&m_default_shader, &m_light_shader, &m_unlit_shader, &m_coverage_shader})
+        AppendKey(key, entry->program);
+    AppendKey(key, m_lit_lights);
+    AppendKey(key, m_light_values.data(), m_light_values.size());
+    // The tiles as CollectTiles found them: runs and placements.
+    for (const TileRun& run : m_tile_runs) {
+        AppendKey(key, run.program->program);
+        AppendKey(key, run.texture);
+        AppendKey(key, run.colour);
+        AppendKey(key, run.opaque);
+        AppendKey(key, run.first);
+        AppendKey(key, run.count);
+    }
+    AppendKey(key, m_batch.data(), m_batch.size());
+    // The loads and releases of the textures so far.
+    AppendKey(key, m_texture_generation);
+}
+
+void RenderSystem::CopyStaticLayer(bool keep) {
+    const GLint x = m_layer_viewport.x, y = m_layer_viewport.y, w = m_layer_viewport.z, h = m_layer_viewport.w;
+    if (keep && (m_layer_framebuffer == 0 || m_layer_size != glm::ivec2(w, h))) {
+        // A framebuffer of the viewport's size for the kept pixels.
+        if (m_layer_framebuffer == 0) {
+            glGenFramebuffers(1, &m_layer_framebuffer);
+            glGenRenderbuffers(1, &m_layer_colour);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, m_layer_colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_layer_framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_layer_colour);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_frame_framebuffer));
+        if (!complete) {
+            // Never kept: every frame draws its layer.
+            glDeleteFramebuffers(1, &m_layer_framebuffer);
+            glDeleteRenderbuffers(1, &m_layer_colour);
+            m_layer_framebuffer = m_layer_colour = 0;
+            m_layer_failed = true;
+            return;
+        }
+        m_layer_size = glm::ivec2(w, h);
+    }
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const GLuint frame = static_cast<GLuint>(m_frame_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keep ? frame : m_layer_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? m_layer_framebuffer : frame);
+    if (keep)
+        glBlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    else
+        glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame);
+}
+
+}  // namespace VelkEngine
