@@ -310,16 +310,13 @@ void GameFixture::EndSound(const std::string& entry) {
         if (EndsWithEntry(channel.second.path, entry)) channel.second.playing = false;
 }
 
-namespace {
-
-// A unit of the small level: the unit component with its members, at (x, 0).
-ObjectBuilder SmallLevelUnit(const std::string& name, const std::string& unit, Json::Members members, float x) {
-    return ObjectBuilder(name)
-        .With("Transform", {{"m_pos", {x, 0.0f, 1.0f}},
-                            {"m_scale", {50.0f, 50.0f, 1.0f}},
-                            {"m_rotate", 0.0f},
+ObjectBuilder UnitObject(const std::string& name, const std::string& type, Json::Members members, float x,
+                         float scale, const std::vector<std::string>& extra) {
+    ObjectBuilder unit(name);
+    unit.With("Transform", {{"m_pos", {x, 0.0f, 1.0f}},
+                            {"m_scale", {scale, scale, 1.0f}},
                             {"m_world_pos", {x, 0.0f, 1.0f}},
-                            {"m_world_scale", {50.0f, 50.0f, 1.0f}}})
+                            {"m_world_scale", {scale, scale, 1.0f}}})
         .With("RigidBody", {{"m_mass", 1.0f}, {"m_drag", 0.9f}})
         .With("ColliderHolder", {{"m_collider_type", "Box"}, {"m_layer", 0}, {"bitmask_category", "Default"}})
         .With("Render", {{"m_tex", "unit"}, {"m_colour", {1.0f, 1.0f, 1.0f, 1.0f}}})
@@ -327,15 +324,24 @@ ObjectBuilder SmallLevelUnit(const std::string& name, const std::string& unit, J
         .With("Animation", {{"m_spawn", "unit_spawn"},
                             {"m_death", "unit_death"},
                             {"m_once", "unit_once"},
-                            {"m_loop", "unit_loop"},
                             {"m_time_per_frame", 0.05f}})
         .With("AudioSource", {{"sounds", Json::List({})},
                               {"loop", Json::List({})},
                               {"is_3D", Json::List({})},
                               {"start_play", Json::List({})},
                               {"volume", Json::List({})},
-                              {"sound_type", Json::List({})}})
-        .With(unit, std::move(members));
+                              {"sound_type", Json::List({})}});
+    for (const std::string& component : extra) unit.With(component);
+    return unit.With(type, std::move(members));
+}
+
+namespace {
+
+// A unit of the small level: turned to 0, with a looping sheet.
+ObjectBuilder SmallLevelUnit(const std::string& name, const std::string& unit, Json::Members members, float x) {
+    return UnitObject(name, unit, std::move(members), x)
+        .Set("Transform", "m_rotate", 0.0f)
+        .Set("Animation", "m_loop", "unit_loop");
 }
 
 }  // namespace

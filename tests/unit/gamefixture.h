@@ -59,6 +59,14 @@ namespace VelkTest {
 ObjectBuilder SmallLevelRoot();
 std::string SmallLevel();
 
+// A unit as the levels' files have it: a Transform at (x, 0) of the given
+// scale, RigidBody (mass 1, drag 0.9), a box collider, the "unit" sprite,
+// StateC, Animation (the unit sheets, 0.05 s a frame), an AudioSource
+// without sounds, the extra components, then the unit component type with
+// its members.
+ObjectBuilder UnitObject(const std::string& name, const std::string& type, Json::Members members, float x,
+                         float scale = 50.0f, const std::vector<std::string>& extra = {});
+
 // An object: name, component names, the members of the components as the
 // body of a JSON object (for example R"("Enemy": {"m_boss": true})"), the
 // children. Components without a member read their defaults.

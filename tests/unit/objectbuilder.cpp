@@ -86,6 +86,12 @@ Json& Json::Set(const std::string& key, Json value) {
     return *this;
 }
 
+Json* Json::Find(const std::string& key) {
+    for (auto& member : m_members)
+        if (member.first == key) return &member.second;
+    return nullptr;
+}
+
 std::string Json::Text() const {
     std::string out;
     Write(out);
@@ -147,6 +153,16 @@ ObjectBuilder& ObjectBuilder::With(const std::string& component, Json::Members m
 ObjectBuilder& ObjectBuilder::WithJson(const std::string& component, Json members) {
     m_components.push_back(component);
     return Member(component, std::move(members));
+}
+
+ObjectBuilder& ObjectBuilder::Set(const std::string& component, const std::string& key, Json value) {
+    Json* members = m_members.Find(component);
+    if (!members) {
+        With(component, Json::Members{});
+        members = m_members.Find(component);
+    }
+    members->Set(key, std::move(value));
+    return *this;
 }
 
 ObjectBuilder& ObjectBuilder::Member(const std::string& key, Json members) {

@@ -45,6 +45,8 @@ public:
     Json& Set(const std::string& key, Json value);
     // The object's members (none for any other value).
     const Members& ObjectMembers() const { return m_members; }
+    // The object's member under key, or null.
+    Json* Find(const std::string& key);
     // The value as JSON text.
     std::string Text() const;
 
@@ -75,6 +77,9 @@ public:
     ObjectBuilder& With(const std::string& component);
     ObjectBuilder& With(const std::string& component, Json::Members members);
     ObjectBuilder& WithJson(const std::string& component, Json members);
+    // Sets one member of component's members (added to the list first when
+    // the object does not carry it).
+    ObjectBuilder& Set(const std::string& component, const std::string& key, Json value);
     // Writes a member object under key beside the components (for a member
     // whose component the list may not name).
     ObjectBuilder& Member(const std::string& key, Json members);

@@ -67,28 +67,10 @@ std::vector<ObjectBuilder> DisplayChildren() {
 // its spin.
 ObjectBuilder UnitRecord(const std::string& name, const std::string& type, Json::Members member, float x,
                          std::vector<ObjectBuilder> children, const Json::Members& extra = {}, int spawn_frames = 0) {
-    ObjectBuilder unit(name);
-    unit.With("Transform", {{"m_pos", {x, 0.0f, 1.0f}},
-                            {"m_scale", {1.0f, 1.0f, 1.0f}},
-                            {"m_world_pos", {x, 0.0f, 1.0f}},
-                            {"m_world_scale", {1.0f, 1.0f, 1.0f}}})
-        .With("RigidBody", {{"m_mass", 1.0f}, {"m_drag", 0.9f}})
-        .With("ColliderHolder", {{"m_collider_type", "Box"}, {"m_layer", 0}, {"bitmask_category", "Default"}})
-        .With("Render", {{"m_tex", "unit"}, {"m_colour", {1.0f, 1.0f, 1.0f, 1.0f}}})
-        .With("StateC", {{"m_state", "default"}})
-        .With("Animation", {{"m_spawn", "unit_spawn"},
-                            {"m_death", "unit_death"},
-                            {"m_once", "unit_once"},
-                            {"m_spawn_frames", spawn_frames},
-                            {"m_time_per_frame", 0.05f}})
-        .With("AudioSource", {{"sounds", Json::List({})},
-                              {"loop", Json::List({})},
-                              {"is_3D", Json::List({})},
-                              {"start_play", Json::List({})},
-                              {"volume", Json::List({})},
-                              {"sound_type", Json::List({})}});
-    for (const auto& component : extra) unit.With(component.first);
-    unit.With(type, std::move(member));
+    std::vector<std::string> extra_components;
+    for (const auto& component : extra) extra_components.push_back(component.first);
+    ObjectBuilder unit = UnitObject(name, type, std::move(member), x, 1.0f, extra_components);
+    unit.Set("Animation", "m_spawn_frames", spawn_frames);
     for (const auto& component : extra) unit.Member(component.first, component.second);
     return unit.Children(std::move(children));
 }
