@@ -19,12 +19,12 @@
 #include "core/jsonunserializer.h"
 #include "core/logicsystem.h"
 #include "core/objectsfile.h"
+#include "game/units/selectioncircle.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "physics/colliderholder.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
-#include "game/units/selectioncircle.h"
 #include "ui/buttonactions.h"
 #include "ui/uielement.h"
 

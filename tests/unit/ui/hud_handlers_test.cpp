@@ -105,7 +105,7 @@ std::vector<Kind> ShippedKinds() {
                     if (component.rfind("Projectile", 0) != 0) continue;
                     bool known = false;
                     for (const Kind& kind : kinds) known = known || kind.component == component;
-                    if (known) return;
+                    if (known) continue;
                     const JsonValue* render = FindMember(shot, "Render");
                     const std::string picture = render ? StringMember(*render, "m_tex") : "";
                     const std::string base = picture.rfind("Proj_", 0) == 0 ? picture.substr(5) : "";
