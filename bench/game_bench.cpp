@@ -1,7 +1,9 @@
 // The shipped game measured as it runs: the program's own systems in their
 // order (window at 1280 x 720, real input, logic, physics, collision, render,
 // audio), each shipped level loaded through the play state and played by a
-// simple bot (the selected unit aims at the nearest living enemy and fires).
+// the level bot the playthrough tests play them with (tests/levelbot.h: the
+// selected unit aims at the nearest living enemy, drives around walls and
+// fires).
 // Per level: the step (everything the main loop runs before the render
 // system: factory, window, input, logic, physics, collision) p50/p99 in wall
 // time, the frame (render system) p50/p99 in main-thread CPU time and in the
@@ -48,12 +50,11 @@
 #include "core/message.h"
 #include "game/gamestates.h"
 #include "game/gamesystems.h"
-#include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "graphics/rendersystem.h"
+#include "levelbot.h"
 #include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
-#include "physics/transform.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
 
@@ -207,7 +208,7 @@ struct Game {
         double a;
         FrameCost b;
         Step(a, b);
-        m_bot_wait = -1;
+        m_bot = NewBot();
     }
 
     GameController* Controller() const {
@@ -236,47 +237,21 @@ struct Game {
         }
     }
 
-    // The bot's move before a step: once the selected player unit has
-    // control, aim at the nearest living enemy, wait 20 steps, press and
-    // release the left button. Returns false at the level's end.
+    // The bot's move before a step, its messages broadcast at once as the
+    // input system would; false at the level's end.
     bool Bot() {
         GameController* gc = Controller();
-        if (!gc || gc->m_phase == PHASE_LEVEL_END) return false;
-        if (m_bot_wait > 0) {
-            if (--m_bot_wait == 0) {
-                MouseButton press(0u, true, MakeVector3D(0.0f, 0.0f, 1.0f));
-                Core::BroadcastMessage(&press);
-                m_release = true;
-            }
-            return true;
-        }
-        if (m_release) {
-            MouseButton release(0u, false, MakeVector3D(0.0f, 0.0f, 1.0f));
-            Core::BroadcastMessage(&release);
-            m_release = false;
-            m_bot_wait = -1;
-            return true;
-        }
-        if (gc->m_phase != PHASE_PLAYER_MOVES || !gc->m_selected_unit) return true;
-        const Vector3D from = gc->m_selected_unit->GetComponent<Transform>()->m_world_pos;
-        GameObject* nearest = nullptr;
-        float best = 1e9f;
-        for (GameObject* e : gc->m_enemies) {
-            if (!e->GetComponent<Enemy>()->m_alive) continue;
-            const Vector3D to = e->GetComponent<Transform>()->m_world_pos;
-            const float d = std::hypot(to.x - from.x, to.y - from.y);
-            if (d < best) best = d, nearest = e;
-        }
-        if (!nearest) return true;
-        const Vector3D to = nearest->GetComponent<Transform>()->m_world_pos;
-        SetMouseWorldOverride(MakeVector3D(to.x, to.y, 1.0f));
-        m_bot_wait = 20;
-        return true;
+        return gc && m_bot.Move(*gc);
+    }
+
+    // A bot that aims to win, fresh for every load.
+    static VelkTest::LevelBot NewBot() {
+        return VelkTest::LevelBot(VelkTest::LevelBot::Plan::Win,
+                                  [](std::unique_ptr<Message> message) { Core::BroadcastMessage(message.get()); });
     }
 
     WindowSystem* m_window = nullptr;
-    int m_bot_wait = -1;
-    bool m_release = false;
+    VelkTest::LevelBot m_bot = NewBot();
 };
 
 Game& TheGame() {

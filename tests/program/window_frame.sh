@@ -11,18 +11,22 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/windowlib.bash"
 
 start_game
-sleep 1
 
-# The top-level frame: the window itself, or the window manager's frame around it.
-frame=$wid
-while :; do
-    parent=$(xwininfo -children -id "$frame" | awk '/Parent window id:/ {print $4}')
-    [[ -n $parent ]] && ! xwininfo -id "$parent" | grep -q "(the root window)" || break
-    frame=$parent
-done
-x=$(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {print $4}')
-y=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y:/ {print $4}')
-[[ $x == 0 && $y == 0 ]] || fail "outer frame at ($x, $y)"
+# The top-level frame: the window itself, or the window manager's frame
+# around it; true when it stands at the screen's top-left corner (x and y
+# are set to where it stands).
+frame_at_origin() {
+    local frame=$wid parent
+    while :; do
+        parent=$(xwininfo -children -id "$frame" | awk '/Parent window id:/ {print $4}')
+        [[ -n $parent ]] && ! xwininfo -id "$parent" | grep -q "(the root window)" || break
+        frame=$parent
+    done
+    x=$(xwininfo -id "$frame" | awk '/Absolute upper-left X:/ {print $4}')
+    y=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y:/ {print $4}')
+    [[ $x == 0 && $y == 0 ]]
+}
+wait_until 10 frame_at_origin || fail "outer frame at ($x, $y)"
 
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 grep -q "maximum size" <<<"$hints" && fail "the size hints fix a maximum size: $hints"

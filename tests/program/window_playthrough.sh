@@ -48,9 +48,7 @@ for _ in $(seq 40); do
     grep -qF "Player Shoot" "$work/out" && break
 done
 wait_line 1 "Player Shoot"
-sleep 0.3
-shot shot
-at_least "$(measure shot diff 0 0 1920 1080 level_before_shot)" 0.05 || fail "first shot: nothing changed on the screen"
+wait_for 5 shot diff:level_before_shot 0 0 1920 1080 0.05
 
 # 6. Esc: the pause menu's buttons.
 stage="pause"
@@ -69,9 +67,7 @@ wait_for 5 options button 0 -220 420 90 0.4
 shot options_before
 click -150 120
 point 800 -500
-sleep 0.5
-shot options_after
-at_least "$(measure options_after diff -150 120 360 78 options_before)" 20 || fail "options: the music button kept its picture"
+wait_for 5 options_after diff:options_before -150 120 360 78 20
 
 # 8. Back: the pause menu again.
 stage="back"
@@ -94,11 +90,7 @@ click 0 -420
 point 800 -500
 wait_for 5 quit_confirm button -200 -80 340 78 0.4
 click -200 -80
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 10 s of its quit button"
+wait_ended 10 || fail "the game did not end within 10 s of its quit button"
 wait "$pid"
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"

@@ -51,27 +51,16 @@ frame_drawn() {
 }
 
 # Wait until the window is on the display (the systems are initialised and
-# the main loop starts right after), then let the game run for a while.
+# the main loop starts right after), then until it shows a drawn frame
+# (another test's window may cover it for a moment).
 start_game
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "the game ended while running steps"
-# Another test's window may cover this one for a moment: look a few times.
-drawn=no
-for _ in $(seq 5); do
-    frame_drawn && { drawn=yes; break; }
-    sleep 0.3
-done
-[[ $drawn == yes ]] || fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"
+wait_until 10 frame_drawn || fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"
 # The main loop never sleeps: a running game has used CPU time.
-ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-[[ $ticks -gt 0 ]] || fail "the game used no CPU time"
+cpu_used() { [[ $(awk '{print $14 + $15}' "/proc/$pid/stat") -gt 0 ]]; }
+wait_until 5 cpu_used || fail "the game used no CPU time"
 
 kill -TERM "$pid"
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 10 s of SIGTERM"
+wait_ended 10 || fail "the game did not end within 10 s of SIGTERM"
 wait "$pid"
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"

@@ -1,9 +1,11 @@
 # Shared steps of the whole-program tests that drive the game in a real window
 # with xdotool and check screenshots by pixel measures (shotcheck.py).
 # Sourced by a test script after it has set game, data and here; gives
-# fail, shot, measure, at_least, px, py, point, click, alive, wait_for,
-# wait_line, start_game, which starts the game and finds its window, and
-# open_level_select, which goes from the splash screen to the level select.
+# fail, shot, measure, at_least, px, py, point, click, alive, wait_until,
+# wait_ended, wait_for, wait_line, start_game, which starts the game and finds
+# its window, and open_level_select, which goes from the splash screen to the
+# level select. The tests wait for what they check, polling with a time
+# limit, rather than sleeping a fixed time first.
 title=Velk          # "title" of Resources/Archetypes/WinInit.json
 win_w=1280 win_h=720  # its "winwidth" and "winheight"
 
@@ -21,11 +23,13 @@ fail() {
 # Takes a screenshot of the screen into $work/$1.xwd.
 shot() { xwd -root -silent >"$work/$1.xwd" 2>/dev/null || fail "no screenshot"; }
 # A pixel measure of screenshot $1 (see shotcheck.py): measure cx cy w h [other shot].
+# The measure "diff:OTHER" is diff against the screenshot OTHER.
 measure() {
     local name=$1 what=$2
     shift 2
     local other=()
     [[ $# -gt 4 ]] && other=("$work/$5.xwd")
+    [[ $what == diff:* ]] && other=("$work/${what#diff:}.xwd") what=diff
     python3 "$here/shotcheck.py" "$work/$name.xwd" "$win_w" "$win_h" "$what" "${@:1:4}" "${other[@]}"
 }
 # True when number $1 is at least $2.
@@ -47,6 +51,28 @@ click() {
 }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early (stage: $stage)"; }
 
+# Waits up to $1 seconds until the command $2... succeeds, trying every tenth
+# of a second while the game runs; false when it never does.
+wait_until() {
+    local seconds=$1
+    shift
+    for _ in $(seq $((seconds * 10))); do
+        alive
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to $1 seconds for the game to end by itself; false when it runs on.
+wait_ended() {
+    for _ in $(seq $(($1 * 10))); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits up to $1 seconds until the screenshot named $2 passes: measure $3 of
 # rectangle ($4 $5 $6 $7) at least $8. Runs the command $9... between tries.
 wait_for() {
@@ -64,13 +90,14 @@ wait_for() {
     fail "$stage: $what of ($cx, $cy, $w x $h) is $value, below $least"
 }
 # Waits up to $1 seconds for the line $2 on the game's standard output.
-wait_line() {
-    for _ in $(seq $(($1 * 10))); do
-        alive
-        grep -qF "$2" "$work/out" && return 0
-        sleep 0.1
-    done
-    fail "$stage: no \"$2\" within $1 s"
+wait_line() { wait_until "$1" grep -qF "$2" "$work/out" || fail "$stage: no \"$2\" within $1 s"; }
+
+# True when the game's window is on the display; sets wid. A search can fail
+# with BadWindow when another test's window closes while it is being walked:
+# the window is what one search returned.
+window_shown() {
+    wid=$(xdotool search --pid "$pid" --name "^$title\$" 2>/dev/null | head -1)
+    [[ -n $wid ]]
 }
 
 # Starts the game from the data folder with the arguments given and waits for
@@ -80,16 +107,8 @@ start_game() {
     "$game" "$@" >"$work/out" 2>"$work/err" &
     pid=$!
     stage="window"
-    # A search can fail with BadWindow when another test's window closes
-    # while it is being walked: the window is what one search returned.
     wid=
-    for _ in $(seq 100); do
-        alive
-        wid=$(xdotool search --pid "$pid" --name "^$title\$" 2>/dev/null | head -1)
-        [[ -n $wid ]] && break
-        sleep 0.1
-    done
-    [[ -n $wid ]] || fail "no window titled $title"
+    wait_until 10 window_shown || fail "no window titled $title"
 }
 
 # From the splash screen to the level select, as a player goes: keys skip the

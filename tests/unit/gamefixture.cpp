@@ -26,13 +26,6 @@ namespace {
 // before any test changes the working folder.
 const std::filesystem::path kStartFolder = std::filesystem::current_path();
 
-// The shipped game's data folder: where the tests started, or data/ beside it.
-std::filesystem::path ShippedData() {
-    for (const std::filesystem::path& candidate : {kStartFolder, kStartFolder / "../data"})
-        if (std::filesystem::exists(candidate / "Level Editor/Levels")) return candidate;
-    return {};
-}
-
 // Stands in for the window and input systems: broadcasts the queued messages
 // in its step, before the logic pass, as the input system broadcasts its own.
 class ScriptedInput : public System {
@@ -317,77 +310,99 @@ void GameFixture::EndSound(const std::string& entry) {
         if (EndsWithEntry(channel.second.path, entry)) channel.second.playing = false;
 }
 
+ObjectBuilder UnitObject(const std::string& name, const std::string& type, Json::Members members, float x,
+                         float scale, const std::vector<std::string>& extra) {
+    ObjectBuilder unit(name);
+    unit.With("Transform", {{"m_pos", {x, 0.0f, 1.0f}},
+                            {"m_scale", {scale, scale, 1.0f}},
+                            {"m_world_pos", {x, 0.0f, 1.0f}},
+                            {"m_world_scale", {scale, scale, 1.0f}}})
+        .With("RigidBody", {{"m_mass", 1.0f}, {"m_drag", 0.9f}})
+        .With("ColliderHolder", {{"m_collider_type", "Box"}, {"m_layer", 0}, {"bitmask_category", "Default"}})
+        .With("Render", {{"m_tex", "unit"}, {"m_colour", {1.0f, 1.0f, 1.0f, 1.0f}}})
+        .With("StateC", {{"m_state", "default"}})
+        .With("Animation", {{"m_spawn", "unit_spawn"},
+                            {"m_death", "unit_death"},
+                            {"m_once", "unit_once"},
+                            {"m_time_per_frame", 0.05f}})
+        .With("AudioSource", {{"sounds", Json::List({})},
+                              {"loop", Json::List({})},
+                              {"is_3D", Json::List({})},
+                              {"start_play", Json::List({})},
+                              {"volume", Json::List({})},
+                              {"sound_type", Json::List({})}});
+    for (const std::string& component : extra) unit.With(component);
+    return unit.With(type, std::move(members));
+}
+
 namespace {
 
-// A unit record: name, the unit component and its member, position x.
-std::string UnitRecord(const std::string& name, const std::string& unit, const std::string& member, float x) {
-    return R"({"name": ")" + name + R"(", "active": true,
-        "components": ["Transform", "RigidBody", "ColliderHolder", "Render", "StateC", "Animation", "AudioSource", ")" +
-           unit + R"("],
-        "Transform": {"m_pos": [)" + std::to_string(x) + R"(, 0.0, 1.0], "m_scale": [50.0, 50.0, 1.0], "m_rotate": 0.0,
-                      "m_world_pos": [)" + std::to_string(x) + R"(, 0.0, 1.0], "m_world_scale": [50.0, 50.0, 1.0]},
-        "RigidBody": {"m_mass": 1.0, "m_drag": 0.9},
-        "ColliderHolder": {"m_collider_type": "Box", "m_layer": 0, "bitmask_category": "Default"},
-        "Render": {"m_tex": "unit", "m_colour": [1.0, 1.0, 1.0, 1.0]},
-        "StateC": {"m_state": "default"},
-        "Animation": {"m_spawn": "unit_spawn", "m_death": "unit_death", "m_once": "unit_once", "m_loop": "unit_loop",
-                      "m_time_per_frame": 0.05},
-        "AudioSource": {"sounds": [], "loop": [], "is_3D": [], "start_play": [], "volume": [], "sound_type": []},
-        ")" + unit + R"(": )" + member + R"(,
-        "Childs": []})";
+// A unit of the small level: turned to 0, with a looping sheet.
+ObjectBuilder SmallLevelUnit(const std::string& name, const std::string& unit, Json::Members members, float x) {
+    return UnitObject(name, unit, std::move(members), x)
+        .Set("Transform", "m_rotate", 0.0f)
+        .Set("Animation", "m_loop", "unit_loop");
 }
 
 }  // namespace
 
-std::string ObjectRecord(const std::string& name, const std::vector<std::string>& components,
-                         const std::string& members, const std::vector<std::string>& children, bool active) {
-    std::string text = R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") + R"(, "components": [)";
-    for (std::size_t i = 0; i < components.size(); ++i) text += (i ? ", \"" : "\"") + components[i] + "\"";
-    text += "], ";
-    if (!members.empty()) text += members + ", ";
-    text += R"("Childs": [)";
-    for (std::size_t i = 0; i < children.size(); ++i) text += (i ? ",\n" : "\n") + children[i];
-    return text + "]}";
+ObjectBuilder ObjectRecord(const std::string& name, const std::vector<std::string>& components,
+                           const std::string& members, const std::vector<ObjectBuilder>& children, bool active) {
+    ObjectBuilder record(name, active);
+    for (const std::string& component : components) record.With(component);
+    if (!members.empty()) {
+        const Json parsed = Json::Parse("{" + members + "}");
+        for (const auto& member : parsed.ObjectMembers()) record.Member(member.first, member.second);
+    }
+    return record.Children(children);
 }
 
-std::string ObjectsFile(const std::vector<std::string>& records) {
-    std::string text = R"({"GameObjFactory": [)";
-    for (std::size_t i = 0; i < records.size(); ++i) text += (i ? ",\n" : "\n") + records[i];
-    return text + "]}";
+ObjectBuilder SmallLevelRoot() {
+    const Json no = false, yes = true;
+    return ObjectBuilder("Level")
+        .With("Transform", {{"m_pos", {0.0f, 0.0f, 1.0f}}, {"m_scale", {1.0f, 1.0f, 1.0f}}})
+        .With("AudioSource", {{"sounds", {"maintheme03.ogg", "button_click.ogg", "victory.ogg", "defeat.ogg"}},
+                              {"loop", {yes, no, no, no}},
+                              {"is_3D", {no, no, no, no}},
+                              {"start_play", {no, no, no, no}},
+                              {"volume", {1.0f, 1.0f, 1.0f, 1.0f}},
+                              {"sound_type", {"BGM", "SFX", "BGM", "BGM"}}})
+        .With("GameController", {{"m_level_theme", "maintheme03.ogg"}, {"m_level_map", ""}})
+        .Child(ObjectBuilder("Camera")
+                   .With("Transform", {{"m_pos", {0.0f, 0.0f, 1.0f}}, {"m_scale", {1.0f, 1.0f, 1.0f}}})
+                   .With("Camera", {{"m_offset", {0.0f, 0.0f, 0.0f}},
+                                    {"m_shakemag", 1.0f},
+                                    {"m_xlimit", 1},
+                                    {"m_ylimit", 1}}))
+        .Child(SmallLevelUnit("Player1", "Player",
+                              {{"m_health", 3},
+                               {"m_max_health", 3},
+                               {"m_movement_curr", 2.0f},
+                               {"m_movement_limit", 2.0f},
+                               {"m_movement_mag", 25000.0f},
+                               {"m_alive", true},
+                               {"m_selected_first_weapon", true}},
+                              -200.0f))
+        .Child(SmallLevelUnit("Enemy1", "Enemy",
+                              {{"m_health", 2},
+                               {"m_max_health", 2},
+                               {"m_alive", true},
+                               {"m_selected_first_weapon", true},
+                               {"m_boss", false},
+                               {"m_waypoints", Json::List({})},
+                               {"m_move_speed", 1000.0f},
+                               {"m_move_limit", 0.001f},
+                               {"m_snap_range", 10.0f}},
+                              200.0f));
 }
 
-std::string SmallLevel() {
-    return R"({"GameObjFactory": [
-    {"name": "Level", "active": true, "components": ["Transform", "AudioSource", "GameController"],
-     "Transform": {"m_pos": [0.0, 0.0, 1.0], "m_scale": [1.0, 1.0, 1.0]},
-     "AudioSource": {"sounds": ["maintheme03.ogg", "button_click.ogg", "victory.ogg", "defeat.ogg"],
-                     "loop": [true, false, false, false], "is_3D": [false, false, false, false],
-                     "start_play": [false, false, false, false], "volume": [1.0, 1.0, 1.0, 1.0],
-                     "sound_type": ["BGM", "SFX", "BGM", "BGM"]},
-     "GameController": {"m_level_theme": "maintheme03.ogg", "m_level_map": ""},
-     "Childs": [
-        {"name": "Camera", "active": true, "components": ["Transform", "Camera"],
-         "Transform": {"m_pos": [0.0, 0.0, 1.0], "m_scale": [1.0, 1.0, 1.0]},
-         "Camera": {"m_offset": [0.0, 0.0, 0.0], "m_shakemag": 1.0, "m_xlimit": 1, "m_ylimit": 1},
-         "Childs": []},
-        )" + UnitRecord("Player1", "Player",
-                        R"({"m_health": 3, "m_max_health": 3, "m_movement_curr": 2.0, "m_movement_limit": 2.0,
-                            "m_movement_mag": 25000.0, "m_alive": true, "m_selected_first_weapon": true})",
-                        -200.0f) +
-           ",\n" +
-           UnitRecord("Enemy1", "Enemy",
-                      R"({"m_health": 2, "m_max_health": 2, "m_alive": true, "m_selected_first_weapon": true,
-                          "m_boss": false, "m_waypoints": [], "m_move_speed": 1000.0, "m_move_limit": 0.001,
-                          "m_snap_range": 10.0})",
-                      200.0f) +
-           R"(
-     ]}
-]})";
+std::string SmallLevel() { return ObjectsFile({SmallLevelRoot()}); }
+
+std::filesystem::path ShippedData() {
+    for (const std::filesystem::path& candidate : {kStartFolder, kStartFolder / "../data"})
+        if (std::filesystem::exists(candidate / "Level Editor/Levels")) return candidate;
+    return {};
 }
-
-}  // namespace VelkTest
-
-namespace VelkTest {
 
 void GameFixture::UseShippedContent() {
     namespace fs = std::filesystem;

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@
 #include "fakesoundsystem.h"
 #include "game/level/gamecontroller.h"
 #include "graphics/rendersystem.h"
+#include "objectbuilder.h"
 #include "physics/collidersystem.h"
 #include "physics/physicssystem.h"
 
@@ -52,17 +54,29 @@ namespace VelkTest {
 // "maintheme03.ogg" as BGM) with the children "Camera" (a Camera), "Player1"
 // (Player, 3 health) and "Enemy1" (Enemy, 2 health), both units with
 // Transform, RigidBody, ColliderHolder, Render, StateC, Animation and an
-// AudioSource; no tile map.
+// AudioSource; no tile map. SmallLevelRoot is its root object, for a test
+// that adds objects to it; SmallLevel the text of its objects file.
+ObjectBuilder SmallLevelRoot();
 std::string SmallLevel();
 
-// An object record for an objects file: name, component names, the members
-// of the components as JSON text (for example R"("Enemy": {"m_boss": true})"),
-// the children's records. Components without a member read their defaults.
-std::string ObjectRecord(const std::string& name, const std::vector<std::string>& components,
-                         const std::string& members = "", const std::vector<std::string>& children = {},
-                         bool active = true);
-// An objects file holding the records as root objects, in order.
-std::string ObjectsFile(const std::vector<std::string>& records);
+// A unit as the levels' files have it: a Transform at (x, 0) of the given
+// scale, RigidBody (mass 1, drag 0.9), a box collider, the "unit" sprite,
+// StateC, Animation (the unit sheets, 0.05 s a frame), an AudioSource
+// without sounds, the extra components, then the unit component type with
+// its members.
+ObjectBuilder UnitObject(const std::string& name, const std::string& type, Json::Members members, float x,
+                         float scale = 50.0f, const std::vector<std::string>& extra = {});
+
+// An object: name, component names, the members of the components as the
+// body of a JSON object (for example R"("Enemy": {"m_boss": true})"), the
+// children. Components without a member read their defaults.
+ObjectBuilder ObjectRecord(const std::string& name, const std::vector<std::string>& components,
+                           const std::string& members = "", const std::vector<ObjectBuilder>& children = {},
+                           bool active = true);
+
+// The shipped game's data folder (data/ or the tests' copy of it), seen from
+// the folder the test program started in; empty when there is none.
+std::filesystem::path ShippedData();
 
 // The recording sound backend: FakeSoundSystem that also keeps the path of
 // every stopped channel.
@@ -116,8 +130,9 @@ protected:
     // the input system delivers it.
     template <typename M, typename... Args>
     void Queue(Args&&... args) {
-        m_input_queue->push_back(std::make_unique<M>(std::forward<Args>(args)...));
+        QueueMessage(std::make_unique<M>(std::forward<Args>(args)...));
     }
+    void QueueMessage(std::unique_ptr<VelkEngine::Message> message) { m_input_queue->push_back(std::move(message)); }
     // What GetMouseWorldPosition answers from now on.
     void SetMouseWorld(const VelkEngine::Vector3D& position);
 

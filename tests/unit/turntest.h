@@ -86,27 +86,31 @@ protected:
 };
 
 // A bare unit: Transform at (x, y), RigidBody, the unit component with its
-// member, optional further components and children.
-inline std::string BareUnit(const std::string& name, const std::string& type, const std::string& member, float x,
-                            float y, const std::vector<std::string>& extra = {},
-                            const std::vector<std::string>& children = {}) {
-    std::vector<std::string> components = {"Transform", "RigidBody", type};
-    components.insert(components.end(), extra.begin(), extra.end());
-    const std::string pos = "[" + std::to_string(x) + ", " + std::to_string(y) + ", 1.0]";
-    return ObjectRecord(name, components,
-                        R"("Transform": {"m_pos": )" + pos + R"(, "m_scale": [50.0, 50.0, 1.0], "m_world_pos": )" +
-                            pos + R"(, "m_world_scale": [50.0, 50.0, 1.0]}, "RigidBody": {"m_mass": 1.0, "m_drag": 0.9}, ")" +
-                            type + R"(": )" + (member.empty() ? "{}" : member),
-                        children);
+// members (as the body of a JSON object; empty: the defaults), optional
+// further components and children.
+inline ObjectBuilder BareUnit(const std::string& name, const std::string& type, const std::string& member, float x,
+                              float y, const std::vector<std::string>& extra = {},
+                              const std::vector<ObjectBuilder>& children = {}) {
+    ObjectBuilder unit(name);
+    unit.With("Transform", {{"m_pos", {x, y, 1.0f}},
+                            {"m_scale", {50.0f, 50.0f, 1.0f}},
+                            {"m_world_pos", {x, y, 1.0f}},
+                            {"m_world_scale", {50.0f, 50.0f, 1.0f}}})
+        .With("RigidBody", {{"m_mass", 1.0f}, {"m_drag", 0.9f}})
+        .WithJson(type, member.empty() ? Json::Object() : Json::Parse(member));
+    for (const std::string& component : extra) unit.With(component);
+    return unit.Children(children);
 }
 
 // A level root "Level" (Transform, AudioSource, GameController, no tile map)
 // whose first child is a camera, followed by children.
-inline std::string LevelOf(const std::vector<std::string>& children) {
-    std::vector<std::string> all = {ObjectRecord("Camera", {"Transform", "Camera"})};
-    all.insert(all.end(), children.begin(), children.end());
-    return ObjectsFile({ObjectRecord("Level", {"Transform", "AudioSource", "GameController"},
-                                     R"("GameController": {"m_level_map": ""})", all)});
+inline std::string LevelOf(const std::vector<ObjectBuilder>& children) {
+    return ObjectsFile({ObjectBuilder("Level")
+                            .With("Transform")
+                            .With("AudioSource")
+                            .With("GameController", {{"m_level_map", ""}})
+                            .Child(ObjectBuilder("Camera").With("Transform").With("Camera"))
+                            .Children(children)});
 }
 
 }  // namespace VelkTest

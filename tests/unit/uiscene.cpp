@@ -1,7 +1,6 @@
 #include "uiscene.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "audio/audiosource.h"
 #include "game/gamestates.h"
@@ -39,50 +38,34 @@ private:
 
 }  // namespace
 
-std::string Record(const std::string& name, const std::vector<Comp>& components,
-                   const std::vector<std::string>& children) {
-    std::ostringstream out;
-    out << R"({"name": ")" << name << R"(", "active": true, "components": [)";
-    for (std::size_t i = 0; i < components.size(); ++i) out << (i ? ", " : "") << '"' << components[i].name << '"';
-    out << "]";
-    for (const Comp& c : components) out << ", \"" << c.name << "\": " << c.member;
-    out << R"(, "Childs": [)";
-    for (std::size_t i = 0; i < children.size(); ++i) out << (i ? ", " : "") << children[i];
-    out << "]}";
-    return out.str();
+ObjectBuilder Record(const std::string& name, const std::vector<Comp>& components,
+                     const std::vector<ObjectBuilder>& children) {
+    ObjectBuilder record(name);
+    for (const Comp& c : components) record.WithJson(c.name, c.member);
+    return record.Children(children);
 }
 
-std::string TransformAt(float x, float y, float sx, float sy) {
-    std::ostringstream out;
-    const auto vec = [&out](float a, float b) { out << "[" << a << ", " << b << ", 1]"; };
-    out << R"({"m_pos": )";
-    vec(x, y);
-    out << R"(, "m_scale": )";
-    vec(sx, sy);
-    out << R"(, "m_world_pos": )";
-    vec(x, y);
-    out << R"(, "m_world_scale": )";
-    vec(sx, sy);
-    out << "}";
-    return out.str();
+Json TransformAt(float x, float y, float sx, float sy) {
+    return Json::Object({{"m_pos", {x, y, 1.0f}},
+                         {"m_scale", {sx, sy, 1.0f}},
+                         {"m_world_pos", {x, y, 1.0f}},
+                         {"m_world_scale", {sx, sy, 1.0f}}});
 }
 
-std::string RenderWith(const std::string& tex, float alpha, bool visible) {
-    std::ostringstream out;
-    out << R"({"m_tex": ")" << tex << R"(", "m_visible": )" << (visible ? "true" : "false")
-        << R"(, "m_colour": [1, 1, 1, )" << alpha << "]}";
-    return out.str();
+Json RenderWith(const std::string& tex, float alpha, bool visible) {
+    return Json::Object({{"m_tex", tex}, {"m_visible", visible}, {"m_colour", {1.0f, 1.0f, 1.0f, alpha}}});
 }
 
-std::string ButtonWith(const std::string& click_name, const std::string& usable_state,
-                       const std::string& default_tex, const std::string& highlight_tex,
-                       const std::string& click_tex) {
-    return R"({"m_click_name": ")" + click_name + R"(", "m_usable_state": ")" + usable_state +
-           R"(", "m_default_tex": ")" + default_tex + R"(", "m_highlight_tex": ")" + highlight_tex +
-           R"(", "m_click_tex": ")" + click_tex + R"("})";
+Json ButtonWith(const std::string& click_name, const std::string& usable_state, const std::string& default_tex,
+                const std::string& highlight_tex, const std::string& click_tex) {
+    return Json::Object({{"m_click_name", click_name},
+                         {"m_usable_state", usable_state},
+                         {"m_default_tex", default_tex},
+                         {"m_highlight_tex", highlight_tex},
+                         {"m_click_tex", click_tex}});
 }
 
-std::string ElementNamed(const std::string& name) { return R"({"m_ui_element_name": ")" + name + R"("})"; }
+Json ElementNamed(const std::string& name) { return Json::Object({{"m_ui_element_name", name}}); }
 
 void UIScene::SetUp() {
     // Globals the menus change, restored by TearDown.
@@ -153,15 +136,13 @@ void UIScene::TearDown() {
     g_fullscreen_toggle = m_saved_fullscreen[1];
 }
 
-void UIScene::WriteScreen(const std::string& screen_path, const std::vector<std::string>& records,
+void UIScene::WriteScreen(const std::string& screen_path, const std::vector<ObjectBuilder>& records,
                           const std::string& background) {
     const std::string objects = "objects" + std::to_string(m_files++) + ".json";
-    std::string text = R"({"GameObjFactory": [)";
-    for (std::size_t i = 0; i < records.size(); ++i) text += (i ? ", " : "") + records[i];
-    WriteFile(objects, text + "]}");
+    WriteFile(objects, ObjectsFile(records));
     const std::filesystem::path folder = std::filesystem::path(screen_path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder);
-    WriteFile(screen_path, R"({"Objects": ")" + objects + R"(", "Background": ")" + background + R"("})");
+    WriteFile(screen_path, Json::Object({{"Objects", objects}, {"Background", background}}).Text());
 }
 
 void UIScene::Start() {
@@ -179,7 +160,7 @@ void UIScene::Start() {
     core.m_systems[4]->Initialize();  // physics: the world pass
 }
 
-void UIScene::LoadScene(std::int32_t state, const std::vector<std::string>& records) {
+void UIScene::LoadScene(std::int32_t state, const std::vector<ObjectBuilder>& records) {
     const std::string screen = "scene" + std::to_string(m_files) + ".json";
     WriteScreen(screen, records);
     g_factory->DestroyAll();

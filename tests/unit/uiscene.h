@@ -26,6 +26,7 @@
 #include "graphics/rendersystem.h"
 #include "physics/transform.h"
 #include "fakewindow.h"
+#include "objectbuilder.h"
 #include "platform/inputsystem.h"
 #include "platform/windowsystem.h"
 #include "testsupport.h"
@@ -37,25 +38,30 @@
 
 namespace VelkTest {
 
-// One component of an object record: its registered name and its JSON member.
+// One component of an object: its registered name and its members, built
+// or written as JSON text.
 struct Comp {
+    Comp(std::string component, Json members = Json::Object()) : name(std::move(component)), member(std::move(members)) {}
+    Comp(std::string component, const char* members_text)
+        : name(std::move(component)), member(Json::Parse(members_text)) {}
+    // Members come built or as text, never as a string value.
+    Comp(std::string component, const std::string& members) = delete;
     std::string name;
-    std::string member = "{}";
+    Json member;
 };
 
-// An object record with the listed components and children.
-std::string Record(const std::string& name, const std::vector<Comp>& components,
-                   const std::vector<std::string>& children = {});
+// An object with the listed components and children.
+ObjectBuilder Record(const std::string& name, const std::vector<Comp>& components,
+                     const std::vector<ObjectBuilder>& children = {});
 // A Transform member at (x, y, 1) with scale (sx, sy, 1).
-std::string TransformAt(float x, float y, float sx = 1.0f, float sy = 1.0f);
+Json TransformAt(float x, float y, float sx = 1.0f, float sy = 1.0f);
 // A Render member with texture and alpha.
-std::string RenderWith(const std::string& tex, float alpha = 1.0f, bool visible = true);
+Json RenderWith(const std::string& tex, float alpha = 1.0f, bool visible = true);
 // A Button member.
-std::string ButtonWith(const std::string& click_name, const std::string& usable_state,
-                       const std::string& default_tex = "D", const std::string& highlight_tex = "H",
-                       const std::string& click_tex = "C");
+Json ButtonWith(const std::string& click_name, const std::string& usable_state, const std::string& default_tex = "D",
+                const std::string& highlight_tex = "H", const std::string& click_tex = "C");
 // A UIElement member.
-std::string ElementNamed(const std::string& name);
+Json ElementNamed(const std::string& name);
 
 // A state that only records what happens to it (stands in for the play state).
 class RecordingState : public VelkEngine::State {
@@ -73,14 +79,14 @@ protected:
     void TearDown() override;
 
     // Writes an objects file holding the records, and a screen file naming it.
-    void WriteScreen(const std::string& screen_path, const std::vector<std::string>& records,
+    void WriteScreen(const std::string& screen_path, const std::vector<ObjectBuilder>& records,
                      const std::string& background = "BG");
     // Initialises every system as the program does: the splash screen (from
     // its screen file in the working folder, empty unless written before) is
     // loaded at the end.
     void Start();
     // Loads records as the live scene of the given state, which becomes current.
-    void LoadScene(std::int32_t state, const std::vector<std::string>& records);
+    void LoadScene(std::int32_t state, const std::vector<ObjectBuilder>& records);
 
     // One main-loop step.
     void Step(int count = 1);

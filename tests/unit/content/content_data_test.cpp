@@ -19,11 +19,14 @@
 #include "core/jsonunserializer.h"
 #include "core/logicsystem.h"
 #include "core/objectsfile.h"
+#include "game/units/selectioncircle.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "physics/colliderholder.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
+#include "ui/buttonactions.h"
+#include "ui/uielement.h"
 
 using namespace VelkEngine;
 namespace fs = std::filesystem;
@@ -501,22 +504,19 @@ TEST_F(ContentData, ProjectilesFireFromOutsideTheShooterAndReachTheirRange) {
 }
 
 TEST_F(ContentData, ScreensUseTheirOwnFamilyAndEveryActionAndHandler) {
-    const std::set<std::string> actions = {
-        "ui_pause_resume", "ui_pause_options", "ui_options_back", "ui_options_music", "ui_options_sfx",
-        "ui_pause_quittomenu", "ui_pause_quittomenu_yes", "ui_pause_quittomenu_no", "ui_pause_quit", "ui_quit_yes",
-        "ui_quit_no", "ui_pause_howtoplay", "ui_pause_howtoplay_back", "ui_pause_glossary", "ui_pause_glossary_back",
-        "ui_pause_glossary_weapons", "ui_pause_glossary_enviro", "ui_pause_credits", "ui_pause_credits_back",
-        "ui_end_mainmenu", "ui_end_restart", "ui_end_gotonext", "menu_play", "menu_howtoplay", "menu_glossary",
-        "menu_back", "menu_quit", "menu_level_01", "menu_level_02", "menu_level_03", "menu_level_04",
-        "menu_level_back", "menu_glossary_back", "menu_glossary_weapons", "menu_glossary_enviro", "menu_credits",
-        "menu_credits_back", "menu_quit_yes", "menu_quit_no"};
-    const std::set<std::string> handlers = {
-        "ui_turn", "ui_font", "ui_energy", "ui_weapon0_font", "ui_weapon1_font", "ui_weapon0_tex", "ui_weapon1_tex",
-        "ui_pause_fade", "ui_victory", "ui_defeat", "ui_selection_circle_off", "aoe_indicator", "ui_pause",
-        "ui_options_options", "ui_options_music", "ui_options_sfx", "ui_howtoplay", "ui_splash", "ui_quit",
-        "ui_quit_menu", "ui_pause_glossary", "ui_pause_glossary_anim", "ui_pause_credits", "menu_title",
-        "menu_quit_fade", "menu_splash", "menu_howtoplay", "menu_glossary", "menu_glossary_anim", "menu_credits",
-        "menu_levelselect_preview"};
+    // The names the game answers to, from its own tables, less those no
+    // authored object names: the fallback action and handler, and the
+    // selection circle's running name, which the controller gives a circle
+    // authored as "ui_selection_circle_off" when it selects the unit.
+    const std::set<std::string> unauthored_actions = {"default"};
+    const std::set<std::string> unauthored_handlers = {"ui_element_default", kSelectionCircle};
+    std::set<std::string> actions, handlers;
+    for (const auto& entry : ButtonActions())
+        if (!unauthored_actions.count(entry.first)) actions.insert(entry.first);
+    for (const auto& entry : UIElementHandlers())
+        if (!unauthored_handlers.count(entry.first)) handlers.insert(entry.first);
+    for (const std::string& name : unauthored_actions) EXPECT_TRUE(FindButtonAction(name)) << name;
+    for (const std::string& name : unauthored_handlers) EXPECT_TRUE(FindUIElementHandler(name)) << name;
     const std::set<std::string> main_buttons = {"menu_play", "menu_howtoplay", "menu_glossary", "menu_quit",
                                                 "menu_credits"};
     std::set<std::string> used_actions, used_handlers;

@@ -37,10 +37,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // A tile object at (x, y): Transform and a Render with m_tile set.
-std::string Tile(const std::string& name, float x, float y, bool active = true) {
-    std::ostringstream members;
-    members << R"("Transform": {"m_pos": [)" << x << ", " << y << R"(, 0.0]}, "Render": {"m_tile": true})";
-    return VelkTest::ObjectRecord(name, {"Transform", "Render"}, members.str(), {}, active);
+VelkTest::ObjectBuilder Tile(const std::string& name, float x, float y, bool active = true) {
+    return VelkTest::ObjectBuilder(name, active).With("Transform", {{"m_pos", {x, y, 0.0f}}}).With("Render", {{"m_tile", true}});
 }
 
 // The editor's settings and globals, put back after each test.

@@ -6,16 +6,26 @@
 // sets the controller's state itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
+#include "core/jsonunserializer.h"
+#include "game/objectnames.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
 #include "game/units/player.h"
 #include "game/projectiles/projectiles.h"
 #include "gamefixture.h"
 #include "graphics/rendercomponents.h"
+#include "graphics/rendersystem.h"
 #include "physics/transform.h"
+#include "testsupport.h"
 #include "ui/button.h"
 #include "ui/hudhandlers.h"
 #include "ui/uielement.h"
@@ -26,59 +36,131 @@ using namespace VelkTest;
 
 namespace {
 
+// One weapon kind as the HUD shows it.
 struct Kind {
-    const char* component;
-    const char* name;
-    const char* green;
-    const char* red;
+    std::string component;  // the projectile component a weapon carries
+    std::string name;       // the weapon's name text
+    std::string green;      // its icon for a player unit
+    std::string red;        // its icon for an enemy
 };
-const Kind kKinds[] = {
-    {"ProjectileDefault", "BASIC", "Gun_Basic_Green", "Gun_Basic_Red"},
-    {"ProjectilePush", "PUSH", "Gun_Push_Green", "Gun_Push_Red"},
-    {"ProjectileSwap", "SWAP", "Gun_Swap_Green", "Gun_Swap_Red"},
-    {"ProjectileBounce", "BOUNCE", "Gun_Bounce_Green", "Gun_Bounce_Red"},
-    {"ProjectileExplosion", "EXPLOSION", "Gun_Explode_Green", "Gun_Explode_Red"},
-    {"ProjectileVacuum", "VACUUM", "Gun_Vacuum_Green", "Gun_Vacuum_Red"},
-    {"ProjectilePierce", "PIERCE", "Gun_Pierce_Green", "Gun_Pierce_Red"},
-};
-constexpr int kKindCount = 7;
 
-// Inserts records at the front of the child list of the object named name.
-std::string WithChildren(std::string level, const std::string& name, const std::vector<std::string>& children) {
-    const std::string anchor = "\"Childs\": [";
-    const std::size_t at = level.find(anchor, level.find("\"name\": \"" + name + "\"")) + anchor.size();
-    std::string extra;
-    for (const std::string& child : children) extra += child + (level[at] == ']' && &child == &children.back() ? "" : ",\n");
-    level.insert(at, extra);
-    return level;
+// The object and texture files of the shipped game, read as JSON.
+class ShippedFile {
+public:
+    explicit ShippedFile(const std::string& relative_path) {
+        std::string error;
+        if (!ParseJsonText(ReadFile((ShippedData() / relative_path).string()), m_document, error))
+            ADD_FAILURE() << relative_path << ": " << error;
+    }
+    const JsonValue& Root() const { return m_document; }
+
+private:
+    rapidjson::Document m_document;
+};
+
+std::string StringMember(const JsonValue& value, const std::string& key) {
+    const JsonValue* member = FindMember(value, key);
+    return member && member->IsString() ? member->GetString() : "";
 }
 
-// Appends root records to an objects file.
-std::string WithRoots(std::string level, const std::vector<std::string>& roots) {
-    const std::size_t end = level.rfind(']');
-    std::string extra;
-    for (const std::string& root : roots) extra += ",\n" + root;
-    level.insert(end, extra);
-    return level;
+// Calls visit with every non-boss unit's weapon shots in the shipped levels.
+void ForEachShippedWeapon(const JsonValue& object, const std::function<void(const JsonValue&)>& visit) {
+    const JsonValue* children = FindMember(object, "Childs");
+    if (!children || !children->IsArray()) return;
+    const JsonValue* enemy = FindMember(object, "Enemy");
+    const JsonValue* boss = enemy ? FindMember(*enemy, "m_boss") : nullptr;
+    const bool boss_unit = boss && boss->IsBool() && boss->GetBool();
+    for (const JsonValue& child : children->GetArray()) {
+        const std::string name = StringMember(child, "name");
+        if (!boss_unit && (name == kWeapon0Projectile || name == kWeapon1Projectile)) visit(child);
+        ForEachShippedWeapon(child, visit);
+    }
 }
 
-std::string Element(const std::string& name, const std::string& handler, const std::vector<Comp>& look) {
+// The weapon kinds as the shipped content draws them, in the order the
+// levels first show them. Each projectile component that a unit's weapon
+// carries in a shipped level is a kind (the boss's shots, drawn with a
+// picture of their own, aside). Its icons are named after its shot's picture
+// ("Proj_Explode": "Gun_Explode_Green" and "Gun_Explode_Red"); its name is
+// the word of its weapon label picture ("WeaponFloat_<word>") in capitals,
+// the word being the kind's own ("Explosion" of ProjectileExplosion) or its
+// picture's ("Basic" of "Proj_Basic").
+std::vector<Kind> ShippedKinds() {
+    ShippedFile textures("Resources/Textures/graphics.json");
+    std::set<std::string> keys;
+    if (const JsonValue* paths = FindMember(textures.Root(), "texPath"))
+        for (const JsonValue& path : paths->GetArray()) keys.insert(TextureKey(path.GetString()));
+
+    std::vector<Kind> kinds;
+    for (const char* level : {"Level01", "Level02", "Level03", "Level04"}) {
+        const std::string level_file = std::string("Level Editor/Levels/") + level + "/" + level + ".json";
+        ShippedFile objects(StringMember(ShippedFile(level_file).Root(), "Objects"));
+        const JsonValue* roots = FindMember(objects.Root(), "GameObjFactory");
+        if (!roots || !roots->IsArray()) continue;
+        for (const JsonValue& root : roots->GetArray())
+            ForEachShippedWeapon(root, [&](const JsonValue& shot) {
+                std::vector<std::string> components;
+                ReadStringArray(shot, "components", components);
+                for (const std::string& component : components) {
+                    if (component.rfind("Projectile", 0) != 0) continue;
+                    bool known = false;
+                    for (const Kind& kind : kinds) known = known || kind.component == component;
+                    if (known) continue;
+                    const JsonValue* render = FindMember(shot, "Render");
+                    const std::string picture = render ? StringMember(*render, "m_tex") : "";
+                    const std::string base = picture.rfind("Proj_", 0) == 0 ? picture.substr(5) : "";
+                    std::string word;
+                    for (const std::string& candidate : {component.substr(10), base})
+                        if (keys.count("WeaponFloat_" + candidate)) word = candidate;
+                    std::transform(word.begin(), word.end(), word.begin(), ::toupper);
+                    kinds.push_back({component, word, "Gun_" + base + "_Green", "Gun_" + base + "_Red"});
+                }
+            });
+    }
+    for (const Kind& kind : kinds) {
+        EXPECT_FALSE(kind.name.empty()) << kind.component << " has no weapon label picture";
+        EXPECT_TRUE(keys.count(kind.green)) << kind.green;
+        EXPECT_TRUE(keys.count(kind.red)) << kind.red;
+    }
+    return kinds;
+}
+
+const std::vector<Kind>& Kinds() {
+    static const std::vector<Kind> kinds = ShippedKinds();
+    return kinds;
+}
+
+// The position of the kind carrying component in Kinds() (fails the test
+// when the shipped levels carry none).
+int KindIndex(const std::string& component) {
+    for (std::size_t i = 0; i < Kinds().size(); ++i)
+        if (Kinds()[i].component == component) return static_cast<int>(i);
+    ADD_FAILURE() << "no shipped weapon carries " << component;
+    return 0;
+}
+int KindCount() { return static_cast<int>(Kinds().size()); }
+
+// The loose unit of a side ('P' or 'E') whose first weapon is kind i (its
+// second is kind i + 1).
+std::string KindUnit(char side, int i) { return side + std::to_string((i + KindCount()) % KindCount()); }
+
+ObjectBuilder Element(const std::string& name, const std::string& handler, const std::vector<Comp>& look) {
     std::vector<Comp> components = look;
     components.push_back({"UIElement", ElementNamed(handler)});
     return Record(name, components);
 }
 Comp Pic(const std::string& tex = "Pic", float alpha = 1.0f) { return {"Render", RenderWith(tex, alpha)}; }
 Comp Text(const std::string& text = "T", float alpha = 1.0f) {
-    return {"Font", R"({"m_text": ")" + text + R"(", "m_colour": [1, 1, 1, )" + std::to_string(alpha) + "]}"};
+    return {"Font", Json::Object({{"m_text", text}, {"m_colour", {1.0f, 1.0f, 1.0f, alpha}}})};
 }
 Comp At(float x, float y, float sx = 1.0f, float sy = 1.0f) { return {"Transform", TransformAt(x, y, sx, sy)}; }
 
 // A weapon child of the given kind, switched off as in the levels' files.
-std::string Weapon(int slot, const Kind& kind) {
-    return ObjectRecord(slot == 0 ? "Weapon0Projectile" : "Weapon1Projectile", {"Transform", kind.component}, "", {},
+ObjectBuilder Weapon(int slot, const Kind& kind) {
+    return ObjectRecord(slot == 0 ? kWeapon0Projectile : kWeapon1Projectile, {"Transform", kind.component}, "", {},
                         false);
 }
-std::string Circle(const std::string& name) {
+ObjectBuilder Circle(const std::string& name) {
     return Element(name, "ui_selection_circle_off", {At(0, 0, 20, 20), Pic("UI_CircleGreen")});
 }
 
@@ -88,8 +170,9 @@ protected:
     // (the player's weapons: vacuum then explosion), and, as loose roots, one
     // player unit and one enemy per projectile kind ("P<i>", "E<i>": first
     // weapon kind i, second kind i + 1).
-    void LoadHud(const std::vector<std::string>& extra_hud = {}) {
-        std::vector<std::string> hud = {
+    void LoadHud(const std::vector<ObjectBuilder>& extra_hud = {}) {
+        ASSERT_GE(KindCount(), 2);
+        std::vector<ObjectBuilder> hud = {
             Element("Turn", "ui_turn", {At(0, 0), Text("?")}),
             Element("HudText", "ui_font", {At(0, 0), Text()}),
             Element("Energy", "ui_energy", {At(-480, -400, 125, 10), Pic("Bar")}),
@@ -103,18 +186,21 @@ protected:
             Element("Defeat", "ui_defeat", {At(0, 0), Pic("Defeat", 0.2f)}),
         };
         hud.insert(hud.end(), extra_hud.begin(), extra_hud.end());
-        std::string level = WithChildren(SmallLevel(), "Camera", hud);
-        level = WithChildren(level, "Player1", {Circle("PlayerCircle"), Weapon(0, kKinds[5]), Weapon(1, kKinds[4])});
-        level = WithChildren(level, "Enemy1", {Circle("EnemyCircle")});
-        std::vector<std::string> units;
-        for (int i = 0; i < kKindCount; ++i) {
-            const std::vector<std::string> weapons = {Weapon(0, kKinds[i]), Weapon(1, kKinds[(i + 1) % kKindCount])};
-            units.push_back(ObjectRecord("P" + std::to_string(i), {"Transform", "Render", "Player"}, "", weapons));
-            units.push_back(ObjectRecord("E" + std::to_string(i), {"Transform", "Render", "Enemy"}, "", weapons));
+        ObjectBuilder level = SmallLevelRoot();
+        level.Find("Camera")->ChildrenFirst(hud);
+        level.Find("Player1")->ChildrenFirst({Circle("PlayerCircle"), Weapon(0, Kinds()[KindIndex("ProjectileVacuum")]),
+                                              Weapon(1, Kinds()[KindIndex("ProjectileExplosion")])});
+        level.Find("Enemy1")->ChildrenFirst({Circle("EnemyCircle")});
+        std::vector<ObjectBuilder> roots = {level};
+        for (int i = 0; i < KindCount(); ++i) {
+            const std::vector<ObjectBuilder> weapons = {Weapon(0, Kinds()[i]), Weapon(1, Kinds()[(i + 1) % KindCount()])};
+            roots.push_back(ObjectRecord(KindUnit('P', i), {"Transform", "Render", "Player"}, "", weapons));
+            roots.push_back(ObjectRecord(KindUnit('E', i), {"Transform", "Render", "Enemy"}, "", weapons));
         }
-        units.push_back(ObjectRecord("Boss", {"Transform", "Render", "Enemy"}, R"("Enemy": {"m_boss": true})",
-                                     {Weapon(0, kKinds[0]), Weapon(1, kKinds[0])}));
-        LoadLevel(WithRoots(level, units));
+        const Kind& basic = Kinds()[KindIndex("ProjectileDefault")];
+        roots.push_back(ObjectRecord("Boss", {"Transform", "Render"}, "", {Weapon(0, basic), Weapon(1, basic)})
+                            .With("Enemy", {{"m_boss", true}}));
+        LoadLevel(ObjectsFile(roots));
         core.m_paused = true;  // the referee stands still; the HUD runs on
         Controller()->m_phase = PHASE_PLAYER_MOVES;
         Controller()->m_ui_screen = "ui_default";
@@ -204,9 +290,9 @@ TEST_F(HudTest, EnergyBarFollowsTheMovementLeftAndEasesBackToItsLeftEdge) {
 
 TEST_F(HudTest, WeaponNamesAndIconsFollowTheKindsTheSideAndTheSelectedWeapon) {
     LoadHud();
-    for (int i = 0; i < kKindCount; ++i) {
-        const Kind& first = kKinds[i];
-        const Kind& second = kKinds[(i + 1) % kKindCount];
+    for (int i = 0; i < KindCount(); ++i) {
+        const Kind& first = Kinds()[i];
+        const Kind& second = Kinds()[(i + 1) % KindCount()];
         for (const char* side : {"P", "E"}) {
             for (bool first_selected : {true, false}) {
                 const std::string unit = side + std::to_string(i);
@@ -269,22 +355,26 @@ TEST_F(HudTest, BossShowsItsOwnIconsAndItsSecondWeaponChangesInThePhaseTwo) {
 TEST_F(HudTest, AreaRingFollowsTheMouseSizedToTheSelectedAreaWeaponAndSpins) {
     LoadHud();
     const float vacuum = ChildOf("Player1", "Weapon0Projectile")->GetComponent<ProjectileVacuum>()->m_aoe;
-    const float explosion = ChildOf("P4", "Weapon0Projectile")->GetComponent<ProjectileExplosion>()->m_aoe;
+    const int explosion_kind = KindIndex("ProjectileExplosion");
+    const std::string explosion_first = KindUnit('P', explosion_kind), explosion_second = KindUnit('P', explosion_kind - 1);
+    const std::string basic_first = KindUnit('P', KindIndex("ProjectileDefault"));
+    const std::string enemy_explosion_first = KindUnit('E', explosion_kind);
+    const float explosion = ChildOf(explosion_first, "Weapon0Projectile")->GetComponent<ProjectileExplosion>()->m_aoe;
     SetMouseWorld(MakeVector3D(40.0f, -25.0f, 1.0f));
     struct Case {
-        const char* unit;
+        std::string unit;
         bool first;
         float size;
     };
     const Case cases[] = {
         {"Player1", true, vacuum * 1.75f},
-        {"P4", true, explosion * 1.6f},
-        {"P3", false, explosion * 1.6f},  // the second weapon, an explosion
-        {"P0", true, 0.0f},               // basic: no area
-        {"E4", true, 0.0f},               // enemies show no ring
+        {explosion_first, true, explosion * 1.6f},
+        {explosion_second, false, explosion * 1.6f},  // the second weapon, an explosion
+        {basic_first, true, 0.0f},                    // basic: no area
+        {enemy_explosion_first, true, 0.0f},          // enemies show no ring
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.unit) + (c.first ? " first" : " second"));
+        SCOPED_TRACE(c.unit + (c.first ? " first" : " second"));
         GameObject* unit = Find(c.unit);
         if (unit->HasComponent<Player>()) unit->GetComponent<Player>()->m_selected_first_weapon = c.first;
         Select(c.unit);
@@ -362,7 +452,7 @@ TEST_F(HudTest, SelectionCircleShrinksOntoItsUnitThenShowsTheWeaponFloatOnce) {
 }
 
 TEST_F(HudTest, LevelEndChainsBackdropThenBannerThenButtons) {
-    const std::string button = Record("ui_end_restart", {At(0, -200, 200, 80), Pic("Restart", 0.0f), {"AudioSource"},
+    const ObjectBuilder button = Record("ui_end_restart", {At(0, -200, 200, 80), Pic("Restart", 0.0f), {"AudioSource"},
                                                          {"Button", ButtonWith("ui_end_restart", "ui_level_end")}});
     LoadHud({button});
     core.m_paused = false;  // the referee ends the level itself

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 
-const char* const kSamples[] = {"EnvDestructible", "EnvDamage", "EnvBlackhole"};
+const char* const kGlossarySamples[] = {"EnvDestructible", "EnvDamage", "EnvBlackhole"};
 
 class ShippedHudTest : public VelkTest::GameFixture {
 protected:
@@ -44,7 +44,7 @@ protected:
 TEST_F(ShippedHudTest, Level01HudPauseGlossaryAndLevelEnd) {
     LoadShippedLevel("Level01");
     for (int step = 0; step < 240; ++step) {
-        for (const char* sample : kSamples) ASSERT_FALSE(SampleShown(sample)) << sample << " at step " << step;
+        for (const char* sample : kGlossarySamples) ASSERT_FALSE(SampleShown(sample)) << sample << " at step " << step;
         Step();
     }
     GameController* gc = Controller();
@@ -63,14 +63,14 @@ TEST_F(ShippedHudTest, Level01HudPauseGlossaryAndLevelEnd) {
     Step();
     EXPECT_TRUE(RenderOf("ui_pause_glossary_img")->m_visible);
     EXPECT_EQ(Get<Font>("hud_turn_number")->m_colour[3], 0.0f);
-    for (const char* sample : kSamples) EXPECT_FALSE(SampleShown(sample)) << sample;
+    for (const char* sample : kGlossarySamples) EXPECT_FALSE(SampleShown(sample)) << sample;
     FindButtonAction("ui_pause_glossary_enviro")(*Get<Button>("ui_pause_glossary_enviro"));
     Step();
-    for (const char* sample : kSamples) EXPECT_TRUE(RenderOf(sample)->m_visible) << sample;
+    for (const char* sample : kGlossarySamples) EXPECT_TRUE(RenderOf(sample)->m_visible) << sample;
     gc->m_ui_screen = "ui_default";
     core.m_paused = false;
     Step();
-    for (const char* sample : kSamples) EXPECT_FALSE(SampleShown(sample)) << sample;
+    for (const char* sample : kGlossarySamples) EXPECT_FALSE(SampleShown(sample)) << sample;
 
     // Every enemy gone: backdrop, victory banner, then the buttons.
     for (GameObject* enemy : gc->m_enemies) enemy->GetComponent<Enemy>()->m_alive = false;

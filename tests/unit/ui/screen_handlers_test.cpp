@@ -43,15 +43,11 @@ Comp At(float x = 0, float y = 0, float s = 10) { return {"Transform", Transform
 Comp Named(const std::string& handler) { return {"UIElement", ElementNamed(handler)}; }
 const Comp kBox{"ColliderHolder", R"({"m_collider_type": "Box", "m_layer": 0, "bitmask_category": "Default"})"};
 
-std::string Element(const std::string& name, const std::string& handler, std::vector<Comp> look) {
+ObjectBuilder Element(const std::string& name, const std::string& handler, std::vector<Comp> look) {
     look.push_back(Named(handler));
     return Record(name, look);
 }
-std::string Off(std::string record) {  // the same record, authored switched off
-    const std::string on = R"("active": true)";
-    record.replace(record.find(on), on.size(), R"("active": false)");
-    return record;
-}
+ObjectBuilder Off(ObjectBuilder record) { return record.Active(false); }  // the same object, authored switched off
 
 // Whether an element shows: a picture visible and on; a text on and not transparent.
 bool Shown(GameObject* object) {
@@ -65,14 +61,14 @@ bool Shown(GameObject* object) {
 
 // The glossary of a level or the menu: its page picture, the two tabs and
 // the three samples, all siblings.
-std::vector<std::string> GlossaryGroup(const std::string& prefix, const std::string& sample_handler,
+std::vector<ObjectBuilder> GlossaryGroup(const std::string& prefix, const std::string& sample_handler,
                                        bool damage_component) {
     const std::string img = prefix + "_glossary_img";
     std::vector<Comp> damage = {At(500, 500), kBox, Pic("Env_Damaging"), {"StateC"}, {"Animation"}};
     if (damage_component) damage.push_back({"EnvironmentDamage"});
     std::vector<Comp> hole = {At(500, 500), kBox, Pic("Env_Blackhole"), {"StateC"}, {"Animation"},
                               {"EnvironmentBlackhole", R"({"m_suction_force": 50.0, "m_suction_range": 5000.0})"}};
-    const std::string swirl = Record("blackhole_swirl", {At(), kBox, Pic("Swirl")});
+    const ObjectBuilder swirl = Record("blackhole_swirl", {At(), kBox, Pic("Swirl")});
     return {
         Element(img, prefix == "ui_pause" ? "ui_pause_glossary" : "menu_glossary",
                 {At(0, 0, 1500), Pic("Glossary_Pg1Weapons", 1.0f, false), Text()}),
@@ -96,7 +92,7 @@ const char* const kSamples[] = {"EnvDestructible", "EnvDamage", "EnvBlackhole"};
 class LevelScreensTest : public GameFixture {
 protected:
     void LoadScreens() {
-        std::vector<std::string> hud = {
+        std::vector<ObjectBuilder> hud = {
             Element("Turn", "ui_turn", {At(), Text()}),
             Element("HudText", "ui_font", {At(), Text()}),
             Element("Fade", "ui_pause_fade", {At(), Pic("Black", 0.6f)}),
@@ -111,12 +107,9 @@ protected:
             Element("Credits", "ui_pause_credits", {At(), Pic(), Text()}),
             Record("Glossary", {At()}, GlossaryGroup("ui_pause", "ui_pause_glossary_anim", true)),
         };
-        std::string level = SmallLevel();
-        const std::string anchor = "\"Childs\": [";
-        std::string extra;
-        for (std::size_t i = 0; i < hud.size(); ++i) extra += (i ? ",\n" : "") + hud[i];
-        level.insert(level.find(anchor, level.find("\"Camera\"")) + anchor.size(), extra);
-        LoadLevel(level);
+        ObjectBuilder level = SmallLevelRoot();
+        level.Find("Camera")->ChildrenFirst(hud);
+        LoadLevel(ObjectsFile({level}));
         core.m_paused = true;  // the screens below the play screen are paused ones
     }
     void Show(const std::string& screen) {
@@ -242,7 +235,7 @@ class MenuScreensTest : public UIScene {
 protected:
     void LoadMenu() {
         Start();
-        std::vector<std::string> children = {
+        std::vector<ObjectBuilder> children = {
             Element("Title", "menu_title", {At(), Pic()}),
             Element("QuitFade", "menu_quit_fade", {At(), Pic()}),
             Element("MenuBackdrop", "menu_splash", {At(), Pic()}),
@@ -250,7 +243,7 @@ protected:
             Element("MenuCredits", "menu_credits", {At(), Pic(), Text()}),
             Element("Preview", "menu_levelselect_preview", {At(), Pic()}),
         };
-        for (const std::string& record : GlossaryGroup("menu", "menu_glossary_anim", false)) children.push_back(record);
+        for (const ObjectBuilder& record : GlossaryGroup("menu", "menu_glossary_anim", false)) children.push_back(record);
         LoadScene(STATE_MAIN_MENU,
                   {Record("MenuRoot", {At(), {"AudioSource"}, {"MainMenuController"}}, children)});
         Step();  // no logo to wait for: the main page

@@ -26,18 +26,18 @@ enum class Family { Level, Menu };
 // What an action leaves besides the screen, the pause and the sounds.
 enum class Leaves { Nothing, Restart, Quit, GameEnd, Launch, Printed };
 
-std::string ClickerButton(const std::string& click_name, const std::string& screen) {
+ObjectBuilder ClickerButton(const std::string& click_name, const std::string& screen) {
     return Record("Btn", {{"Transform", TransformAt(0, 0, 200, 100)}, {"Render", RenderWith("D")}, {"AudioSource"},
                           {"Button", ButtonWith(click_name, screen)}});
 }
 
 class ActionTest : public UIScene {
 protected:
-    void LoadLevel(const std::vector<std::string>& children) {
+    void LoadLevel(const std::vector<ObjectBuilder>& children) {
         LoadScene(STATE_DEFAULT,
                   {Record("Level", {{"Transform", TransformAt(0, 0)}, {"AudioSource"}, {"GameController"}}, children)});
     }
-    void LoadMenu(const std::vector<std::string>& children) {
+    void LoadMenu(const std::vector<ObjectBuilder>& children) {
         LoadScene(STATE_MAIN_MENU,
                   {Record("MenuRoot", {{"Transform", TransformAt(0, 0)}, {"MainMenuController"}}, children)});
     }

@@ -23,12 +23,12 @@ Vector3D V(float x, float y) { return MakeVector3D(x, y, 1.0f); }
 class ButtonTest : public UIScene {
 protected:
     // A menu whose main page is open from the first step (no logo to slide).
-    void StartMenu(const std::vector<std::string>& children) {
+    void StartMenu(const std::vector<ObjectBuilder>& children) {
         Start();
         LoadScene(STATE_MAIN_MENU, {Record("MenuRoot", {{"Transform", TransformAt(0, 0)}, {"MainMenuController"}},
                                            children)});
     }
-    std::string MenuButton(const std::string& name, const std::string& click, const std::string& screen,
+    ObjectBuilder MenuButton(const std::string& name, const std::string& click, const std::string& screen,
                            float x = 0.0f, float y = 0.0f) {
         return Record(name, {{"Transform", TransformAt(x, y, 200, 100)}, {"Render", RenderWith("D")},
                              {"Button", ButtonWith(click, screen)}});
@@ -147,10 +147,10 @@ TEST_F(ButtonTest, ButtonsOfOtherScreensAreHiddenButTheFourAlwaysDrawn) {
 }
 
 TEST_F(ButtonTest, HoveredLevelButtonLeavesItsPreviewOnTheSiblingPreview) {
-    const std::string preview = Record("menu_levelselect_preview",
+    const ObjectBuilder preview = Record("menu_levelselect_preview",
                                        {{"Transform", TransformAt(0, 300, 400, 200)}, {"Render", RenderWith("None")},
                                         {"UIElement", ElementNamed("menu_levelselect_preview")}});
-    const std::string other = Record("menu_levelselect_preview",
+    const ObjectBuilder other = Record("menu_levelselect_preview",
                                      {{"Transform", TransformAt(0, 300, 400, 200)}, {"Render", RenderWith("None")},
                                       {"UIElement", ElementNamed("menu_title")}});
     StartMenu({MenuButton("Level3", "menu_level_03", "menu_default", 0, 0),
@@ -172,13 +172,13 @@ TEST_F(ButtonTest, HoveredLevelButtonLeavesItsPreviewOnTheSiblingPreview) {
 // The query never takes a component of the wrong kind: a scene that gives it
 // no controller of its state's kind shows the empty screen.
 TEST_F(ButtonTest, ScreenQueryFallsBackToTheFirstObjectAndOtherwiseGivesTheEmptyScreen) {
-    const std::string menu_root = Record("Root", {{"Transform"}, {"MainMenuController"}}, {Record("Child", {{"Transform"}})});
-    const std::string level_root = Record("Root", {{"Transform"}, {"GameController"}}, {Record("Child", {{"Transform"}})});
-    const std::string stray = Record("Stray", {{"Transform"}});
+    const ObjectBuilder menu_root = Record("Root", {{"Transform"}, {"MainMenuController"}}, {Record("Child", {{"Transform"}})});
+    const ObjectBuilder level_root = Record("Root", {{"Transform"}, {"GameController"}}, {Record("Child", {{"Transform"}})});
+    const ObjectBuilder stray = Record("Stray", {{"Transform"}});
     struct Case {
         const char* what;
         std::int32_t state;
-        std::vector<std::string> scene;
+        std::vector<ObjectBuilder> scene;
         const char* from;
         const char* screen;
     };

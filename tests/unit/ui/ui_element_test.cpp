@@ -18,7 +18,7 @@ namespace {
 
 class UIElementTest : public UIScene {
 protected:
-    std::string Element(const std::string& object, const std::string& name, float x = 0.0f, float sx = 1.0f) {
+    ObjectBuilder Element(const std::string& object, const std::string& name, float x = 0.0f, float sx = 1.0f) {
         return Record(object, {{"Transform", TransformAt(x, 0, sx, 10)},
                                {"Render", RenderWith("Pic", 0.25f, false)},
                                {"Font", R"({"m_text": "T", "m_colour": [1, 1, 1, 0.5]})"},

@@ -37,15 +37,12 @@ protected:
     }
 
     // The small level with more children under the controller's object.
-    static std::string LevelWith(const std::vector<std::string>& children) {
-        std::string level = SmallLevel();
-        const std::string anchor = "\"Childs\": [";
-        std::string extra;
-        for (const std::string& child : children) extra += child + ",\n";
-        level.insert(level.find(anchor) + anchor.size(), extra);
-        return level;
+    static std::string LevelWith(const std::vector<ObjectBuilder>& children) {
+        ObjectBuilder level = SmallLevelRoot();
+        level.ChildrenFirst(children);
+        return ObjectsFile({level});
     }
-    static std::string EndButton(const std::string& name, float x, float alpha) {
+    static ObjectBuilder EndButton(const std::string& name, float x, float alpha) {
         return Record(name, {{"Transform", TransformAt(x, -200, 200, 80)}, {"Render", RenderWith(name, alpha)},
                              {"AudioSource"}, {"Button", ButtonWith(name, "ui_level_end")}});
     }
@@ -140,7 +137,7 @@ TEST_F(LevelEndTest, ButtonsFadeInAfterTheBannerAndOnlyThenTakeClicks) {
 }
 
 TEST_F(LevelEndTest, MusicSwitchStateOutlivesTheLevel) {
-    const std::string music = Record("Music", {{"Transform", TransformAt(0, 0, 100, 100)}, {"Render", RenderWith("On")},
+    const ObjectBuilder music = Record("Music", {{"Transform", TransformAt(0, 0, 100, 100)}, {"Render", RenderWith("On")},
                                                {"Button", ButtonWith("ui_options_music", "ui_options")}});
     LoadLevel(LevelWith({music}));
     EXPECT_TRUE(Controller()->m_music_on);

@@ -21,15 +21,15 @@ const char* const kMainButtons[] = {"menu_play", "menu_howtoplay", "menu_glossar
 class MainMenuTest : public UIScene {
 protected:
     // A menu root carrying the controller and a sound source, with the given children.
-    std::string MenuRoot(const std::vector<std::string>& children) {
+    ObjectBuilder MenuRoot(const std::vector<ObjectBuilder>& children) {
         return Record("MenuRoot",
                       {{"Transform", TransformAt(0, 0)}, {"AudioSource"}, {"MainMenuController"}}, children);
     }
-    std::string Logo(float y) { return Record("game_logo", {{"Transform", TransformAt(0, y)}, {"Render", RenderWith("Logo")}}); }
-    std::string MainButton(const std::string& name, float alpha) {
+    ObjectBuilder Logo(float y) { return Record("game_logo", {{"Transform", TransformAt(0, y)}, {"Render", RenderWith("Logo")}}); }
+    ObjectBuilder MainButton(const std::string& name, float alpha) {
         return Record(name, {{"Transform", TransformAt(0, -100, 200, 80)}, {"Render", RenderWith(name, alpha, false)}});
     }
-    void StartMenu(const std::vector<std::string>& children) {
+    void StartMenu(const std::vector<ObjectBuilder>& children) {
         Start();
         LoadScene(STATE_MAIN_MENU, {MenuRoot(children)});
     }
@@ -82,7 +82,7 @@ TEST_F(MainMenuTest, LogoSlidesToItsRestThenTheMainPageOpens) {
 
 TEST_F(MainMenuTest, ButtonsFadeToAlphaTwoAndStopWithTheFirstToArrive) {
     // From alpha 0 the five arrive after 30 increments and are clamped in the 31st step.
-    std::vector<std::string> children = {Logo(250.0f)};
+    std::vector<ObjectBuilder> children = {Logo(250.0f)};
     for (const char* name : kMainButtons) children.push_back(MainButton(name, 0.0f));
     StartMenu(children);
     Step(30);
@@ -156,7 +156,7 @@ TEST_F(MainMenuTest, GlossarySamplesStartSwitchedOff) {
 TEST_F(MainMenuTest, ScreenFileWithoutAKeyIsReportedAndLoadsWhatItCan) {
     Start();
     render->m_background = "old";
-    WriteFile("scene.json", R"({"GameObjFactory": [)" + MenuRoot({}) + "]}");
+    WriteFile("scene.json", ObjectsFile({MenuRoot({})}));
 
     WriteFile("no_background.json", R"({"Objects": "scene.json"})");
     testing::internal::CaptureStdout();

@@ -17,7 +17,7 @@ using namespace VelkTest;
 
 namespace {
 
-std::string Picture(const std::string& name, float alpha = 0.0f) {
+ObjectBuilder Picture(const std::string& name, float alpha = 0.0f) {
     return Record(name, {{"Transform", TransformAt(0, 0, 100, 100)}, {"Render", RenderWith(name, alpha)}});
 }
 
@@ -25,7 +25,7 @@ class SplashTest : public UIScene {
 protected:
     // The splash scene: the controller's object with the three logos and the prompt.
     void StartSplash(float prompt_alpha = 0.0f, bool with_team_logo = true) {
-        std::vector<std::string> children = {Picture("mirel_logo"), Picture("game_logo"), Picture("start", prompt_alpha)};
+        std::vector<ObjectBuilder> children = {Picture("mirel_logo"), Picture("game_logo"), Picture("start", prompt_alpha)};
         if (with_team_logo) children.insert(children.begin() + 1, Picture("team_logo"));
         WriteScreen(kSplashScreenFile, {Record("Splash", {{"Transform", TransformAt(0, 0)}, {"SplashController"}},
                                                children)});

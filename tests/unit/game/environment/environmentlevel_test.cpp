@@ -19,27 +19,25 @@ using namespace VelkEngine;
 class EnvironmentLevelTest : public GameFixture {
 protected:
     // A level with the small level's units, plus the given root objects after it.
-    static std::string LevelWith(const std::vector<std::string>& records) {
-        std::string level = SmallLevel();
-        const std::size_t end = level.rfind(']');
-        std::string extra;
-        for (const std::string& r : records) extra += ",\n" + r;
-        return level.substr(0, end) + extra + level.substr(end);
+    static std::string LevelWith(const std::vector<ObjectBuilder>& records) {
+        std::vector<ObjectBuilder> roots = {SmallLevelRoot()};
+        roots.insert(roots.end(), records.begin(), records.end());
+        return ObjectsFile(roots);
     }
-    // A piece record at (x, 0) of the given size (type "" for a plain object), with its component's member.
-    static std::string Piece(const std::string& name, const std::string& type, float x, float size, bool active,
-                             const std::string& member = "{}", bool body = false) {
-        const std::string pos = "[" + std::to_string(x) + ", 0.0, 1.0]";
-        const std::string scale = "[" + std::to_string(size) + ", " + std::to_string(size) + ", 1.0]";
-        std::vector<std::string> components{"Transform", "ColliderHolder", "Render", "StateC"};
-        if (!type.empty()) components.push_back(type);
-        if (body) components.insert(components.begin() + 1, "RigidBody");
-        std::string members = R"("Transform": {"m_pos": )" + pos + R"(, "m_scale": )" + scale +
-                              R"(, "m_world_pos": )" + pos + R"(, "m_world_scale": )" + scale + R"(},
-                               "ColliderHolder": {"m_collider_type": "Box", "m_layer": 0, "bitmask_category": "Default"},
-                               "Render": {"m_tex": "piece"}, "StateC": {"m_state": "default"})";
-        if (!type.empty()) members += ", \"" + type + "\": " + member;
-        return ObjectRecord(name, components, members, {ObjectRecord("decor", {"Transform"})}, active);
+    // A piece at (x, 0) of the given size (type "" for a plain object), with its component's members.
+    static ObjectBuilder Piece(const std::string& name, const std::string& type, float x, float size, bool active,
+                               Json::Members members = {}, bool body = false) {
+        ObjectBuilder piece(name, active);
+        piece.With("Transform", {{"m_pos", {x, 0.0f, 1.0f}},
+                                 {"m_scale", {size, size, 1.0f}},
+                                 {"m_world_pos", {x, 0.0f, 1.0f}},
+                                 {"m_world_scale", {size, size, 1.0f}}});
+        if (body) piece.With("RigidBody");
+        piece.With("ColliderHolder", {{"m_collider_type", "Box"}, {"m_layer", 0}, {"bitmask_category", "Default"}})
+            .With("Render", {{"m_tex", "piece"}})
+            .With("StateC", {{"m_state", "default"}});
+        if (!type.empty()) piece.With(type, std::move(members));
+        return piece.Child(ObjectBuilder("decor").With("Transform"));
     }
 };
 
@@ -71,8 +69,8 @@ TEST_F(EnvironmentLevelTest, EnemyOnRoughGroundIsSlowed) {
 TEST_F(EnvironmentLevelTest, BlackHoleDrawsALooseBodyInAndSwitchesItOff) {
     // A loose crate 90 units from the hole: pulled in until it touches it.
     LoadLevel(LevelWith({Piece("Hole", "EnvironmentBlackhole", 0.0f, 20.0f, false,
-                               R"({"m_suction_force": 10.0, "m_suction_range": 100.0})"),
-                         Piece("Crate", "", 90.0f, 10.0f, true, "{}", true)}));
+                               {{"m_suction_force", 10.0f}, {"m_suction_range", 100.0f}}),
+                         Piece("Crate", "", 90.0f, 10.0f, true, {}, true)}));
     GameObject* crate = Find("Crate");
     ASSERT_NE(crate, nullptr);
     const float start = Get<Transform>("Crate")->m_local_pos.x;

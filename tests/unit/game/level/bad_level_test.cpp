@@ -122,7 +122,7 @@ TEST(TileGridBoundsTest, SizesOutOfRangeAreReportedAndLeaveTheGridEmpty) {
 class BadLevelTest : public GameFixture {
 protected:
     // A tile record at world (x, y), its positions written as given.
-    static std::string Tile(const std::string& x, const std::string& y) {
+    static ObjectBuilder Tile(const std::string& x, const std::string& y) {
         const std::string pos = "[" + x + ", " + y + ", 1.0]";
         return ObjectRecord("tile", {"Transform", "Render"},
                             R"("Transform": {"m_pos": )" + pos + R"(, "m_scale": [60.0, 60.0, 1.0], "m_world_pos": )" +

@@ -111,7 +111,7 @@ TEST_F(ControllerInputTest, HeldLeftButtonFiresOnce) {
 
 // While the selected unit's circle shrinks in, clicks and driving wait.
 TEST_F(ControllerInputTest, ShrinkingCircleBlocksClickAndDriving) {
-    const std::string circle = ObjectRecord("Circle", {"Transform", "UIElement"},
+    const ObjectBuilder circle = ObjectRecord("Circle", {"Transform", "UIElement"},
                                             R"("UIElement": {"m_ui_element_name": "ui_selection_circle"})");
     LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f, {}, {circle}),
                        BareUnit("A", "Enemy", "", 200.0f, 0.0f)}));

@@ -28,12 +28,12 @@ using namespace VelkEngine;
 class GameControllerTest : public GameFixture {
 protected:
     // A level root "Level" carrying a controller (and whatever else is listed) with children.
-    static std::string Level(const std::vector<std::string>& children,
+    static std::string Level(const std::vector<ObjectBuilder>& children,
                              const std::vector<std::string>& components = {"Transform", "AudioSource",
                                                                            "GameController"}) {
         return ObjectsFile({ObjectRecord("Level", components, R"("GameController": {"m_level_map": ""})", children)});
     }
-    static std::string Unit(const std::string& name, const std::string& type) {
+    static ObjectBuilder Unit(const std::string& name, const std::string& type) {
         return ObjectRecord(name, {"Transform", "RigidBody", type});
     }
 };

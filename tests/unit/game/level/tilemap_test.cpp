@@ -132,14 +132,14 @@ protected:
     // Loads a level whose map has a grid of width x height cells of 60 and
     // one tile at each given world position.
     void LoadTiles(int width, int height, const std::vector<std::pair<float, float>>& tiles) {
-        std::vector<std::string> records;
-        for (const auto& [x, y] : tiles) {
-            const std::string pos = "[" + std::to_string(x) + ", " + std::to_string(y) + ", 1.0]";
-            records.push_back(ObjectRecord("tile", {"Transform", "Render"},
-                                           R"("Transform": {"m_pos": )" + pos + R"(, "m_scale": [60.0, 60.0, 1.0],
-                                              "m_world_pos": )" + pos + R"(, "m_world_scale": [60.0, 60.0, 1.0]},
-                                              "Render": {"m_tile": true})"));
-        }
+        std::vector<ObjectBuilder> records;
+        for (const auto& [x, y] : tiles)
+            records.push_back(ObjectBuilder("tile")
+                                  .With("Transform", {{"m_pos", {x, y, 1.0f}},
+                                                      {"m_scale", {60.0f, 60.0f, 1.0f}},
+                                                      {"m_world_pos", {x, y, 1.0f}},
+                                                      {"m_world_scale", {60.0f, 60.0f, 1.0f}}})
+                                  .With("Render", {{"m_tile", true}}));
         const std::string tiles_path = Write("Map/tiles.json", ObjectsFile(records));
         const std::string grid_path = Write("Map/grid.json", R"({"Width": )" + std::to_string(width) +
                                                                   R"(, "Height": )" + std::to_string(height) +

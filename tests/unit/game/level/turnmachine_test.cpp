@@ -118,7 +118,7 @@ TEST_F(TurnMachineTest, SelectedUnitHoldsWhileSpawningHighlightedOrDyingAsBoss) 
         {"boss dead", "default", "ui_selection_circle", 1.0f, true, true, false, false},
         {"boss alive", "default", "ui_selection_circle", 1.0f, true, false, true, false},
     };
-    const std::string circle = ObjectRecord("Circle", {"Transform", "UIElement"},
+    const ObjectBuilder circle = ObjectRecord("Circle", {"Transform", "UIElement"},
                                             R"("Transform": {"m_pos": [0, 0, 1], "m_scale": [1, 1, 1]})");
     LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f),
                        BareUnit("Boss", "Enemy", "", 200.0f, 0.0f, {"StateC"}, {circle}),
@@ -143,9 +143,9 @@ TEST_F(TurnMachineTest, SelectedUnitHoldsWhileSpawningHighlightedOrDyingAsBoss) 
 
 // Selecting the next unit dims the one before and moves the highlight.
 TEST_F(TurnMachineTest, SelectionMovesTheCircleAndTheLight) {
-    const std::string circle = ObjectRecord("Circle", {"Transform", "UIElement"},
+    const ObjectBuilder circle = ObjectRecord("Circle", {"Transform", "UIElement"},
                                             R"("UIElement": {"m_ui_element_name": "ui_selection_circle_off"})");
-    const std::string circle2 = ObjectRecord("Circle2", {"Transform", "UIElement"},
+    const ObjectBuilder circle2 = ObjectRecord("Circle2", {"Transform", "UIElement"},
                                              R"("UIElement": {"m_ui_element_name": "ui_selection_circle_off"})");
     LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f, {"Light"}, {circle2}),
                        BareUnit("A", "Enemy", "", 200.0f, 0.0f, {"Light"}, {circle})}));
@@ -271,8 +271,8 @@ TEST_F(TurnMachineTest, LevelEndRequestsItsJingleEveryStep) {
 // The aiming line runs from the unit to the cursor plus the camera; its
 // thickness follows the selected weapon's projectile, 1/1.6 without one.
 TEST_F(TurnMachineTest, AimingLineFollowsTheSelectedWeapon) {
-    const std::string projectile =
-        ObjectRecord("Weapon0Projectile", {"Transform"}, R"("Transform": {"m_pos": [0, 0, 1], "m_scale": [0.4, 1, 1]})");
+    const ObjectBuilder projectile = ObjectBuilder("Weapon0Projectile")
+                                         .With("Transform", {{"m_pos", {0, 0, 1}}, {"m_scale", {0.4f, 1, 1}}});
     LoadLevel(LevelOf({BareUnit("P", "Player", "", -200.0f, 0.0f, {}, {projectile}),
                        BareUnit("A", "Enemy", "", 200.0f, 0.0f)}));
     GameController* gc = Controller();

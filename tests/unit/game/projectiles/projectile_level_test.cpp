@@ -18,35 +18,47 @@ using namespace VelkEngine;
 
 class ProjectileLevelTest : public GameFixture {
 protected:
-    // A square body record of the given size at (x, y).
-    static std::string Body(float x, float y, float size) {
-        const std::string at = std::to_string(x) + ", " + std::to_string(y) + ", 1.0";
-        const std::string scale = std::to_string(size) + ", " + std::to_string(size) + ", 1.0";
-        return R"("Transform": {"m_pos": [)" + at + R"(], "m_scale": [)" + scale + R"(], "m_world_pos": [)" + at +
-               R"(], "m_world_scale": [)" + scale + R"(]},
-               "ColliderHolder": {"m_collider_type": "Box", "m_layer": 0, "bitmask_category": "Default"})";
+    // A square body of the given size at (x, y): its Transform and box.
+    static ObjectBuilder Body(const std::string& name, float x, float y, float size) {
+        return ObjectBuilder(name)
+            .With("Transform", {{"m_pos", {x, y, 1.0f}},
+                                {"m_scale", {size, size, 1.0f}},
+                                {"m_world_pos", {x, y, 1.0f}},
+                                {"m_world_scale", {size, size, 1.0f}}})
+            .With("RigidBody")
+            .With("ColliderHolder", {{"m_collider_type", "Box"}, {"m_layer", 0}, {"bitmask_category", "Default"}});
     }
     // A level: the controller object, its camera, a player unit at -300 whose
     // "Weapon0Projectile" carries shot_kind, an enemy at 300 with 5 health,
     // and a destructible piece at 0, 200 with 3 health.
     static std::string Level(const std::string& shot_kind) {
-        const std::string shot = ObjectRecord(
-            "Weapon0Projectile", {"Transform", "RigidBody", "ColliderHolder", "AudioSource", shot_kind},
-            Body(0, 0, 0.2f) + R"(, "RigidBody": {"m_mass": 1.0, "m_rest": 0.5})");  // 10 units across under its unit
-        const std::string player = ObjectRecord(
-            "Player1", {"Transform", "RigidBody", "ColliderHolder", "Render", "Player"},
-            Body(-300, 0, 50) + R"(, "RigidBody": {"m_mass": 1.0, "m_drag": 0.9}, "Player": {"m_health": 5})",
-            {shot});
-        const std::string enemy = ObjectRecord(
-            "Enemy1", {"Transform", "RigidBody", "ColliderHolder", "Render", "Enemy"},
-            Body(300, 0, 50) + R"(, "RigidBody": {"m_mass": 1.0, "m_drag": 0.9}, "Enemy": {"m_health": 5})");
-        const std::string piece = ObjectRecord("Crate", {"Transform", "ColliderHolder", "EnvironmentDestructible"},
-                                               Body(0, 200, 50) + R"(, "EnvironmentDestructible": {"m_health": 3})");
-        const std::string camera =
-            ObjectRecord("Camera", {"Transform", "Camera"}, R"("Transform": {"m_pos": [0.0, 0.0, 1.0]})");
-        return ObjectsFile({ObjectRecord("Level", {"Transform", "AudioSource", "GameController"},
-                                         R"("GameController": {"m_level_map": ""})",
-                                         {camera, player, enemy, piece})});
+        ObjectBuilder shot = Body("Weapon0Projectile", 0, 0, 0.2f)  // 10 units across under its unit
+                                 .With("AudioSource")
+                                 .With(shot_kind)
+                                 .Member("RigidBody", Json::Object({{"m_mass", 1.0f}, {"m_rest", 0.5f}}));
+        ObjectBuilder player = Body("Player1", -300, 0, 50)
+                                   .With("Render")
+                                   .With("Player", {{"m_health", 5}})
+                                   .Member("RigidBody", Json::Object({{"m_mass", 1.0f}, {"m_drag", 0.9f}}))
+                                   .Child(shot);
+        ObjectBuilder enemy = Body("Enemy1", 300, 0, 50)
+                                  .With("Render")
+                                  .With("Enemy", {{"m_health", 5}})
+                                  .Member("RigidBody", Json::Object({{"m_mass", 1.0f}, {"m_drag", 0.9f}}));
+        ObjectBuilder piece = ObjectBuilder("Crate")
+                                  .With("Transform", {{"m_pos", {0.0f, 200.0f, 1.0f}},
+                                                      {"m_scale", {50.0f, 50.0f, 1.0f}},
+                                                      {"m_world_pos", {0.0f, 200.0f, 1.0f}},
+                                                      {"m_world_scale", {50.0f, 50.0f, 1.0f}}})
+                                  .With("ColliderHolder", {{"m_collider_type", "Box"}, {"m_layer", 0},
+                                                           {"bitmask_category", "Default"}})
+                                  .With("EnvironmentDestructible", {{"m_health", 3}});
+        return ObjectsFile({ObjectBuilder("Level")
+                                .With("Transform")
+                                .With("AudioSource")
+                                .With("GameController", {{"m_level_map", ""}})
+                                .Child(ObjectBuilder("Camera").With("Transform", {{"m_pos", {0.0f, 0.0f, 1.0f}}}).With("Camera"))
+                                .Children({player, enemy, piece})});
     }
 
     // Steps until shot is switched off (at most a second of play).

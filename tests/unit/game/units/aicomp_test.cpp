@@ -24,7 +24,7 @@ protected:
     // as given) and a player unit far away.
     void LoadPatrol(const std::string& member, const std::vector<std::string>& components = {"Transform", "RigidBody",
                                                                                              "Enemy", "AIComp"}) {
-        const std::string patrol = ObjectRecord(
+        const ObjectBuilder patrol = ObjectRecord(
             "E", components,
             R"("Transform": {"m_pos": [0, 0, 1], "m_world_pos": [0, 0, 1]}, "Enemy": )" + member);
         LoadLevel(LevelOf({BareUnit("P", "Player", "", -900.0f, 0.0f), patrol}));

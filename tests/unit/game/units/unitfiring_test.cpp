@@ -21,11 +21,11 @@ using namespace VelkEngine;
 class UnitFiringTest : public TurnFixture {
 protected:
     // A projectile child of the given kind.
-    static std::string Shot(const std::string& name, const std::string& kind) {
+    static ObjectBuilder Shot(const std::string& name, const std::string& kind) {
         return ObjectRecord(name, {"Transform", "RigidBody", kind}, R"("Transform": {"m_pos": [0, 0, 1]})");
     }
     // A barrel child whose world height the test sets.
-    static std::string Barrel(const std::string& name) {
+    static ObjectBuilder Barrel(const std::string& name) {
         return ObjectRecord(name, {"Transform", "Render"}, R"("Transform": {"m_pos": [0, 0, 1]})");
     }
     // The one force sent to the object named name (fails when not exactly one).
@@ -34,7 +34,7 @@ protected:
         EXPECT_EQ(forces.size(), 1u) << name;
         return forces.empty() ? AddForceToObject(0, MakeVector3D(0, 0, 0), 0, 0) : forces[0];
     }
-    static std::string Label() {
+    static ObjectBuilder Label() {
         return ObjectRecord("WeaponText", {"Transform", "Render"},
                             R"("Transform": {"m_pos": [0, 0, 1]}, "Render": {"m_colour": [1, 1, 1, 0]})");
     }
@@ -59,7 +59,7 @@ TEST_F(UnitFiringTest, AimAtTurnsTheUnitsUpAxisToTheTarget) {
 // starts at the unit itself.
 TEST_F(UnitFiringTest, PlayerShotLeavesFromTheMuzzle) {
     for (bool with_barrel : {true, false}) {
-        std::vector<std::string> children = {Shot("Weapon0Projectile", "ProjectileDefault")};
+        std::vector<ObjectBuilder> children = {Shot("Weapon0Projectile", "ProjectileDefault")};
         if (with_barrel) children.insert(children.begin(), Barrel("Weapon1Barrel"));
         LoadLevel(LevelOf({BareUnit("P", "Player", "", 100.0f, 50.0f, {}, children),
                            BareUnit("E", "Enemy", "", 500.0f, 0.0f)}));
@@ -103,9 +103,9 @@ TEST_F(UnitFiringTest, SelectedWeaponFiresOnlyItsProjectile) {
 // height divided by 1.2 out, the boss's a full barrel height.
 TEST_F(UnitFiringTest, EnemyFiresAlongItsHeading) {
     for (bool boss : {false, true}) {
-        const std::vector<std::string> children =
-            boss ? std::vector<std::string>{Barrel("Weapon0Barrel"), Shot("MiddleProj", "ProjectileExplosion")}
-                 : std::vector<std::string>{Barrel("Weapon0Barrel"), Shot("Weapon0Projectile", "ProjectileDefault")};
+        const std::vector<ObjectBuilder> children =
+            boss ? std::vector<ObjectBuilder>{Barrel("Weapon0Barrel"), Shot("MiddleProj", "ProjectileExplosion")}
+                 : std::vector<ObjectBuilder>{Barrel("Weapon0Barrel"), Shot("Weapon0Projectile", "ProjectileDefault")};
         LoadLevel(LevelOf({BareUnit("P", "Player", "", 0.0f, 0.0f), BareUnit("E", "Enemy", "", 0.0f, 0.0f, {}, children)}));
         Enemy* enemy = Get<Enemy>("E");
         enemy->m_boss = boss;

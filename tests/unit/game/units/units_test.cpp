@@ -148,8 +148,8 @@ TEST(EnemyRecordTest, ReflectsFourPropertiesWithTheirLabels) {
 class UnitInitTest : public GameFixture {
 protected:
     // The children a boss uses, with its shields and death explosions as the file has them.
-    static std::vector<std::string> BossChildren() {
-        std::vector<std::string> children = {
+    static std::vector<ObjectBuilder> BossChildren() {
+        std::vector<ObjectBuilder> children = {
             ObjectRecord("ShieldPhase1", {"Transform", "Render"}, "", {}, false),
             ObjectRecord("ShieldPhase2", {"Transform", "Render"}),
             ObjectRecord("ShieldPhase2", {"Transform"}),  // without a Render: still switched off
@@ -158,9 +158,9 @@ protected:
             children.push_back(ObjectRecord(name, {"Transform", "StateC", "AudioSource"}, R"("StateC": {"m_state": "loop"})"));
         return children;
     }
-    static std::string EnemyUnit(const std::string& name, bool boss) {
-        return ObjectRecord(name, {"Transform", "StateC", "AudioSource", "Enemy"},
-                            std::string(R"("Enemy": {"m_boss": )") + (boss ? "true" : "false") + "}", BossChildren());
+    static ObjectBuilder EnemyUnit(const std::string& name, bool boss) {
+        return ObjectRecord(name, {"Transform", "StateC", "AudioSource"}, "", BossChildren())
+            .With("Enemy", {{"m_boss", boss}});
     }
     std::vector<GameObject*> Children(const std::string& unit, const std::string& name) {
         std::vector<GameObject*> out;
@@ -193,10 +193,10 @@ TEST_F(UnitInitTest, BossShowsItsFirstShieldAndPutsAwayTheSecondAndItsExplosions
 }
 
 TEST_F(UnitInitTest, PlayerMeasuresItsHealthBarStopsItsSmokeAndClearsActed) {
-    const std::string bar = ObjectRecord("ui_hp_frame_filled", {"Transform"},
+    const ObjectBuilder bar = ObjectRecord("ui_hp_frame_filled", {"Transform"},
                                          R"("Transform": {"m_pos": [10.0, 40.0, 1.0], "m_scale": [2.0, 0.2, 1.0],
                                                         "m_world_scale": [100.0, 10.0, 1.0]})");
-    const std::string smoke = ObjectRecord("unit_damaged", {"Transform", "ParticleSystemC"});
+    const ObjectBuilder smoke = ObjectRecord("unit_damaged", {"Transform", "ParticleSystemC"});
     LoadLevel(ObjectsFile({ObjectRecord(
         "Level", {"Transform", "GameController"}, "",
         {ObjectRecord("P", {"Transform", "Player"}, R"("Transform": {"m_pos": [0.0, 0.0, 1.0], "m_scale": [50.0, 50.0, 1.0]})",

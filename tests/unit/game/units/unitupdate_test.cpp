@@ -42,7 +42,7 @@ struct FlickerCounterGuard {
 };
 
 // The children the update works on, with scales that show the death's changes.
-std::vector<std::string> DisplayChildren() {
+std::vector<ObjectBuilder> DisplayChildren() {
     return {
         ObjectRecord("Weapon0Barrel", {"Transform", "Render"}),
         ObjectRecord("Weapon1Barrel", {"Transform", "Render"}),
@@ -62,44 +62,38 @@ std::vector<std::string> DisplayChildren() {
     };
 }
 
-// A unit of type "Player" or "Enemy" at x with the given member, children and
-// extra components; scale 1, at rest, no drag on its spin.
-std::string UnitRecord(const std::string& name, const std::string& type, const std::string& member, float x,
-                       std::vector<std::string> children, const std::vector<std::string>& extra = {},
-                       const std::string& extra_members = "", int spawn_frames = 0) {
-    std::vector<std::string> components = {"Transform", "RigidBody", "ColliderHolder", "Render",
-                                           "StateC",    "Animation", "AudioSource"};
-    components.insert(components.end(), extra.begin(), extra.end());
-    components.push_back(type);
-    std::string members =
-        R"("Transform": {"m_pos": [)" + std::to_string(x) + R"(, 0.0, 1.0], "m_scale": [1.0, 1.0, 1.0],
-                        "m_world_pos": [)" + std::to_string(x) + R"(, 0.0, 1.0], "m_world_scale": [1.0, 1.0, 1.0]},
-           "RigidBody": {"m_mass": 1.0, "m_drag": 0.9},
-           "ColliderHolder": {"m_collider_type": "Box", "m_layer": 0, "bitmask_category": "Default"},
-           "Render": {"m_tex": "unit", "m_colour": [1.0, 1.0, 1.0, 1.0]},
-           "StateC": {"m_state": "default"},
-           "Animation": {"m_spawn": "unit_spawn", "m_death": "unit_death", "m_once": "unit_once",
-                         "m_spawn_frames": )" + std::to_string(spawn_frames) + R"(, "m_time_per_frame": 0.05},
-           "AudioSource": {"sounds": [], "loop": [], "is_3D": [], "start_play": [], "volume": [], "sound_type": []},
-           ")" + type + R"(": )" + member;
-    if (!extra_members.empty()) members += ", " + extra_members;
-    return ObjectRecord(name, components, members, children);
+// A unit of type "Player" or "Enemy" at x with the given members, children
+// and extra components (each with its members); scale 1, at rest, no drag on
+// its spin.
+ObjectBuilder UnitRecord(const std::string& name, const std::string& type, Json::Members member, float x,
+                         std::vector<ObjectBuilder> children, const Json::Members& extra = {}, int spawn_frames = 0) {
+    std::vector<std::string> extra_components;
+    for (const auto& component : extra) extra_components.push_back(component.first);
+    ObjectBuilder unit = UnitObject(name, type, std::move(member), x, 1.0f, extra_components);
+    unit.Set("Animation", "m_spawn_frames", spawn_frames);
+    for (const auto& component : extra) unit.Member(component.first, component.second);
+    return unit.Children(std::move(children));
 }
 
-std::string PlayerMember(int health, int max_health) {
-    return R"({"m_health": )" + std::to_string(health) + R"(, "m_max_health": )" + std::to_string(max_health) +
-           R"(, "m_alive": true, "m_selected_first_weapon": true})";
+Json::Members PlayerMember(int health, int max_health) {
+    return {{"m_health", health}, {"m_max_health", max_health}, {"m_alive", true}, {"m_selected_first_weapon", true}};
 }
 
-std::string EnemyMember(int health, int max_health, bool boss = false) {
-    return R"({"m_health": )" + std::to_string(health) + R"(, "m_max_health": )" + std::to_string(max_health) +
-           R"(, "m_alive": true, "m_selected_first_weapon": true, "m_boss": )" + (boss ? "true" : "false") +
-           R"(, "m_waypoints": [], "m_move_speed": 1000.0, "m_move_limit": 0.001, "m_snap_range": 10.0})";
+Json::Members EnemyMember(int health, int max_health, bool boss = false) {
+    return {{"m_health", health},
+            {"m_max_health", max_health},
+            {"m_alive", true},
+            {"m_selected_first_weapon", true},
+            {"m_boss", boss},
+            {"m_waypoints", Json::List({})},
+            {"m_move_speed", 1000.0f},
+            {"m_move_limit", 0.001f},
+            {"m_snap_range", 10.0f}};
 }
 
 // The boss's own children: both shields, the eleven death explosions.
-std::vector<std::string> BossChildren() {
-    std::vector<std::string> children = DisplayChildren();
+std::vector<ObjectBuilder> BossChildren() {
+    std::vector<ObjectBuilder> children = DisplayChildren();
     children.push_back(ObjectRecord("ShieldPhase1", {"Transform", "Render"}));
     children.push_back(ObjectRecord("ShieldPhase2", {"Transform", "Render"}));
     for (const char* name : kDeathExplosionNames)
@@ -114,8 +108,8 @@ class UnitUpdateTest : public GameFixture {
 protected:
     // A level whose controller holds a camera, the boss's death field
     // (switched off, transparent), a "Squad" with the units, and extras.
-    void LoadUnits(const std::vector<std::string>& units, const std::vector<std::string>& extras = {}) {
-        std::vector<std::string> children = {
+    void LoadUnits(const std::vector<ObjectBuilder>& units, const std::vector<ObjectBuilder>& extras = {}) {
+        std::vector<ObjectBuilder> children = {
             ObjectRecord("Camera", {"Transform", "Camera"}),
             ObjectRecord("DeathField", {"Transform", "Render"}, R"("Render": {"m_colour": [1.0, 1.0, 1.0, 0.0]})", {},
                          false),
@@ -244,7 +238,7 @@ TEST_F(UnitUpdateTest, DeathRunsOnceInOneStep) {
 // A unit at 0 health keeps living, barrels hidden, while it spawns, and dies
 // in the first step after its spawn strip has ended.
 TEST_F(UnitUpdateTest, HealthZeroWhileSpawningDiesAfterTheSpawn) {
-    LoadUnits({UnitRecord("P", "Player", PlayerMember(0, 3), 0.0f, DisplayChildren(), {}, "", 6)});
+    LoadUnits({UnitRecord("P", "Player", PlayerMember(0, 3), 0.0f, DisplayChildren(), {}, 6)});
     int spawn_steps = 0;
     while (Get<StateC>("P")->m_state == "spawn" && spawn_steps < 100) {
         EXPECT_TRUE(Get<Player>("P")->m_alive);
@@ -263,7 +257,7 @@ TEST_F(UnitUpdateTest, HealthZeroWhileSpawningDiesAfterTheSpawn) {
 // A pierce shot's muzzle effect starts 0.2 s after the shot (the twelfth
 // update that sees the shot, the shot's own step first), once.
 TEST_F(UnitUpdateTest, PierceEffectFollowsTheShotOnce) {
-    std::vector<std::string> children = DisplayChildren();
+    std::vector<ObjectBuilder> children = DisplayChildren();
     children.push_back(ObjectRecord("pierce_fire", {"Transform", "Render", "StateC", "Animation"},
                                     R"("Render": {"m_visible": false}, "StateC": {"m_state": "default"},
                                        "Animation": {"m_once": "pierce", "m_once_frames": 4, "m_time_per_frame": 0.05})"));
@@ -309,10 +303,10 @@ TEST_F(UnitUpdateTest, HealthBarAndSmokeFollowHealth) {
                                      {"Full", 4, 4, 100.0f, 0.0f, false},
                                      {"Over", 5, 4, 125.0f, 12.5f, false},
                                      {"NoMax", 1, 0, 0.0f, -50.0f, false}};
-    std::vector<std::string> units;
+    std::vector<ObjectBuilder> units;
     float x = -600.0f;
     for (const Case& c : cases) {
-        std::vector<std::string> children = DisplayChildren();
+        std::vector<ObjectBuilder> children = DisplayChildren();
         children.push_back(ObjectRecord("unit_damaged", {"Transform", "ParticleSystemC"}));
         units.push_back(UnitRecord(c.name, "Player", PlayerMember(c.health, c.max_health), x, children));
         x += 400.0f;
@@ -376,7 +370,7 @@ TEST_F(EnemyTurnTest, TurnsTowardTheAimAndSnapsOntoIt) {
         {"aim a hair beyond -3, from 0", false, 0.0f, kHairBeyond3, kHairBeyond3, 360.0f, 0, 0},
         {"aim a hair beyond -3, from 60", false, 60.0f, kHairBeyond3, kHairBeyond3, 360.0f, 9, 10},
     };
-    std::vector<std::string> units;
+    std::vector<ObjectBuilder> units;
     for (std::size_t i = 0; i < cases.size(); ++i)
         units.push_back(UnitRecord("E" + std::to_string(i), "Enemy", EnemyMember(3, 3, cases[i].boss),
                                    -900.0f + 300.0f * static_cast<float>(i), DisplayChildren()));
@@ -441,7 +435,7 @@ TEST_F(UnitUpdateTest, BossSecondPhaseStartsAtHalfHealthWhenAllRests) {
         bool phase2;
     };
     const std::vector<Case> cases = {{"B10of20", 10, 20, true}, {"B11of20", 11, 20, false}, {"B7of15", 7, 15, true}};
-    std::vector<std::string> units;
+    std::vector<ObjectBuilder> units;
     float x = -600.0f;
     for (const Case& c : cases) {
         units.push_back(UnitRecord(c.name, "Enemy", EnemyMember(c.health, c.max_health, true), x, BossChildren()));
@@ -509,8 +503,8 @@ TEST_F(UnitUpdateTest, BossSecondPhaseFadesInOverHalfASecond) {
 // the boss grows, plays "death" and is dead.
 TEST_F(UnitUpdateTest, BossDeathSequenceRunsFiveSecondsThenTheBossDies) {
     FlickerCounterGuard counter;
-    LoadUnits({UnitRecord("Boss", "Enemy", EnemyMember(20, 20, true), 0.0f, BossChildren(), {"Light"},
-                          R"("Light": {"m_diffuseStr": 1.0})")});
+    LoadUnits({UnitRecord("Boss", "Enemy", EnemyMember(20, 20, true), 0.0f, BossChildren(),
+                          {{"Light", Json::Object({{"m_diffuseStr", 1.0f}})}})});
     SettleSpawn();
     for (const char* name : kDeathExplosionNames) EXPECT_FALSE(Child("Boss", name)->m_active);
     Find("DeathField")->SetActive(true);
