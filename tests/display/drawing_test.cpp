@@ -67,6 +67,14 @@ protected:
         return VelkTest::ReadPixel(320 + static_cast<int>(world_x / 3.0f), 180 + static_cast<int>(world_y / 3.0f));
     }
 
+    // The whole back buffer, read after a frame to compare two ways of drawing it.
+    static std::vector<std::uint8_t> ReadBack() {
+        std::vector<std::uint8_t> pixels(640 * 360 * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     VelkTest::TestGLContext gl{640, 360};
     GameObjFactory factory;
     RenderSystem render;
@@ -265,11 +273,7 @@ TEST_F(DrawingTest, TextFromGlyphLayersMatchesGlyphTexturesPixelForPixel) {
             font->m_colour = {0.9f, 0.4f + 0.2f * k, 0.1f, 0.8f};
         }
     }
-    auto frame = [] {
-        std::vector<std::uint8_t> pixels(640 * 360 * 4);
-        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    };
+    auto frame = [] { return ReadBack(); };
     render.m_crosshair_angle = 0.0f;
     render.Update(1.0f / 60.0f);
     const std::vector<std::uint8_t> layered = frame();
@@ -513,10 +517,7 @@ TEST_F(DrawingTest, BatchedTilesDrawTheSamePixelsInTheSameOrderAsSingleTiles) {
 
     auto frame = [&] {
         render.Update(1.0f / 60.0f);
-        std::vector<std::uint8_t> pixels(640 * 360 * 4);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return ReadBack();
     };
     const auto batched = frame();
     const std::uint32_t batched_calls = render.m_draw_calls;
@@ -545,10 +546,7 @@ TEST_F(DrawingTest, UnlitFramesAndMagnifiedBackgroundsDrawWhatTheLitProgramAndMi
     auto frame = [&] {
         render.m_crosshair_angle = 0.0f;
         render.Update(1.0f / 60.0f);
-        std::vector<std::uint8_t> pixels(640 * 360 * 4);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return ReadBack();
     };
     const std::uint32_t unlit = render.m_unlit_shader.program, sampler = render.m_base_level_sampler;
     ASSERT_NE(unlit, 0u);
@@ -594,10 +592,7 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
         render.m_keep_static_layer = keep;
         render.m_crosshair_angle = 0.0f;
         render.Update(1.0f / 60.0f);
-        std::vector<std::uint8_t> pixels(640 * 360 * 4);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, 640, 360, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return ReadBack();
     };
     // Other pixels under the key "Tile_Metal": a copy of Crosshair.png after
     // 19 characters of folder, as the texture keys expect.
