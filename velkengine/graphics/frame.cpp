@@ -106,8 +106,9 @@ void RenderSystem::Update(float dt) {
 
     // The view follows the last active camera; with none, the last frame's view.
     for (Camera* camera : m_camera_manager->Components()) {
-        if (!camera->m_active || !camera->m_owner->HasComponent<Transform>()) continue;
-        const Vector3D& position = camera->m_owner->GetComponent<Transform>()->m_world_pos;
+        const Transform* placement = camera->m_active ? camera->m_owner->FindComponent<Transform>() : nullptr;
+        if (!placement) continue;
+        const Vector3D& position = placement->m_world_pos;
         const Vector3D offset = camera->ViewOffset();
         m_view_translation =
             MakeVector3D(-(position.x + offset.x), -(position.y + offset.y), position.z + offset.z);

@@ -111,7 +111,7 @@ void RenderSystem::UpdateLights() {
         if (count == kMaxLights) break;  // the programs' light array is full
         GameObject* owner = light->m_owner;
         if (!light->m_active) continue;
-        if (owner->HasComponent<Render>() && !owner->GetComponent<Render>()->m_visible) continue;
+        if (const Render* r = owner->FindComponent<Render>(); r != nullptr && !r->m_visible) continue;
         const Transform* placement = PlacementOf(*owner, "has a Light but no Transform: it gives no light");
         if (!placement) continue;
         const Vector3D& world = placement->m_world_pos;

@@ -12,10 +12,11 @@ namespace {
 // The object layer's view of an object's Render: visibility and tile flag.
 const bool s_render_hooks_installed = [] {
     g_object_hooks.set_visible = [](GameObject& object, bool visible) {
-        if (object.HasComponent<Render>()) object.GetComponent<Render>()->m_visible = visible;
+        if (Render* r = object.FindComponent<Render>()) r->m_visible = visible;
     };
     g_object_hooks.is_tile = [](const GameObject& object) {
-        return object.HasComponent<Render>() && object.GetComponent<Render>()->m_tile;
+        const Render* r = object.FindComponent<Render>();
+        return r != nullptr && r->m_tile;
     };
     return true;
 }();

@@ -154,11 +154,11 @@ void PhysicsSystem::UpdateWorldTransforms() {
             const GameObject* owner = t->m_owner;
             const GameObject* parent = owner ? owner->m_parent : nullptr;
             if (!parent) break;
-            if (!parent->HasComponent<Transform>()) {
+            Transform* above = parent->FindComponent<Transform>();
+            if (!above) {
                 m_reported.Report(*owner, "has a parent without a Transform: placed as a root");
                 break;
             }
-            Transform* above = parent->GetComponent<Transform>();
             if (m_world_done[above->m_index]) {
                 top = &m_world_poses[above->m_index];
                 break;
@@ -191,8 +191,7 @@ RigidBody* PhysicsSystem::BodyOf(std::uint32_t index) {
 
 Transform* PhysicsSystem::MovableTransformOf(std::uint32_t index) {
     RigidBody* body = BodyOf(index);
-    if (!body || !body->m_owner->HasComponent<Transform>()) return nullptr;
-    return body->m_owner->GetComponent<Transform>();
+    return body ? body->m_owner->FindComponent<Transform>() : nullptr;
 }
 
 void PhysicsSystem::HandleMessage(Message* message) {

@@ -67,7 +67,7 @@ const Transform* ParentTransform(const GameObject& object) {
 
 // Lets GameObject::SetPosition reach the Transform.
 void SetObjectPosition(GameObject& object, const Vector3D& position) {
-    if (object.HasComponent<Transform>()) object.GetComponent<Transform>()->SetLocalPosition(position);
+    if (Transform* t = object.FindComponent<Transform>()) t->SetLocalPosition(position);
 }
 
 const bool s_position_hook_installed = (g_object_hooks.set_position = &SetObjectPosition, true);
