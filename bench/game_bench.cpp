@@ -30,7 +30,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,10 +37,10 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocationcounter.h"
 #include "audio/audiosystem.h"
 #include "core/core.h"
 #include "core/factory.h"
@@ -59,22 +58,6 @@
 #include "platform/windowsystem.h"
 
 using namespace VelkEngine;
-
-// ---------------------------------------------------------------------------
-// Heap accounting: every operator new of the process is counted.
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// Kept out of line: the compiler must not pair the malloc and free itself.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return p;
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -326,13 +309,13 @@ void BM_Allocations(benchmark::State& state, const char* level) {
         // One main-loop step as Game::Step runs it, counted system by system.
         Core& core = *g_core;
         long long simulation = 0, drawing = 0;
-        long long before = g_allocations.load();
+        long long before = VelkTest::AllocationCount();
         if (core.m_world_transform_pass) core.m_world_transform_pass();
         const bool paused = core.m_paused;
         for (std::size_t i = 0; i < core.m_systems.size(); ++i) {
             if (paused) core.m_systems[i]->PausedUpdate(kFixedStep);
             else core.m_systems[i]->Update(kFixedStep);
-            const long long now = g_allocations.load();
+            const long long now = VelkTest::AllocationCount();
             (i == render ? drawing : simulation) += now - before;
             before = now;
         }

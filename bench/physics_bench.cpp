@@ -10,10 +10,8 @@
 // measured in interleaved rounds in this one process (--interleaved_rounds=N).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +20,11 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 #include <ctime>
 
+#include "allocationcounter.h"
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/message.h"
@@ -36,28 +34,6 @@
 #include "physics/physicssystem.h"
 
 using namespace VelkEngine;
-
-// ---------------------------------------------------------------------------
-// Heap accounting: every allocation of the process is counted.
-namespace {
-std::atomic<long long> g_allocations{0};
-std::atomic<long long> g_live_bytes{0};
-}  // namespace
-
-// Kept out of line: the compiler must not pair the malloc and free itself.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    g_live_bytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-    return p;
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-    if (!p) return;
-    g_live_bytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -293,7 +269,7 @@ void RunSteps(benchmark::State& state, const Scene& scene) {
     Quiet quiet;
     World world(scene);
     for (int i = 0; i < 60; ++i) world.Step();  // settle
-    const long long allocations = g_allocations.load();
+    const long long allocations = VelkTest::AllocationCount();
     std::size_t contacts = 0;
     for (auto _ : state) {
         world.Step();
@@ -301,7 +277,7 @@ void RunSteps(benchmark::State& state, const Scene& scene) {
     }
     const double steps = static_cast<double>(state.iterations());
     state.counters["contacts/step"] = static_cast<double>(contacts) / steps;
-    state.counters["allocs/step"] = static_cast<double>(g_allocations.load() - allocations) / steps;
+    state.counters["allocs/step"] = static_cast<double>(VelkTest::AllocationCount() - allocations) / steps;
 }
 
 // Step times in seconds of n steps after settling; the growth of the heap
@@ -315,16 +291,16 @@ std::vector<double> StepTimes(const Scene& scene, int n, long long* bytes_growth
     for (int i = 0; i < 60; ++i) world.Step();
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(n));
-    const long long bytes_before = g_live_bytes.load();
+    const long long bytes_before = VelkTest::LiveHeapBytes();
     long long bytes_half = bytes_before;
     for (int i = 0; i < n; ++i) {
-        if (i == n / 2) bytes_half = g_live_bytes.load();
+        if (i == n / 2) bytes_half = VelkTest::LiveHeapBytes();
         const auto t0 = std::chrono::steady_clock::now();
         world.Step();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    if (bytes_growth) *bytes_growth = g_live_bytes.load() - bytes_before;
-    if (second_half_growth) *second_half_growth = g_live_bytes.load() - bytes_half;
+    if (bytes_growth) *bytes_growth = VelkTest::LiveHeapBytes() - bytes_before;
+    if (second_half_growth) *second_half_growth = VelkTest::LiveHeapBytes() - bytes_half;
     return times;
 }
 
