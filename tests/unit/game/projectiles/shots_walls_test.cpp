@@ -123,6 +123,30 @@ protected:
         t->m_prev_pos = t->m_local_pos;
     }
 
+    // A place to shoot at: the level's first active crate is moved far away
+    // (where it waits until a test brings it back), an open place is found
+    // once it is gone, and a wall box is made as the tile map makes them,
+    // waiting far away too.
+    struct Range {
+        GameObject* crate = nullptr;
+        GameObject* wall = nullptr;
+        Vector3D spot;
+    };
+    static Vector3D Away() { return MakeVector3D(0.0f, -5000.0f, 1.0f); }
+    void SetUpRange(Range& range) {
+        for (GameObject* object : factory->m_objects)
+            if (object->HasComponent<EnvironmentDestructible>() && object->m_active) {
+                range.crate = object;
+                break;
+            }
+        ASSERT_NE(range.crate, nullptr);
+        Place(range.crate, Away());
+        Step();
+        range.spot = OpenSpot(190.0f);
+        range.wall = factory->CreateFromArchetype("tilecollider", true);
+        Place(range.wall, Away());
+    }
+
     GameObject* Shot(const std::string& kind) const { return Find("Test" + kind); }
 
     void Fire(const std::string& kind, const Vector3D& from, const Vector3D& direction) {
@@ -197,21 +221,14 @@ TEST_F(ShotsAndWallsTest, EveryKindReboundsOrEndsOnWallsAndCratesFromFourSides) 
     ASSERT_NO_FATAL_FAILURE(LoadWithEveryKind("Level03"));
     // A wall box made as the tile map makes it, and the first shipped crate,
     // each moved in turn to an open place far from everything else.
-    GameObject* crate = nullptr;
-    for (GameObject* object : factory->m_objects)
-        if (object->HasComponent<EnvironmentDestructible>() && object->m_active && !crate) crate = object;
-    ASSERT_NE(crate, nullptr);
-    const Vector3D away = MakeVector3D(0.0f, -5000.0f, 1.0f);
-    Place(crate, away);
-    Step();
-    const Vector3D spot = OpenSpot(190.0f);
-    GameObject* wall = factory->CreateFromArchetype("tilecollider", true);
-    Place(wall, away);
+    Range range;
+    ASSERT_NO_FATAL_FAILURE(SetUpRange(range));
+    const Vector3D spot = range.spot;
     const Vector3D sides[4] = {MakeVector3D(1, 0, 0), MakeVector3D(-1, 0, 0), MakeVector3D(0, 1, 0),
                                MakeVector3D(0, -1, 0)};
     const char* side_names[4] = {"west", "east", "south", "north"};
 
-    for (GameObject* target : {wall, crate}) {
+    for (GameObject* target : {range.wall, range.crate}) {
         for (const WallCase& c : cases) {
             for (int s = 0; s < 4; ++s) {
                 const std::string trace = std::string(c.kind) + " at the " + target->m_name + " from the " +
@@ -253,7 +270,7 @@ TEST_F(ShotsAndWallsTest, EveryKindReboundsOrEndsOnWallsAndCratesFromFourSides) 
                 Step(5);
             }
         }
-        Place(target, away);
+        Place(target, Away());
     }
     EXPECT_EQ(CheckWorld().find("not a number"), std::string::npos);
 }
@@ -285,20 +302,18 @@ TEST_F(ShotsAndWallsTest, BlastAndSuctionBesideAGlossarySampleLeaveItWhole) {
     // The pause glossary's crate sample, switched off in the level's world as
     // shipped, and a crate of the level; both moved beside an open place
     // where a wall box stands for the shots to strike.
-    GameObject *sample = nullptr, *crate = nullptr;
-    for (GameObject* object : factory->m_objects) {
-        if (!object->HasComponent<EnvironmentDestructible>()) continue;
-        if (object->m_active) crate = crate ? crate : object;
-        else sample = sample ? sample : object;
-    }
+    GameObject* sample = nullptr;
+    for (GameObject* object : factory->m_objects)
+        if (object->HasComponent<EnvironmentDestructible>() && !object->m_active) {
+            sample = object;
+            break;
+        }
     ASSERT_NE(sample, nullptr);
-    ASSERT_NE(crate, nullptr);
-    const Vector3D away = MakeVector3D(0.0f, -5000.0f, 1.0f);
-    Place(crate, away);
-    Step();
-    const Vector3D spot = OpenSpot(190.0f);
-    GameObject* wall = factory->CreateFromArchetype("tilecollider", true);
-    Place(wall, spot);
+    Range range;
+    ASSERT_NO_FATAL_FAILURE(SetUpRange(range));
+    GameObject* crate = range.crate;
+    const Vector3D spot = range.spot;
+    Place(range.wall, spot);
     Place(sample, MakeVector3D(spot.x + 122.0f, spot.y, 1.0f));
     Place(crate, MakeVector3D(spot.x - 122.0f, spot.y, 1.0f));
     const int sample_health = sample->GetComponent<EnvironmentDestructible>()->m_health;
