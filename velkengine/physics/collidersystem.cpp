@@ -245,14 +245,17 @@ void ColliderSystem::CollectActive() {
     const auto& bitmasks = g_collider_system ? g_collider_system->m_bitmasks : m_bitmasks;
     // Each object's Transform and whether it carries a body, by object id,
     // from the managers' lists: one pass each instead of a search per holder.
-    m_transform_of.clear();
+    // Both lists are sized to the live objects at once; an id beyond them
+    // (an object the factory does not list) grows them.
+    const std::size_t object_count = g_factory ? g_factory->m_objects.size() : 0;
+    m_transform_of.assign(object_count, nullptr);
     for (Transform* t : m_transform_manager->Components()) {
         if (!t->m_owner) continue;
         const std::uint32_t id = t->m_owner->m_index;
         if (id >= m_transform_of.size()) m_transform_of.resize(id + 1, nullptr);
         m_transform_of[id] = t;
     }
-    m_has_body.clear();
+    m_has_body.assign(object_count, 0);
     if (const auto bodies = GetComponentManager<RigidBody>()) {
         for (RigidBody* b : bodies->Components()) {
             if (!b->m_owner) continue;
