@@ -95,9 +95,9 @@ private:
     // The objects reported for bad data, each problem once.
     OnceReporter m_reported;
     // The world pass's scratch: per Transform (by dense position) whether it
-    // is composed this pass and its pose; the chain being composed.
+    // is composed this pass (its world pose then stands in its world fields);
+    // the chain being composed.
     std::vector<unsigned char> m_world_done;
-    std::vector<WorldPose> m_world_poses;
     std::vector<Transform*> m_world_chain;
 
     // Counts the destructions of objects under the pair lists: when a
