@@ -96,18 +96,8 @@ bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Four vertices (a box's outline) at a time, then one at a time: blocks of a
-// fixed size are compared in place, where a call to memcmp for the whole
-// list would cost more than the comparison.
 bool SameBits(const std::vector<Vector3D>& a, const std::vector<Vector3D>& b) {
-    if (a.size() != b.size()) return false;
-    constexpr std::size_t kBlock = 4;
-    std::size_t i = 0;
-    for (; i + kBlock <= a.size(); i += kBlock)
-        if (std::memcmp(&a[i], &b[i], kBlock * sizeof(Vector3D)) != 0) return false;
-    for (; i < a.size(); ++i)
-        if (!SameBits(a[i], b[i])) return false;
-    return true;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3D)) == 0);
 }
 
 }  // namespace
