@@ -190,7 +190,8 @@ void ColliderSystem::Update(float dt) {
             // by its box ends.
             for (std::uint32_t slot = ea.node;; slot = m_node_candidates[slot].parent) {
                 const NodeCandidates& lists = m_node_candidates[slot];
-                TestCandidates(a, ea, box_a, ea.has_body ? lists.all : lists.with_body);
+                const Candidates& candidates = ea.has_body ? lists.all : lists.with_body;
+                if (!candidates.holders.empty()) TestCandidates(a, ea, box_a, candidates);
                 if (slot == 0) break;
             }
         }
