@@ -10,12 +10,6 @@ Matrix4x4 MatrixIdentity() {
     return r;
 }
 
-Vector3D Normalize(const Vector3D& v) {
-    const float length = std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z);
-    if (length == 0.0f) return MakeVector3D(0.0f, 0.0f, 0.0f);
-    return MakeVector3D(v.x / length, v.y / length, v.z / length);
-}
-
 Matrix4x4 MatrixMultiply(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 r;
     for (int row = 0; row < 4; ++row) {

@@ -4,6 +4,8 @@
 // so they round exactly as the same arithmetic written out per component.
 #pragma once
 
+#include <cmath>
+
 namespace VelkEngine {
 
 // Three f32 components. Positions carry z = 1 unless stated otherwise.
@@ -67,7 +69,12 @@ union Matrix4x4 {
 Matrix4x4 MatrixIdentity();
 
 // Returns v scaled to unit length; the zero vector gives the zero vector.
-Vector3D Normalize(const Vector3D& v);
+// Inline: the narrow phase calls it for every edge it tests.
+inline Vector3D Normalize(const Vector3D& v) {
+    const float length = std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z);
+    if (length == 0.0f) return MakeVector3D(0.0f, 0.0f, 0.0f);
+    return MakeVector3D(v.x / length, v.y / length, v.z / length);
+}
 
 // Returns the dot product of a and b.
 inline float Dot(const Vector3D& a, const Vector3D& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -182,47 +182,17 @@ void ColliderSystem::Update(float dt) {
     // checks go in TestCollision's order, entering unknown categories as it does.
     if (g_collider_system) {
         ListCandidates();
-        const bool all_masks_known = m_all_masks_known;
         for (ColliderHolder* a : m_active) {
-            m_path.clear();
-            const QuadTree* node = &m_quadtree;
-            std::uint32_t slot = 0;
-            m_path.push_back(slot);
-            while (!node->m_children.empty()) {
-                const int index = node->GetIndex(a);
-                if (index == -1) break;
-                node = &node->m_children[static_cast<std::size_t>(index)];
-                slot = m_node_candidates[slot].first_child + static_cast<std::uint32_t>(index);
-                m_path.push_back(slot);
-            }
-
             ActiveEntry& ea = m_entries[a->m_index];
             const CandidateBox box_a{ea.min_x, ea.min_y, ea.max_x, ea.max_y};
-            for (std::size_t k = m_path.size(); k-- > 0;) {
-                const NodeCandidates& lists = m_node_candidates[m_path[k]];
+            // The nodes on a's path, from its own node up to the root: a
+            // holder is stored in the node where the walk down the built tree
+            // by its box ends.
+            for (std::uint32_t slot = ea.node;; slot = m_node_candidates[slot].parent) {
+                const NodeCandidates& lists = m_node_candidates[slot];
                 const Candidates& candidates = ea.has_body ? lists.all : lists.with_body;
-                const std::size_t count = candidates.boxes.size();
-                if (all_masks_known && candidates.sorted) {
-                    TestOverlapping(a, ea, box_a, candidates);
-                    continue;
-                }
-                if (all_masks_known) {
-                    for (std::size_t i = 0; i < count; ++i) {
-                        const CandidateBox& c = candidates.boxes[i];
-                        if (!Overlap(c, box_a)) continue;
-                        ColliderHolder* b = candidates.holders[i];
-                        if (b == a) continue;
-                        TestPair(a, ea, b, m_entries[b->m_index]);
-                    }
-                    continue;
-                }
-                for (ColliderHolder* b : candidates.holders) {
-                    if (b == a) continue;
-                    ActiveEntry& eb = m_entries[b->m_index];
-                    if (!ea.has_body && !eb.has_body) continue;
-                    if (ea.mask_known && eb.mask_known && !BoxesOverlap(ea, eb)) continue;
-                    TestPair(a, ea, b, eb);
-                }
+                if (!candidates.holders.empty()) TestCandidates(a, ea, box_a, candidates);
+                if (slot == 0) break;
             }
         }
     }
@@ -245,14 +215,17 @@ void ColliderSystem::CollectActive() {
     const auto& bitmasks = g_collider_system ? g_collider_system->m_bitmasks : m_bitmasks;
     // Each object's Transform and whether it carries a body, by object id,
     // from the managers' lists: one pass each instead of a search per holder.
-    m_transform_of.clear();
+    // Both lists are sized to the live objects at once; an id beyond them
+    // (an object the factory does not list) grows them.
+    const std::size_t object_count = g_factory ? g_factory->m_objects.size() : 0;
+    m_transform_of.assign(object_count, nullptr);
     for (Transform* t : m_transform_manager->Components()) {
         if (!t->m_owner) continue;
         const std::uint32_t id = t->m_owner->m_index;
         if (id >= m_transform_of.size()) m_transform_of.resize(id + 1, nullptr);
         m_transform_of[id] = t;
     }
-    m_has_body.clear();
+    m_has_body.assign(object_count, 0);
     if (const auto bodies = GetComponentManager<RigidBody>()) {
         for (RigidBody* b : bodies->Components()) {
             if (!b->m_owner) continue;
@@ -301,16 +274,18 @@ void ColliderSystem::CollectActive() {
 void ColliderSystem::ListCandidates() {
     m_node_count = 1;
     if (m_node_candidates.empty()) m_node_candidates.resize(1);
-    FillNodeCandidates(m_quadtree, 0);
+    FillNodeCandidates(m_quadtree, 0, 0);
 }
 
-void ColliderSystem::FillNodeCandidates(const QuadTree& node, std::uint32_t slot) {
+void ColliderSystem::FillNodeCandidates(const QuadTree& node, std::uint32_t slot, std::uint32_t parent) {
     // The lists of earlier steps are refilled in place and keep their room.
     NodeCandidates& lists = m_node_candidates[slot];
+    lists.parent = parent;
     lists.all.Clear();
     lists.with_body.Clear();
     for (ColliderHolder* holder : node.m_objects) {
-        const ActiveEntry& entry = m_entries[holder->m_index];
+        ActiveEntry& entry = m_entries[holder->m_index];
+        entry.node = slot;
         const CandidateBox box{entry.min_x, entry.min_y, entry.max_x, entry.max_y};
         lists.all.Add(box, holder);
         if (entry.has_body) lists.with_body.Add(box, holder);
@@ -322,9 +297,8 @@ void ColliderSystem::FillNodeCandidates(const QuadTree& node, std::uint32_t slot
     const std::uint32_t first_child = m_node_count;
     m_node_count += static_cast<std::uint32_t>(node.m_children.size());
     if (m_node_candidates.size() < m_node_count) m_node_candidates.resize(m_node_count);
-    m_node_candidates[slot].first_child = first_child;
     for (std::size_t i = 0; i < node.m_children.size(); ++i)
-        FillNodeCandidates(node.m_children[i], first_child + static_cast<std::uint32_t>(i));
+        FillNodeCandidates(node.m_children[i], first_child + static_cast<std::uint32_t>(i), slot);
 }
 
 void ColliderSystem::Candidates::Sort() {
@@ -362,6 +336,31 @@ void ColliderSystem::Candidates::Sort() {
     sorted_lows.resize(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) sorted_lows[i] = lower_edge(sorted_places[i]);
     sorted = true;
+}
+
+void ColliderSystem::TestCandidates(ColliderHolder* a, ActiveEntry& ea, const CandidateBox& box_a,
+                                    const Candidates& candidates) {
+    if (m_all_masks_known && candidates.sorted) {
+        TestOverlapping(a, ea, box_a, candidates);
+        return;
+    }
+    if (m_all_masks_known) {
+        const std::size_t count = candidates.boxes.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!Overlap(candidates.boxes[i], box_a)) continue;
+            ColliderHolder* b = candidates.holders[i];
+            if (b == a) continue;
+            TestPair(a, ea, b, m_entries[b->m_index]);
+        }
+        return;
+    }
+    for (ColliderHolder* b : candidates.holders) {
+        if (b == a) continue;
+        ActiveEntry& eb = m_entries[b->m_index];
+        if (!ea.has_body && !eb.has_body) continue;
+        if (ea.mask_known && eb.mask_known && !BoxesOverlap(ea, eb)) continue;
+        TestPair(a, ea, b, eb);
+    }
 }
 
 void ColliderSystem::TestOverlapping(ColliderHolder* a, ActiveEntry& ea, const CandidateBox& box_a,

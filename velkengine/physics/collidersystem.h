@@ -83,6 +83,7 @@ private:
         bool mask_known = false;       // the category is in the table
         bool has_body = false;         // the owner carries a RigidBody
         ColliderKind kind = ColliderKind::kBox;  // the shape's kind
+        std::uint32_t node = 0;        // the slot of the quadtree node holding it
     };
 
     // A holder's bounding box as the candidate walk reads it.
@@ -113,6 +114,10 @@ private:
         // Builds the sorted view when the list is long and every box finite.
         void Sort();
     };
+    // Tests a against the holders of one node's list that may touch it, in
+    // list order (by boxes while every category is known, else by
+    // TestCollision's checks in its order).
+    void TestCandidates(ColliderHolder* a, ActiveEntry& ea, const CandidateBox& box_a, const Candidates& candidates);
     // Calls TestPair for a and every holder of list whose box overlaps a's
     // (a itself excepted), in list order.
     void TestOverlapping(ColliderHolder* a, ActiveEntry& ea, const CandidateBox& box_a, const Candidates& list);
@@ -121,15 +126,17 @@ private:
     struct NodeCandidates {
         Candidates all;
         Candidates with_body;
-        std::uint32_t first_child = 0;  // the slot of the node's first child (when split)
+        std::uint32_t parent = 0;       // the slot of the node's parent (the root: itself)
     };
 
     // Updates the shapes of the active holders and lists them with their entries.
     void CollectActive();
     // Lists the candidates of every node of the built quadtree: the root in
-    // slot 0, each split node's four children in consecutive slots.
+    // slot 0, each split node's four children in consecutive slots. Notes
+    // each node's parent and each holder's node, so that a holder's path is
+    // read from its node up to the root.
     void ListCandidates();
-    void FillNodeCandidates(const QuadTree& node, std::uint32_t slot);
+    void FillNodeCandidates(const QuadTree& node, std::uint32_t slot, std::uint32_t parent);
     // AabbOverlap on two boxes: b's box against a's.
     static bool Overlap(const CandidateBox& b, const CandidateBox& a) {
         return b.min_x <= a.max_x && a.min_x <= b.max_x && b.min_y <= a.max_y && a.min_y <= b.max_y;
@@ -152,7 +159,6 @@ private:
     std::vector<const Transform*> m_transform_of;  // each object's Transform by object id, or null
     std::vector<char> m_has_body;                 // 1 for the objects that carry a RigidBody, by id
     std::vector<ActiveEntry> m_entries;           // by the holder's place in the manager's list
-    std::vector<std::uint32_t> m_path;            // the slots of the nodes on one holder's path
     std::vector<NodeCandidates> m_node_candidates;  // by node slot (m_node_count in use)
     std::uint32_t m_node_count = 0;
     std::vector<std::uint32_t> m_overlapping;     // places of the boxes overlapping one holder's

@@ -46,8 +46,6 @@ bool ContactCallbacks(GameObject& first, GameObject& second, bool known, Collisi
     const std::uint64_t a_serial = first.m_serial;
     const std::uint64_t b_serial = second.m_serial;
     const auto both_alive = [&] { return GameObject::StillAlive(a, a_serial) && GameObject::StillAlive(b, b_serial); };
-    // Without logic components no callback runs and nothing can be destroyed.
-    if (!a->HasLogic() && !b->HasLogic()) return true;
     a->OnCollisionStay(m);
     if (!both_alive()) return false;
     b->OnCollisionStay(m);
@@ -77,6 +75,13 @@ void PhysicsSystem::IndexPreviousPairs() {
         m_previous_index.Insert(PairSet::Unordered(pair.m_object_a, pair.m_object_b));
     m_previous_index_data = m_previous_pairs.data();
     m_previous_index_size = m_previous_pairs.size();
+}
+
+bool PhysicsSystem::PointCallbacks(GameObject& a, GameObject& b, bool& with_logic, CollisionManifold* m) {
+    // Without logic components no callback runs: nothing can be destroyed,
+    // and nothing can gain logic before the record's next point.
+    with_logic = with_logic && (a.HasLogic() || b.HasLogic());
+    return !with_logic || ContactCallbacks(a, b, WasInContact(a.m_index, b.m_index), m);
 }
 
 void PhysicsSystem::RecordPair(std::uint32_t a, std::uint32_t b, const CollisionManifold& m) {
@@ -125,6 +130,7 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
     const Vector3D n = m->m_normal;
     const float inv_mass_sum = a.GetInvMass() + b.GetInvMass();
     const bool movable = inv_mass_sum != 0.0f;
+    bool with_logic = true;
     for (std::size_t i = 0; i < m->m_contacts.size(); ++i) {
         const Vector3D p = m->m_contacts[i];
         const Vector3D ra = LeverArm(p, ca);
@@ -137,7 +143,7 @@ void PhysicsSystem::ResolveCollision(CollisionManifold* m) {
         RecordPair(oa.m_index, ob.m_index, *m);
         // A callback that destroyed either object ends the record; one that
         // destroyed bystanders leaves both objects and their components in place.
-        if (!ContactCallbacks(oa, ob, WasInContact(oa.m_index, ob.m_index), m)) return;
+        if (!PointCallbacks(oa, ob, with_logic, m)) return;
 
         if (m->m_ignore_response || !movable || !(m->m_normal_velocity < 0.0f)) continue;
 
@@ -193,13 +199,13 @@ void PhysicsSystem::ResolveOneSided(bool a_has_body, bool b_has_body, CollisionM
         return;
     }
 
+    bool with_logic = true;
     for (std::size_t i = 0; i < m->m_contacts.size(); ++i) {
         const Vector3D r = LeverArm(m->m_contacts[i], holder);
         const float vn = Dot(PointVelocity(body, r), n);
 
         RecordPair(body_object.m_index, other_object.m_index, *m);
-        if (!ContactCallbacks(body_object, other_object, WasInContact(body_object.m_index, other_object.m_index), m))
-            return;  // a callback destroyed one of the two objects
+        if (!PointCallbacks(body_object, other_object, with_logic, m)) return;  // a callback destroyed one of the two
 
         if (m->m_ignore_response || !(vn < 0.0f)) continue;
         // A body that can take no impulse (no inverse mass, and no turn at

@@ -133,22 +133,19 @@ void PhysicsSystem::UpdateWorldTransforms() {
     if (!m_transform_manager) return;
     const std::vector<Transform*>& transforms = m_transform_manager->Components();
     m_world_done.assign(transforms.size(), 0);
-    if (m_world_poses.size() < transforms.size()) m_world_poses.resize(transforms.size());
     std::vector<Transform*>& chain = m_world_chain;
     for (Transform* start : transforms) {
         if (m_world_done[start->m_index]) continue;
         // A root is placed by its local pose.
         if (!start->m_owner || !start->m_owner->m_parent) {
-            const WorldPose world{start->m_local_pos, start->m_local_rotate, start->m_local_scale};
-            start->m_world_pos = world.pos;
-            start->m_world_rotate = world.rotate;
-            start->m_world_scale = world.scale;
-            m_world_poses[start->m_index] = world;
+            start->m_world_pos = start->m_local_pos;
+            start->m_world_rotate = start->m_local_rotate;
+            start->m_world_scale = start->m_local_scale;
             m_world_done[start->m_index] = 1;
             continue;
         }
         chain.clear();
-        const WorldPose* top = nullptr;  // the composed pose above the chain, if any
+        const Transform* top = nullptr;  // the Transform composed this pass above the chain, if any
         for (Transform* t = start;;) {
             chain.push_back(t);
             const GameObject* owner = t->m_owner;
@@ -160,14 +157,14 @@ void PhysicsSystem::UpdateWorldTransforms() {
                 break;
             }
             if (m_world_done[above->m_index]) {
-                top = &m_world_poses[above->m_index];
+                top = above;
                 break;
             }
             t = above;
         }
         // Compose from the top of the chain down.
         WorldPose parent_pose{};
-        if (top) parent_pose = *top;
+        if (top) parent_pose = WorldPose{top->m_world_pos, top->m_world_rotate, top->m_world_scale};
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             Transform* t = *it;
             const WorldPose world = (it == chain.rbegin() && !top)
@@ -176,7 +173,6 @@ void PhysicsSystem::UpdateWorldTransforms() {
             t->m_world_pos = world.pos;
             t->m_world_rotate = world.rotate;
             t->m_world_scale = world.scale;
-            m_world_poses[t->m_index] = world;
             m_world_done[t->m_index] = 1;
             parent_pose = world;
         }

@@ -90,14 +90,19 @@ private:
     bool WasInContact(std::uint32_t a, std::uint32_t b);
     // Rebuilds the index of the objects paired in m_previous_pairs.
     void IndexPreviousPairs();
+    // The callbacks of one contact point of a record between a and b (see
+    // ContactCallbacks), unless neither object has logic. with_logic starts
+    // true for a record and is cleared when neither has: the record's later
+    // points then skip the look-up. False when a callback destroyed a or b.
+    bool PointCallbacks(GameObject& a, GameObject& b, bool& with_logic, CollisionManifold* m);
     // Appends a pair with a copy of m to this step's pairs, reusing a spare pair's room.
     void RecordPair(std::uint32_t a, std::uint32_t b, const CollisionManifold& m);
     // The objects reported for bad data, each problem once.
     OnceReporter m_reported;
     // The world pass's scratch: per Transform (by dense position) whether it
-    // is composed this pass and its pose; the chain being composed.
+    // is composed this pass (its world pose then stands in its world fields);
+    // the chain being composed.
     std::vector<unsigned char> m_world_done;
-    std::vector<WorldPose> m_world_poses;
     std::vector<Transform*> m_world_chain;
 
     // Counts the destructions of objects under the pair lists: when a
