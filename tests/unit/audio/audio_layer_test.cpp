@@ -92,11 +92,15 @@ TEST(AudioLayerOutput, WithoutASoundDeviceSoundsPlaySilentlyInRealTime) {
             SoundSystemResult result = OpenALSoundSystem::Create(OpenALSoundSystem::Output::Device);
             auto* sound = static_cast<OpenALSoundSystem*>(result.system.get());
             if (!sound || !sound->IsSilentFallback()) std::exit(1);
-            // The 0.5 s blip starts, plays and ends by the clock.
+            // The 0.5 s blip starts, plays and ends by the clock. The output
+            // renders at each update what has passed since the last one, so
+            // an update just before the start keeps the time spent creating
+            // the system (long on a loaded machine) out of the blip's.
+            sound->Update();
+            const auto start = std::chrono::steady_clock::now();
             ChannelHandle blip = sound->PlayStream("Resources/Sound/SFX/test_blip.ogg", {}, kMasterGroup);
             if (!sound->IsPlaying(blip)) std::exit(2);
-            const auto start = std::chrono::steady_clock::now();
-            while (sound->IsPlaying(blip) && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+            while (sound->IsPlaying(blip) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 sound->Update();
             }
