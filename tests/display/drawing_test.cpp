@@ -588,7 +588,15 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
     Sprite(-150, -50, 200, 200, {1, 0, 0, 0.5f});
     GameObject* lamp = Sprite(200, -100, 1, 1, {1, 1, 1, 1});
 
+    // The back buffer holds no promise after a swap: every frame starts on
+    // leftovers (magenta, depth 0), which a frame that copies its layer over
+    // the whole window without clearing first must hide as well.
+    render.m_drawable_size = glm::ivec2(640, 360);
     auto frame = [&](bool keep) {
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClearDepth(0.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
         render.m_keep_static_layer = keep;
         render.m_crosshair_angle = 0.0f;
         render.Update(1.0f / 60.0f);
@@ -644,5 +652,12 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
         EXPECT_TRUE(kept == drawn) << change.what;
         EXPECT_FALSE(drawn == copied) << change.what;  // the change shows
     }
+    // A layer kept in a viewport smaller than the window: the rest of the
+    // window is still cleared.
+    frame(true);
+    frame(true);
+    const auto small = frame(true);
+    EXPECT_TRUE(render.m_static_layer_copied);
+    EXPECT_TRUE(small == frame(false));
     glViewport(0, 0, 640, 360);
 }

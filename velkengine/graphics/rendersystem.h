@@ -224,6 +224,10 @@ public:
     bool m_keep_static_layer = true;
     // The frame's background and tiles came from the kept copy.
     bool m_static_layer_copied = false;
+    // The size in pixels of the window's drawable (the default framebuffer),
+    // taken from the window system every frame; 0 while unknown. A frame
+    // whose kept layer covers all of it is not cleared first.
+    glm::ivec2 m_drawable_size{0};
     // Counts every load and release of the textures (a name may then hold
     // other texels), so that a kept layer drawn with older ones is never shown.
     std::uint64_t m_texture_generation = 0;
@@ -357,6 +361,10 @@ private:
     // Copies the viewport's pixels from the frame into the kept layer
     // (keep true) or from the kept layer into the frame.
     void CopyStaticLayer(bool keep);
+    // Clears the frame's colour (to opaque black) and depth.
+    void ClearFrame();
+    // True when this frame's viewport is the whole drawable of the window.
+    bool ViewportCoversDrawable() const;
     std::uint32_t m_layer_framebuffer = 0, m_layer_colour = 0;
     glm::ivec2 m_layer_size{0};      // the size of m_layer_colour
     glm::ivec4 m_layer_viewport{0};  // this frame's viewport: x, y, width, height

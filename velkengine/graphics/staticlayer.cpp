@@ -6,6 +6,9 @@
 // as long as the layer's key (everything its pixels depend on) is unchanged.
 // A copy of the kept bytes is exactly what drawing the layer again would
 // give, so what is drawn over it (sprites, lines, text) blends as before.
+// The frame is cleared here, as its first layer begins; a copy over the
+// window's whole drawable hides whatever the buffer held, so that frame
+// skips the clear (a full pass over colour and depth).
 #include <GL/glew.h>
 
 #include <type_traits>
@@ -44,12 +47,16 @@ void RenderSystem::DrawStaticLayer() {
         StaticLayerKey();
     }
     if (keepable && m_layer_kept && m_layer_key_now == m_layer_key) {
-        // The kept pixels, and the state the tile pass leaves.
+        // The kept pixels, and the state the tile pass leaves. They cover the
+        // viewport, and only drawing the layer reads depth: a viewport over
+        // the whole drawable leaves nothing to clear.
+        if (!ViewportCoversDrawable()) ClearFrame();
         CopyStaticLayer(false);
         BeginTiles();
         EndTiles();
         m_static_layer_copied = true;
     } else {
+        ClearFrame();
         const bool masked = MaskOpaqueTiles();
         DrawBackground();
         if (masked) UnmaskOpaqueTiles();
@@ -72,6 +79,16 @@ bool RenderSystem::StaticLayerKeepable() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     m_layer_viewport = glm::ivec4(viewport[0], viewport[1], viewport[2], viewport[3]);
     return viewport[2] > 0 && viewport[3] > 0;
+}
+
+void RenderSystem::ClearFrame() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool RenderSystem::ViewportCoversDrawable() const {
+    return m_frame_framebuffer == 0 && m_drawable_size.x > 0 && m_drawable_size.y > 0 &&
+           m_layer_viewport == glm::ivec4(0, 0, m_drawable_size.x, m_drawable_size.y);
 }
 
 void RenderSystem::StaticLayerKey() {
