@@ -331,6 +331,15 @@ private:
         bool opaque;  // default program, opaque texture, colour alpha 1
         std::size_t first, count;
     };
+    // True when the texture at position is uploaded and every texel of it
+    // is fully opaque.
+    bool TextureOpaque(std::uint32_t position) const;
+    // Runs draw, an output of alpha 1 at every pixel it covers when opaque
+    // is set (a program that outputs texture alpha times colour alpha, an
+    // opaque texture, colour alpha 1), with blending off for it: the same
+    // pixels, without reading those below.
+    template <typename Draw>
+    void DrawCovering(bool opaque, const Draw& draw);
     // True when both sprite programs take batched placement.
     bool TilesBatchable() const;
     // Gathers this frame's tile runs and uploads their placements.
