@@ -100,9 +100,6 @@ void RenderSystem::Update(float dt) {
     }
 
     // The frame is cleared as its first layer is drawn (DrawStaticLayer).
-    if (g_window_system != nullptr)
-        m_drawable_size = glm::ivec2(static_cast<int>(g_window_system->m_window_size.x),
-                                     static_cast<int>(g_window_system->m_window_size.y));
     glUseProgram(m_default_shader.program);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 

@@ -224,9 +224,9 @@ public:
     bool m_keep_static_layer = true;
     // The frame's background and tiles came from the kept copy.
     bool m_static_layer_copied = false;
-    // The size in pixels of the window's drawable (the default framebuffer),
-    // taken from the window system every frame; 0 while unknown. A frame
-    // whose kept layer covers all of it is not cleared first.
+    // The size in pixels of the default framebuffer where no window system
+    // tells it (tests set it); 0 while unknown. A frame whose kept layer
+    // covers all of it is not cleared first.
     glm::ivec2 m_drawable_size{0};
     // Counts every load and release of the textures (a name may then hold
     // other texels), so that a kept layer drawn with older ones is never shown.
@@ -372,7 +372,8 @@ private:
     void CopyStaticLayer(bool keep);
     // Clears the frame's colour (to opaque black) and depth.
     void ClearFrame();
-    // True when this frame's viewport is the whole drawable of the window.
+    // True when this frame's viewport is the whole drawable of the window
+    // (asked of the window system when there is one).
     bool ViewportCoversDrawable() const;
     std::uint32_t m_layer_framebuffer = 0, m_layer_colour = 0;
     glm::ivec2 m_layer_size{0};      // the size of m_layer_colour

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/rendersystem.h"
+#include "platform/windowsystem.h"
 
 namespace VelkEngine {
 
@@ -87,8 +88,12 @@ void RenderSystem::ClearFrame() {
 }
 
 bool RenderSystem::ViewportCoversDrawable() const {
-    return m_frame_framebuffer == 0 && m_drawable_size.x > 0 && m_drawable_size.y > 0 &&
-           m_layer_viewport == glm::ivec4(0, 0, m_drawable_size.x, m_drawable_size.y);
+    if (m_frame_framebuffer != 0 || m_layer_viewport.x != 0 || m_layer_viewport.y != 0) return false;
+    // The size the window really has now (a dragged border may have made it
+    // larger than the viewport); a window that cannot tell is cleared.
+    glm::ivec2 size = m_drawable_size;
+    if (g_window_system != nullptr && !g_window_system->Window().GetClientSize(size.x, size.y)) return false;
+    return size.x > 0 && size.y > 0 && m_layer_viewport.z == size.x && m_layer_viewport.w == size.y;
 }
 
 void RenderSystem::StaticLayerKey() {
