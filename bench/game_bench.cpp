@@ -6,10 +6,10 @@
 // fires).
 // Per level: the step (everything the main loop runs before the render
 // system: factory, window, input, logic, physics, collision) p50/p99 in wall
-// time, the frame (render system) p50/p99 in main-thread CPU time and in the
-// CPU time of every thread of the process with the GL work the frame causes
-// finished inside the measure (Mesa's software rasteriser draws on threads
-// of its own), and the resident memory in the level (all of it, its
+// time, the frame (render system) p50/p99 in main-thread CPU time and
+// p50/p99/mean in the CPU time of every thread of the process with the GL
+// work the frame causes finished inside the measure (Mesa's software
+// rasteriser draws on threads of its own), and the resident memory in the level (all of it, its
 // anonymous part, and the bytes of texture uploaded so far). Also start-up
 // to the first drawn frame.
 // The rasteriser's thread count is fixed when the window opens: run once as
@@ -277,6 +277,9 @@ void BM_Level(benchmark::State& state, const char* level) {
     state.counters["frame_cpu_p99_ms"] = Percentile(frames, 0.99);
     state.counters["frame_all_cpu_p50_ms"] = Percentile(whole_frames, 0.50);
     state.counters["frame_all_cpu_p99_ms"] = Percentile(whole_frames, 0.99);
+    double whole_total = 0.0;
+    for (double ms : whole_frames) whole_total += ms;
+    state.counters["frame_all_cpu_mean_ms"] = whole_frames.empty() ? 0.0 : whole_total / whole_frames.size();
     state.counters["rasteriser_threads"] = RasteriserThreads();
     state.counters["rss_mb"] = ResidentMb();
     state.counters["rss_anon_mb"] = AnonymousMb();

@@ -532,6 +532,31 @@ TEST_F(DrawingTest, BatchedTilesDrawTheSamePixelsInTheSameOrderAsSingleTiles) {
     EXPECT_TRUE(Near(At(150, 100), 255, 0, 0));  // the later red tile over the blue one
 }
 
+// An opaque background and opaque tile runs are drawn with blending off:
+// the same bytes as blending them over what lies below.
+TEST_F(DrawingTest, OpaqueBackgroundAndTilesDrawWithoutBlendingTheSamePixels) {
+    render.m_background = "BG_Level01";
+    GameObject* wall = Sprite(-200, 0, 300, 300, {1, 1, 1, 1}, "Tile_Wall");
+    wall->GetComponent<Transform>()->m_world_rotate = 30.0f;
+    wall->GetComponent<Render>()->m_tile = true;
+    Sprite(-100, 50, 200, 200, {1, 0, 0, 0.5f});  // a sprite blended over both
+    auto frame = [&] {
+        render.m_keep_static_layer = false;
+        render.m_crosshair_angle = 0.0f;
+        render.Update(1.0f / 60.0f);
+        return ReadBack();
+    };
+    const auto unblended = frame();
+    // Both textures are opaque; marked otherwise, they are blended.
+    for (const char* key : {"BG_Level01", "Tile_Wall"}) {
+        const std::uint32_t position = render.m_textures.at(key);
+        ASSERT_TRUE(render.m_texture_opaque[position]) << key;
+        render.m_texture_opaque[position] = false;
+    }
+    EXPECT_TRUE(frame() == unblended);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));  // blending is back on for what follows
+}
+
 TEST_F(DrawingTest, UnlitFramesAndMagnifiedBackgroundsDrawWhatTheLitProgramAndMipmapsDraw) {
     // Lit sprites, half transparent and turned, over a background that is
     // magnified (the crosshair, 64 texels per 1920 units) or shrunk (a level
@@ -588,7 +613,15 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
     Sprite(-150, -50, 200, 200, {1, 0, 0, 0.5f});
     GameObject* lamp = Sprite(200, -100, 1, 1, {1, 1, 1, 1});
 
+    // The back buffer holds no promise after a swap: every frame starts on
+    // leftovers (magenta, depth 0), which a frame that copies its layer over
+    // the whole window without clearing first must hide as well.
+    render.m_drawable_size = glm::ivec2(640, 360);
     auto frame = [&](bool keep) {
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClearDepth(0.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
         render.m_keep_static_layer = keep;
         render.m_crosshair_angle = 0.0f;
         render.Update(1.0f / 60.0f);
@@ -644,5 +677,12 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
         EXPECT_TRUE(kept == drawn) << change.what;
         EXPECT_FALSE(drawn == copied) << change.what;  // the change shows
     }
+    // A layer kept in a viewport smaller than the window: the rest of the
+    // window is still cleared.
+    frame(true);
+    frame(true);
+    const auto small = frame(true);
+    EXPECT_TRUE(render.m_static_layer_copied);
+    EXPECT_TRUE(small == frame(false));
     glViewport(0, 0, 640, 360);
 }

@@ -99,8 +99,7 @@ void RenderSystem::Update(float dt) {
         ReleaseTextures();
     }
 
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The frame is cleared as its first layer is drawn (DrawStaticLayer).
     glUseProgram(m_default_shader.program);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 

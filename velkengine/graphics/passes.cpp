@@ -148,9 +148,24 @@ void RenderSystem::DrawBackground() {
     // A magnified background samples its base level as its mipmaps would.
     const bool base_level = BackgroundMagnified(position);
     if (base_level) glBindSampler(0, m_base_level_sampler);
-    DrawIndexed(6);
+    DrawCovering(TextureOpaque(position), [this] { DrawIndexed(6); });
     if (base_level) glBindSampler(0, 0);
     FillQuadVertices(m_quad_vertices);
+}
+
+bool RenderSystem::TextureOpaque(std::uint32_t position) const {
+    return position < m_texture_state.size() && m_texture_state[position] == TextureState::Uploaded &&
+           position < m_texture_opaque.size() && m_texture_opaque[position];
+}
+
+template <typename Draw>
+void RenderSystem::DrawCovering(bool opaque, const Draw& draw) {
+    // Blending an output of alpha 1 gives the output itself (the source
+    // weighed by 1, the destination by 0), so an opaque draw leaves blending
+    // off and the rasteriser neither reads nor mixes what lies below.
+    if (opaque) glDisable(GL_BLEND);
+    draw();
+    if (opaque) glEnable(GL_BLEND);
 }
 
 bool RenderSystem::TilesBatchable() const {
@@ -176,8 +191,7 @@ void RenderSystem::CollectTiles() {
             texture != m_tile_runs.back().texture || colour != m_tile_runs.back().colour) {
             // Opaque: every pixel it covers shows only this tile, whatever lies
             // below (the program outputs texture alpha times colour alpha).
-            const bool opaque = program == &m_default_shader && colour.a == 1.0f &&
-                                position < m_texture_opaque.size() && m_texture_opaque[position];
+            const bool opaque = program == &m_default_shader && colour.a == 1.0f && TextureOpaque(position);
             m_tile_runs.push_back({program, texture, colour, opaque, m_batch.size(), 0});
         }
         m_batch.push_back(Placement(t->m_world_pos, t->m_world_rotate,
@@ -291,7 +305,9 @@ void RenderSystem::DrawTileRun(const TileRun& run) {
     const Vector3D eye = ViewPos();
     SetUniform(program.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
     SetUniform(program.at.batched, 1);
-    glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+    DrawCovering(run.opaque, [&run] {
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
+    });
     ++m_draw_calls;
     SetUniform(program.at.batched, 0);
 }

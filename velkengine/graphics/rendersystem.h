@@ -224,6 +224,10 @@ public:
     bool m_keep_static_layer = true;
     // The frame's background and tiles came from the kept copy.
     bool m_static_layer_copied = false;
+    // The size in pixels of the default framebuffer where no window system
+    // tells it (tests set it); 0 while unknown. A frame whose kept layer
+    // covers all of it is not cleared first.
+    glm::ivec2 m_drawable_size{0};
     // Counts every load and release of the textures (a name may then hold
     // other texels), so that a kept layer drawn with older ones is never shown.
     std::uint64_t m_texture_generation = 0;
@@ -327,6 +331,15 @@ private:
         bool opaque;  // default program, opaque texture, colour alpha 1
         std::size_t first, count;
     };
+    // True when the texture at position is uploaded and every texel of it
+    // is fully opaque.
+    bool TextureOpaque(std::uint32_t position) const;
+    // Runs draw, an output of alpha 1 at every pixel it covers when opaque
+    // is set (a program that outputs texture alpha times colour alpha, an
+    // opaque texture, colour alpha 1), with blending off for it: the same
+    // pixels, without reading those below.
+    template <typename Draw>
+    void DrawCovering(bool opaque, const Draw& draw);
     // True when both sprite programs take batched placement.
     bool TilesBatchable() const;
     // Gathers this frame's tile runs and uploads their placements.
@@ -357,6 +370,11 @@ private:
     // Copies the viewport's pixels from the frame into the kept layer
     // (keep true) or from the kept layer into the frame.
     void CopyStaticLayer(bool keep);
+    // Clears the frame's colour (to opaque black) and depth.
+    void ClearFrame();
+    // True when this frame's viewport is the whole drawable of the window
+    // (asked of the window system when there is one).
+    bool ViewportCoversDrawable() const;
     std::uint32_t m_layer_framebuffer = 0, m_layer_colour = 0;
     glm::ivec2 m_layer_size{0};      // the size of m_layer_colour
     glm::ivec4 m_layer_viewport{0};  // this frame's viewport: x, y, width, height

@@ -6,12 +6,16 @@
 // as long as the layer's key (everything its pixels depend on) is unchanged.
 // A copy of the kept bytes is exactly what drawing the layer again would
 // give, so what is drawn over it (sprites, lines, text) blends as before.
+// The frame is cleared here, as its first layer begins; a copy over the
+// window's whole drawable hides whatever the buffer held, so that frame
+// skips the clear (a full pass over colour and depth).
 #include <GL/glew.h>
 
 #include <type_traits>
 #include <vector>
 
 #include "graphics/rendersystem.h"
+#include "platform/windowsystem.h"
 
 namespace VelkEngine {
 
@@ -44,12 +48,16 @@ void RenderSystem::DrawStaticLayer() {
         StaticLayerKey();
     }
     if (keepable && m_layer_kept && m_layer_key_now == m_layer_key) {
-        // The kept pixels, and the state the tile pass leaves.
+        // The kept pixels, and the state the tile pass leaves. They cover the
+        // viewport, and only drawing the layer reads depth: a viewport over
+        // the whole drawable leaves nothing to clear.
+        if (!ViewportCoversDrawable()) ClearFrame();
         CopyStaticLayer(false);
         BeginTiles();
         EndTiles();
         m_static_layer_copied = true;
     } else {
+        ClearFrame();
         const bool masked = MaskOpaqueTiles();
         DrawBackground();
         if (masked) UnmaskOpaqueTiles();
@@ -72,6 +80,20 @@ bool RenderSystem::StaticLayerKeepable() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     m_layer_viewport = glm::ivec4(viewport[0], viewport[1], viewport[2], viewport[3]);
     return viewport[2] > 0 && viewport[3] > 0;
+}
+
+void RenderSystem::ClearFrame() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+bool RenderSystem::ViewportCoversDrawable() const {
+    if (m_frame_framebuffer != 0 || m_layer_viewport.x != 0 || m_layer_viewport.y != 0) return false;
+    // The size the window really has now (a dragged border may have made it
+    // larger than the viewport); a window that cannot tell is cleared.
+    glm::ivec2 size = m_drawable_size;
+    if (g_window_system != nullptr && !g_window_system->Window().GetClientSize(size.x, size.y)) return false;
+    return size.x > 0 && size.y > 0 && m_layer_viewport.z == size.x && m_layer_viewport.w == size.y;
 }
 
 void RenderSystem::StaticLayerKey() {
