@@ -158,11 +158,12 @@ bool SdlWindow::GetClientSize(int& width, int& height) {
     if (!m_window) return false;
     // SDL reports the size it asked for; on X the server knows the size the
     // window really got (without a window manager a fullscreen request may
-    // leave it unchanged).
+    // leave it unchanged). The server answers requests in order, so the reply
+    // already follows every request sent before it (the render system asks
+    // at every frame that may skip its clear: one round trip, not two).
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        XSync(info.info.x11.display, False);
         XWindowAttributes attributes;
         if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
             width = attributes.width;
