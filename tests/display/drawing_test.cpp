@@ -677,12 +677,16 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
         EXPECT_TRUE(kept == drawn) << change.what;
         EXPECT_FALSE(drawn == copied) << change.what;  // the change shows
     }
-    // A layer kept in a viewport smaller than the window: the rest of the
-    // window is still cleared.
-    frame(true);
-    frame(true);
-    const auto small = frame(true);
-    EXPECT_TRUE(render.m_static_layer_copied);
-    EXPECT_TRUE(small == frame(false));
+    // A layer kept in a viewport smaller than the window, in its corner and
+    // away from its edges: the rest of the window is still cleared, and the
+    // kept rows come back where they were, the right way up.
+    for (const glm::ivec4& viewport : {glm::ivec4(0, 0, 320, 180), glm::ivec4(100, 60, 320, 180)}) {
+        glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+        frame(true);
+        frame(true);
+        const auto small = frame(true);
+        EXPECT_TRUE(render.m_static_layer_copied);
+        EXPECT_TRUE(small == frame(false)) << viewport.x;
+    }
     glViewport(0, 0, 640, 360);
 }

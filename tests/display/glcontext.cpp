@@ -3,10 +3,25 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
+#include "platform/sdlwindow.h"
+
 namespace VelkTest {
 
+namespace {
+
+// Says which step left the test without a context, and why.
+void Fail(const char* step, const char* reason) { std::fprintf(stderr, "no GL context: %s: %s\n", step, reason); }
+
+}  // namespace
+
 TestGLContext::TestGLContext(int width, int height) : m_width(width), m_height(height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Fail("video", SDL_GetError());
+        return;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -17,13 +32,20 @@ TestGLContext::TestGLContext(int width, int height) : m_width(width), m_height(h
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_Window* window = SDL_CreateWindow("velk display test", 0, 0, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return;
+    if (window == nullptr) {
+        Fail("window", SDL_GetError());
+        return;
+    }
     m_window = window;
     SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (context == nullptr) return;
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
+    if (context == nullptr) {
+        Fail("context", SDL_GetError());
+        return;
+    }
+    std::string error;
+    if (!VelkEngine::Platform::LoadGLEntryPoints(error)) {
         SDL_GL_DeleteContext(context);
+        Fail("entry points", error.c_str());
         return;
     }
     m_context = context;

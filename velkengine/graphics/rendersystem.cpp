@@ -138,7 +138,7 @@ void RenderSystem::ReleaseGL() {
         if (entry->program != 0) glDeleteProgram(entry->program);
     if (m_base_level_sampler != 0) glDeleteSamplers(1, &m_base_level_sampler);
     if (m_layer_framebuffer != 0) glDeleteFramebuffers(1, &m_layer_framebuffer);
-    if (m_layer_colour != 0) glDeleteRenderbuffers(1, &m_layer_colour);
+    if (m_layer_colour != 0) glDeleteTextures(1, &m_layer_colour);
 }
 
 GraphicsSettings RenderSystem::CurrentSettings() const {

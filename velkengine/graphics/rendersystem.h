@@ -376,7 +376,7 @@ private:
     // (asked of the window system when there is one).
     bool ViewportCoversDrawable() const;
     std::uint32_t m_layer_framebuffer = 0, m_layer_colour = 0;
-    glm::ivec2 m_layer_size{0};      // the size of m_layer_colour
+    glm::ivec2 m_layer_size{0};      // the size of m_layer_colour (a texture)
     glm::ivec4 m_layer_viewport{0};  // this frame's viewport: x, y, width, height
     std::int32_t m_frame_framebuffer = 0;  // the framebuffer the frame is drawn into
     bool m_layer_kept = false;

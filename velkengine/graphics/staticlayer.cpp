@@ -9,6 +9,13 @@
 // The frame is cleared here, as its first layer begins; a copy over the
 // window's whole drawable hides whatever the buffer held, so that frame
 // skips the clear (a full pass over colour and depth).
+// The copy back is a full-window pass in every kept frame, so the kept
+// pixels are laid out as the window's own: a texture of blue-green-red-alpha
+// bytes (the byte order of an X window's pixels) that holds the window's
+// rows top row first, as the window system stores them. A copy between two
+// buffers of one layout and orientation is a plain copy of rows for a
+// software rasteriser; any other copy runs a shader over every pixel, which
+// costs ten times as much.
 #include <GL/glew.h>
 
 #include <type_traits>
@@ -133,19 +140,26 @@ void RenderSystem::CopyStaticLayer(bool keep) {
         // A framebuffer of the viewport's size for the kept pixels.
         if (m_layer_framebuffer == 0) {
             glGenFramebuffers(1, &m_layer_framebuffer);
-            glGenRenderbuffers(1, &m_layer_colour);
+            glGenTextures(1, &m_layer_colour);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, m_layer_colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        // The unsized format with the pixels' own byte order lets the driver
+        // pick the window's layout (a sized one would pick red first).
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, m_layer_colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         glBindFramebuffer(GL_FRAMEBUFFER, m_layer_framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_layer_colour);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_layer_colour, 0);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_frame_framebuffer));
         if (!complete) {
             // Never kept: every frame draws its layer.
             glDeleteFramebuffers(1, &m_layer_framebuffer);
-            glDeleteRenderbuffers(1, &m_layer_colour);
+            glDeleteTextures(1, &m_layer_colour);
             m_layer_framebuffer = m_layer_colour = 0;
             m_layer_failed = true;
             return;
@@ -157,10 +171,15 @@ void RenderSystem::CopyStaticLayer(bool keep) {
     const GLuint frame = static_cast<GLuint>(m_frame_framebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, keep ? frame : m_layer_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? m_layer_framebuffer : frame);
+    // A window holds its rows top row first, a framebuffer of our own bottom
+    // row first: the copy of a window's pixels is kept upside down, so that
+    // both copies keep the row order. The key names the framebuffer drawn
+    // into, so pixels are always read back as they were kept.
+    const GLint kept_y0 = frame == 0 ? h : 0, kept_y1 = h - kept_y0;
     if (keep)
-        glBlitFramebuffer(x, y, x + w, y + h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(x, y, x + w, y + h, 0, kept_y0, w, kept_y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     else
-        glBlitFramebuffer(0, 0, w, h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, kept_y0, w, kept_y1, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame);
 }

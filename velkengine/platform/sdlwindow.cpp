@@ -122,16 +122,7 @@ bool SdlWindow::CreateContext(std::string& error) {
         error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
         return false;
     }
-    glewExperimental = GL_TRUE;
-    const GLenum result = glewInit();
-    // Without GLX (an EGL context) GLEW has loaded the GL entry points before
-    // it reports the missing GLX display; only that report is harmless.
-    if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
-        error = std::string("cannot load the OpenGL entry points: ") +
-                reinterpret_cast<const char*>(glewGetErrorString(result));
-        return false;
-    }
-    return true;
+    return LoadGLEntryPoints(error);
 }
 
 void SdlWindow::DeleteContext() {
@@ -277,6 +268,20 @@ void SdlWindow::GetCursorClientPosition(int& x, int& y) {
 }  // namespace
 
 std::unique_ptr<PlatformWindow> MakeSdlWindow() { return std::make_unique<SdlWindow>(); }
+
+bool LoadGLEntryPoints(std::string& error) {
+    glewExperimental = GL_TRUE;
+    const GLenum result = glewInit();
+    // GLEW loads the GL entry points before it asks GLX for the current
+    // display, which an EGL context (and now and then a GLX one on a display
+    // opened again) does not name; only that report is harmless.
+    if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
+        error = std::string("cannot load the OpenGL entry points: ") +
+                reinterpret_cast<const char*>(glewGetErrorString(result));
+        return false;
+    }
+    return true;
+}
 
 bool IsGlContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 

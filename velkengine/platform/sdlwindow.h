@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/platformwindow.h"
 
@@ -15,5 +16,9 @@ std::unique_ptr<PlatformWindow> MakeSdlWindow();
 // True while some GL context is current on this thread (shutdown code asks
 // before it calls GL).
 bool IsGlContextCurrent();
+
+// Loads the GL entry points (GLEW) for the context current on this thread;
+// false, with the reason in error, when they cannot be loaded.
+bool LoadGLEntryPoints(std::string& error);
 
 }  // namespace VelkEngine::Platform
