@@ -100,7 +100,7 @@ TEST(AudioLayerOutput, WithoutASoundDeviceSoundsPlaySilentlyInRealTime) {
             const auto start = std::chrono::steady_clock::now();
             ChannelHandle blip = sound->PlayStream("Resources/Sound/SFX/test_blip.ogg", {}, kMasterGroup);
             if (!sound->IsPlaying(blip)) std::exit(2);
-            while (sound->IsPlaying(blip) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            while (sound->IsPlaying(blip) && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 sound->Update();
             }
