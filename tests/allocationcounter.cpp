@@ -9,7 +9,6 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
-std::atomic<long long> g_live_bytes{0};
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,6 +28,10 @@ namespace VelkTest {
 long long LiveHeapBytes() { return static_cast<long long>(__sanitizer_get_current_allocated_bytes()); }
 }  // namespace VelkTest
 #else
+namespace {
+std::atomic<long long> g_live_bytes{0};
+}  // namespace
+
 // Kept out of line: the compiler must not pair the malloc and free itself.
 __attribute__((noinline)) void* operator new(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
