@@ -259,6 +259,13 @@ TEST_F(ShotsAndWallsTest, EveryKindReboundsOrEndsOnWallsAndCratesFromFourSides) 
                 } else {
                     EXPECT_TRUE(shot->m_active);
                     EXPECT_TRUE(rebounded) << "speed into the target " << into_wall;
+                    // Square on, the shot leaves at exactly its restitution,
+                    // straight back and without spin.
+                    const RigidBody& body = *shot->GetComponent<RigidBody>();
+                    const float out = -(body.m_vel.x * dir.x + body.m_vel.y * dir.y);
+                    EXPECT_NEAR(out, body.m_rest * into_wall, 1e-5f * into_wall);
+                    EXPECT_EQ(body.m_vel.x * dir.y - body.m_vel.y * dir.x, 0.0f);
+                    EXPECT_EQ(body.m_angular_vel, 0.0f);
                     const Vector3D at = shot->GetComponent<Transform>()->m_world_pos;
                     EXPECT_LT((at.x - spot.x) * dir.x + (at.y - spot.y) * dir.y, 0.0f) << "passed through";
                     if (shot->HasComponent<ProjectileBounce>()) {
