@@ -31,7 +31,8 @@ void EndMove(Enemy& enemy) {
 // Outline:
 //   1. A patrol without waypoints or a body ends its move at once.
 //   2. Measure the distance to the current waypoint (z counts).
-//   3. Within the snap range: the point is reached; stop and aim at the next.
+//   3. Within the snap range: the point is reached; stop and aim at the next
+//      (the move ends once it has been to every point and back).
 //   4. Else, out of driving time: stop and end the move.
 //   5. Else drive: one timed force toward the point, one step of driving time.
 //   6. Past the last point: reverse the patrol and start again at its head.
@@ -62,17 +63,16 @@ void AIComp::MoveToNextWaypoint() {
         enemy.m_move_timer = 0.0f;
         enemy.m_waypoint_index += 1;
         enemy.m_acted = enemy.m_move_timer >= enemy.m_move_limit;
-        // Back and forth, any run of twice as many calls as there are points
-        // visits every point: all of them within reach leaves nothing to drive to.
-        if (++m_reached_in_a_row >= 2 * points.size()) {
-            EndMove(enemy);
-            m_reached_in_a_row = 0;
-        }
+        // Back and forth, a move that has found twice as many points reached
+        // as there are has been to every point and back: it ends there. Each
+        // reached point restarts the driving time, so without this a patrol
+        // whose points all lie within reach, or whose every push carries the
+        // unit to the next point, would drive on for ever.
+        if (++m_reached_in_move >= 2 * points.size()) EndMove(enemy);
     } else if (enemy.m_move_timer >= enemy.m_move_limit) {
         body.m_vel = zero;
         body.m_prev_vel = zero;
         EndMove(enemy);
-        m_reached_in_a_row = 0;
     } else {
         const Vector3D d = w - p;
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -81,8 +81,8 @@ void AIComp::MoveToNextWaypoint() {
         Core::BroadcastMessage(&force);
         enemy.m_move_timer += m_dt;
         enemy.m_acted = false;
-        m_reached_in_a_row = 0;
     }
+    if (enemy.m_acted) m_reached_in_move = 0;  // the next move counts afresh
 
     if (enemy.m_waypoint_index >= points.size()) {
         std::reverse(points.begin(), points.end());

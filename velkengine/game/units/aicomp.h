@@ -39,6 +39,9 @@ public:
     // over. A patrol that cannot progress (no Transform or RigidBody, no
     // waypoints, or every waypoint within reach, one alone included) ends its
     // move instead of waiting for ever; a single point out of reach is driven to.
+    // A move ends too once it has found twice as many points reached as the
+    // patrol has (to every point and back): points so close that each push
+    // reaches the next would otherwise keep the move going for ever.
     void MoveToNextWaypoint();
 
     // Force magnitude per unit of the enemy's m_move_speed, and its lifetime.
@@ -47,8 +50,8 @@ public:
 
     float m_dt = 1.0f / 60.0f;  // step length of the last Update
 
-    // Waypoints found reached in a row, without a driving step between.
-    std::size_t m_reached_in_a_row = 0;
+    // Waypoints found reached in the move under way.
+    std::size_t m_reached_in_move = 0;
 
     RTTR_ENABLE(LogicComponent)
 };

@@ -1,16 +1,24 @@
 // Enemy movement: one waypoint step at a time, inside, at and past the snap
 // range, the patrol's reversal, the time limit, and patrols that cannot
-// progress ending their move instead of stalling the enemy turn.
+// progress or are short enough for every push to reach the next point ending
+// their move instead of stalling the enemy turn.
 #include <gtest/gtest.h>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/jsonunserializer.h"
 #include "game/units/aicomp.h"
 #include "game/units/enemy.h"
 #include "game/level/gamecontroller.h"
+#include "levelbot.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
+#include "testsupport.h"
 #include "turntest.h"
 
 namespace VelkTest {
@@ -183,6 +191,65 @@ TEST_F(AICompTest, EnemyTurnWaitsForThePatrolAndGoesOn) {
     EXPECT_EQ(Forces().size(), 1u);
     EXPECT_TRUE(enemy->m_acted);
     EXPECT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }, 120));
+}
+
+// Level02 with its first enemy's patrol as given (empty: as shipped), played
+// by a bot that only ends its units' actions: every enemy turn must end and
+// hand the turn to the players, three times over, within a minute of game
+// time each. The short patrols are points farther apart than the snap range
+// that one push carries the unit past.
+TEST_F(AICompTest, EveryPatrolEndsItsMoveAndThePlayersTurnBegins) {
+    using Patrol = std::vector<std::pair<float, float>>;
+    struct Case {
+        const char* name;
+        Patrol patrol;
+    } cases[] = {
+        {"as shipped", {}},
+        {"120 units up", {{760, 140}, {760, 260}}},
+        {"120 units across", {{760, 140}, {640, 140}}},
+        {"90 units", {{760, 140}, {670, 140}}},
+        {"three points 100 apart", {{760, 140}, {660, 140}, {560, 140}}},
+    };
+    constexpr int kTurns = 3;
+    constexpr int kStepsPerTurn = 60 * 60;
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document doc;
+        std::string error;
+        ASSERT_TRUE(ParseJsonText(ReadFile(dir + "/Level Editor/Levels/Level02/Entity/Units.json"), doc, error))
+            << error;
+        bool found = false;
+        for (JsonValue& unit : doc["GameObjFactory"][0]["Childs"].GetArray()) {
+            if (std::string(unit["name"].GetString()) != "Enemy1" || c.patrol.empty()) continue;
+            JsonValue& points = unit["Enemy"]["m_waypoints"];
+            points.SetArray();
+            for (const auto& [x, y] : c.patrol) {
+                JsonValue point(rapidjson::kArrayType);
+                point.PushBack(x, doc.GetAllocator()).PushBack(y, doc.GetAllocator()).PushBack(1.0f, doc.GetAllocator());
+                points.PushBack(point, doc.GetAllocator());
+            }
+            found = true;
+        }
+        ASSERT_TRUE(found || c.patrol.empty());
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+        doc.Accept(writer);
+        LoadLevel(text.GetString());
+        ASSERT_TRUE(Find("Enemy1")->HasComponent<AIComp>());
+        ClearOutput();
+
+        LevelBot bot(LevelBot::Plan::Lose, [this](std::unique_ptr<Message> m) { QueueMessage(std::move(m)); });
+        int begun = 0;
+        for (int step = 0; step < kTurns * kStepsPerTurn && begun < kTurns; ++step) {
+            if (!bot.Move(*Controller())) break;
+            Step();
+            begun = Count("Player Turn Begin");
+        }
+        const Enemy& e = *Get<Enemy>("Enemy1");
+        EXPECT_EQ(begun, kTurns) << "phase " << Controller()->m_phase << ", Enemy1 acted " << e.m_acted
+                                 << ", waypoint " << e.m_waypoint_index << ", move timer " << e.m_move_timer;
+    }
 }
 
 }  // namespace
