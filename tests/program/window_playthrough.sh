@@ -40,14 +40,15 @@ point 660 240  # Enemy1 of Level01
 wait_for 10 level drawn 0 0 1920 1080 0.9
 shot level_before_shot
 
-# 5. The first shot, at the nearest enemy.
+# 5. The first shot, at the nearest enemy: clicked until the unit fires (a
+#    click may come while its selection still settles).
 stage="first shot"
-for _ in $(seq 40); do
+shoot() {
     click 660 240
     sleep 0.3
-    grep -qF "Player Shoot" "$work/out" && break
-done
-wait_line 1 "Player Shoot"
+    grep -qF "Player Shoot" "$work/out"
+}
+wait_until 25 shoot || fail "$stage: no \"Player Shoot\" within 25 s of clicks"
 wait_for 5 shot diff:level_before_shot 0 0 1920 1080 0.05
 
 # 6. Esc: the pause menu's buttons.
