@@ -226,7 +226,8 @@ void ProjectileShot::FeedbackBurst() {
 }
 
 void ProjectileShot::ImpactAnimation() {
-    for (GameObject* child : std::vector<GameObject*>(m_owner->m_children)) {
+    ScratchList<GameObject*> children(m_owner->m_children);
+    for (GameObject* child : children) {
         if (!child->HasComponent<Animation>()) continue;
         StateC* state = child->FindComponent<StateC>();
         Render* render = child->FindComponent<Render>();
