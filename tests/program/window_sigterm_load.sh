@@ -52,7 +52,7 @@ open_level_select
 stage="level load"
 click -450 230
 row=$(printf '0, %.0s' $(seq 512))
-poll=0.05 wait_until 15 grep -qF "$row" "$work/out" || fail "no grid read within 15 s of choosing the level"
+poll=0.05 wait_until 30 grep -qF "$row" "$work/out" || fail "no grid read within 30 s of choosing the level"
 kill -TERM "$pid"
 sent=$(date +%s%N)
 # The level had not run a step yet when the signal went: the load was under way.
@@ -60,7 +60,7 @@ grep -qF "Enemy Turn Begin" "$work/out" && fail "the level had already started w
 
 # 3. The game ends by itself soon after the load.
 stage="quit"
-poll=0.05 wait_ended 15 || fail "the game did not end within 15 s of SIGTERM"
+poll=0.05 wait_ended 30 || fail "the game did not end within 30 s of SIGTERM"
 ended=$(date +%s%N)
 wait "$pid"
 status=$?

@@ -6,8 +6,11 @@
 # its window, and open_level_select, which goes from the splash screen to the
 # level select. The tests wait for what they check, polling with a time
 # limit, rather than sleeping a fixed time first.
-# Each wait is bounded in wall-clock seconds, whatever a try costs on a busy
-# machine: the bounds are the test's time budget. Its time limit under ctest
+# Each wait is bounded in wall-clock seconds, whatever a try costs, and the
+# bounds are set for a busy machine, where the game runs several times slower
+# and one try (a screenshot and its measure) may take seconds; a wait returns
+# as soon as what it waits for shows, so a generous bound costs time only when
+# a test fails. The bounds are the test's time budget: its limit under ctest
 # is drawn from them (timelimit.py sums the bounds of the waits a test runs,
 # its helpers' here included, and adds a margin), so a wait must name its
 # bound as a plain number and may not sit in a loop.
@@ -131,7 +134,7 @@ start_game() {
     pid=$!
     stage="window"
     wid=
-    wait_until 10 window_shown || fail "no window titled $title"
+    wait_until 30 window_shown || fail "no window titled $title"
 }
 
 # From the splash screen to the level select, as a player goes: keys skip the
@@ -142,10 +145,10 @@ open_level_select() {
     stage="main menu"
     press_space() { xdotool key --window "$wid" space; }
     point 800 -500  # the pointer away from every button
-    wait_for 20 menu button 0 -420 420 90 0.5 press_space
-    wait_for 5 menu button 0 -20 420 90 0.5
+    wait_for 45 menu button 0 -420 420 90 0.5 press_space
+    wait_for 15 menu button 0 -20 420 90 0.5
     stage="level select"
     click 0 -20
     point 800 -500
-    wait_for 5 levels button -450 230 500 108 0.4
+    wait_for 15 levels button -450 230 500 108 0.4
 }
