@@ -16,8 +16,9 @@
 // is and once with LP_NUM_THREADS=1 (the counter rasteriser_threads says how
 // many drawing threads the process has).
 // BM_Allocations: the heap allocations (operator new) of each step per level,
-// the simulation (every system before the render system) and the render
-// system counted apart.
+// the bot's move included, the simulation (the bot's move and every system
+// before the render system) and the render system counted apart, and the
+// steps of a shot's flight on their own.
 // The soak (100,000 steps, memory growth) runs only when asked:
 //   VELK_BENCH_SOAK=1 ./game_bench --benchmark_filter=BM_Soak
 // Run under a display from the build folder or the source folder, e.g.
@@ -50,6 +51,13 @@
 #include "game/gamestates.h"
 #include "game/gamesystems.h"
 #include "game/level/gamecontroller.h"
+#include "game/projectiles/projectilebounce.h"
+#include "game/projectiles/projectiledefault.h"
+#include "game/projectiles/projectileexplosion.h"
+#include "game/projectiles/projectilepierce.h"
+#include "game/projectiles/projectilepush.h"
+#include "game/projectiles/projectileswap.h"
+#include "game/projectiles/projectilevacuum.h"
 #include "graphics/rendersystem.h"
 #include "levelbot.h"
 #include "physics/collidersystem.h"
@@ -291,12 +299,27 @@ BENCHMARK_CAPTURE(BM_Level, Level02, "Level02")->Iterations(3000)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_Level, Level03, "Level03")->Iterations(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Level, Level04, "Level04")->Iterations(3000)->Unit(benchmark::kMillisecond);
 
-// Plays level for 1,000 bot-played steps (restarting it at its end; loads
+// True when a shot of one of the kinds is in flight (its object is on).
+template <typename... Kinds>
+bool ShotInFlight() {
+    bool flying = false;
+    const auto any_on = [&flying](auto manager) {
+        if (!manager) return;
+        for (const auto* shot : manager->Components()) flying = flying || shot->m_owner->m_active;
+    };
+    (any_on(GetComponentManager<Kinds>()), ...);
+    return flying;
+}
+
+// Plays level for 3,000 bot-played steps (restarting it at its end; loads
 // are not counted) and counts the heap allocations of each step: those of
-// the simulation (every system before the render system) and those of the
-// render system. Reports their mean per step, the largest step, and the
-// share of steps that allocated at all (a shot fired or a unit destroyed
-// creates and frees objects; a steady step allocates nothing).
+// the simulation (the bot's move, whose messages reach the systems at once
+// as the input system's do, and every system before the render system) and
+// those of the render system. Reports their mean per step, the largest
+// step, and the share of steps that allocated at all (a shot fired or a unit
+// destroyed creates and frees objects; a steady step allocates nothing);
+// and the same for the steps that began with a shot in flight (flight_*),
+// whose count says how many there were.
 void BM_Allocations(benchmark::State& state, const char* level) {
     Game& game = TheGame();
     if (!game.ok) {
@@ -307,12 +330,22 @@ void BM_Allocations(benchmark::State& state, const char* level) {
     const std::size_t render = 6;
     long long simulation_total = 0, render_total = 0, simulation_max = 0, render_max = 0;
     int simulation_steps = 0, render_steps = 0;
+    long long flight_total = 0, flight_max = 0;
+    int flight_steps = 0, flight_allocating = 0;
     for (auto _ : state) {
-        if (!game.Bot()) game.Load(level);
+        const bool flying = ShotInFlight<ProjectileDefault, ProjectilePush, ProjectileSwap, ProjectileBounce,
+                                         ProjectileExplosion, ProjectileVacuum, ProjectilePierce>();
+        long long before = VelkTest::AllocationCount();
+        if (!game.Bot()) {
+            // The level ended: it loads again (not counted), and the fresh
+            // level's bot moves.
+            game.Load(level);
+            before = VelkTest::AllocationCount();
+            game.Bot();
+        }
         // One main-loop step as Game::Step runs it, counted system by system.
         Core& core = *g_core;
         long long simulation = 0, drawing = 0;
-        long long before = VelkTest::AllocationCount();
         if (core.m_world_transform_pass) core.m_world_transform_pass();
         const bool paused = core.m_paused;
         for (std::size_t i = 0; i < core.m_systems.size(); ++i) {
@@ -328,6 +361,12 @@ void BM_Allocations(benchmark::State& state, const char* level) {
         render_max = std::max(render_max, drawing);
         simulation_steps += simulation > 0;
         render_steps += drawing > 0;
+        if (flying) {
+            ++flight_steps;
+            flight_total += simulation + drawing;
+            flight_max = std::max(flight_max, simulation + drawing);
+            flight_allocating += simulation + drawing > 0;
+        }
     }
     const double steps = static_cast<double>(state.iterations());
     state.counters["sim_allocs_per_step"] = static_cast<double>(simulation_total) / steps;
@@ -336,11 +375,16 @@ void BM_Allocations(benchmark::State& state, const char* level) {
     state.counters["render_allocs_per_step"] = static_cast<double>(render_total) / steps;
     state.counters["render_allocs_max"] = static_cast<double>(render_max);
     state.counters["render_steps_allocating_pct"] = 100.0 * render_steps / steps;
+    const double flights = std::max(1, flight_steps);
+    state.counters["flight_steps"] = flight_steps;
+    state.counters["flight_allocs_per_step"] = static_cast<double>(flight_total) / flights;
+    state.counters["flight_allocs_max"] = static_cast<double>(flight_max);
+    state.counters["flight_steps_allocating_pct"] = 100.0 * flight_allocating / flights;
 }
-BENCHMARK_CAPTURE(BM_Allocations, Level01, "Level01")->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Allocations, Level02, "Level02")->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Allocations, Level03, "Level03")->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Allocations, Level04, "Level04")->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Allocations, Level01, "Level01")->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Allocations, Level02, "Level02")->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Allocations, Level03, "Level03")->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Allocations, Level04, "Level04")->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 // Start-up: process start (static initialisation) to the first drawn frame
 // of Level01, with every system initialised.

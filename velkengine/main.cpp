@@ -1,5 +1,5 @@
-// The program's entry point: builds the Core and its systems in their fixed
-// order, initialises them, runs the main loop and tears everything down.
+// The program's entry point: builds the Core, has AssembleSystems make its
+// systems in their fixed order, initialises them, runs the main loop and tears everything down.
 // "--editor" on the command line starts the level editor instead of the
 // splash screen.
 #include <cstdio>
@@ -12,11 +12,6 @@
 #include "core/logicsystem.h"
 #include "core/velkassert.h"
 #include "game/gamestates.h"
-#include "graphics/rendersystem.h"
-#include "physics/collidersystem.h"
-#include "physics/physicssystem.h"
-#include "platform/inputsystem.h"
-#include "platform/windowsystem.h"
 #include "game/gamesystems.h"
 
 using namespace VelkEngine;

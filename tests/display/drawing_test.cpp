@@ -627,13 +627,26 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
         render.Update(1.0f / 60.0f);
         return ReadBack();
     };
-    // Other pixels under the key "Tile_Metal": a copy of Crosshair.png after
-    // 19 characters of folder, as the texture keys expect.
-    const std::string folder = "/tmp/velk-layer-tx/";
-    ASSERT_EQ(folder.size(), 19u);
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file("Resources/Textures/Crosshair.png", folder + "Tile_Metal.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    // Other pixels under the key "Tile_Metal": the texture paths read from a
+    // working folder of the test's own, whose texture folder links to every
+    // shipped texture but holds a copy of Crosshair.png as Tile_Metal.png (the
+    // keys come from the paths, so the paths stay as they are). The folder is
+    // removed at the end, however the test ends.
+    namespace fs = std::filesystem;
+    struct OtherTextures {
+        const fs::path data = fs::current_path();
+        const fs::path folder = VelkTest::MakeTempDir("layer_textures");
+        ~OtherTextures() {
+            std::error_code ignored;
+            fs::current_path(data, ignored);
+            fs::remove_all(folder, ignored);
+        }
+    } other;
+    fs::create_directories(other.folder / "Resources/Textures");
+    for (const fs::directory_entry& entry : fs::directory_iterator("Resources/Textures"))
+        if (entry.path().filename() != "Tile_Metal.png")
+            fs::create_symlink(other.data / entry.path(), other.folder / entry.path());
+    fs::copy_file("Resources/Textures/Crosshair.png", other.folder / "Resources/Textures/Tile_Metal.png");
     // Two frames alike keep the layer; the third copies it, to the byte.
     frame(true);
     frame(true);
@@ -657,10 +670,11 @@ TEST_F(DrawingTest, KeptBackgroundAndTilesGiveWayToEveryChangeTheyShow) {
         {"background changes", [&] { render.m_background = "Crosshair"; }},
         {"textures load again from other files",
          [&] {
-             render.m_texture_paths[render.m_textures.at("Tile_Metal")] = folder + "Tile_Metal.png";
+             fs::current_path(other.folder);
              testing::internal::CaptureStdout();
              render.LoadTexture();
              testing::internal::GetCapturedStdout();
+             fs::current_path(other.data);
          }},
         {"viewport shrinks", [&] { glViewport(0, 0, 320, 180); }},
     };

@@ -10,7 +10,10 @@ data=$root/data
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-/usr/bin/python3 "$root/tools/levels/generate.py" --out "$work" >/dev/null || { echo "FAIL: generator failed"; exit 1; }
+# Each run of the generator is bounded (a few seconds on an idle machine), so
+# that the test's time limit follows from its bounds (timelimit.py).
+timeout 60 /usr/bin/python3 "$root/tools/levels/generate.py" --out "$work" >/dev/null ||
+    { echo "FAIL: generator failed or ran over 60 s"; exit 1; }
 count=0
 while IFS= read -r -d '' file; do
     rel=${file#"$work/"}
@@ -21,6 +24,7 @@ done < <(find "$work" -type f -print0)
 # A second run writes the same bytes again.
 second=$(mktemp -d)
 trap 'rm -rf "$work" "$second"' EXIT
-/usr/bin/python3 "$root/tools/levels/generate.py" --out "$second" >/dev/null
+timeout 60 /usr/bin/python3 "$root/tools/levels/generate.py" --out "$second" >/dev/null ||
+    { echo "FAIL: generator failed or ran over 60 s"; exit 1; }
 diff -r "$work" "$second" >/dev/null || { echo "FAIL: two runs differ"; exit 1; }
 echo "PASS: $count generated files match"

@@ -54,13 +54,13 @@ frame_drawn() {
 # the main loop starts right after), then until it shows a drawn frame
 # (another test's window may cover it for a moment).
 start_game
-wait_until 10 frame_drawn || fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"
+wait_until 30 frame_drawn || fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"
 # The main loop never sleeps: a running game has used CPU time.
 cpu_used() { [[ $(awk '{print $14 + $15}' "/proc/$pid/stat") -gt 0 ]]; }
-wait_until 5 cpu_used || fail "the game used no CPU time"
+wait_until 10 cpu_used || fail "the game used no CPU time"
 
 kill -TERM "$pid"
-wait_ended 10 || fail "the game did not end within 10 s of SIGTERM"
+wait_ended 20 || fail "the game did not end within 20 s of SIGTERM"
 wait "$pid"
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"

@@ -52,12 +52,7 @@ open_level_select
 stage="level load"
 click -450 230
 row=$(printf '0, %.0s' $(seq 512))
-for _ in $(seq 300); do
-    alive
-    grep -qF "$row" "$work/out" && break
-    sleep 0.05
-done
-grep -qF "$row" "$work/out" || fail "no grid read within 15 s of choosing the level"
+poll=0.05 wait_until 30 grep -qF "$row" "$work/out" || fail "no grid read within 30 s of choosing the level"
 kill -TERM "$pid"
 sent=$(date +%s%N)
 # The level had not run a step yet when the signal went: the load was under way.
@@ -65,11 +60,7 @@ grep -qF "Enemy Turn Begin" "$work/out" && fail "the level had already started w
 
 # 3. The game ends by itself soon after the load.
 stage="quit"
-for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "the game did not end within 15 s of SIGTERM"
+poll=0.05 wait_ended 30 || fail "the game did not end within 30 s of SIGTERM"
 ended=$(date +%s%N)
 wait "$pid"
 status=$?

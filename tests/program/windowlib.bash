@@ -6,6 +6,14 @@
 # its window, and open_level_select, which goes from the splash screen to the
 # level select. The tests wait for what they check, polling with a time
 # limit, rather than sleeping a fixed time first.
+# Each wait is bounded in wall-clock seconds, whatever a try costs, and the
+# bounds are set for a busy machine, where the game runs several times slower
+# and one try (a screenshot and its measure) may take seconds; a wait returns
+# as soon as what it waits for shows, so a generous bound costs time only when
+# a test fails. The bounds are the test's time budget: its limit under ctest
+# is drawn from them (timelimit.py sums the bounds of the waits a test runs,
+# its helpers' here included, and adds a margin), so a wait must name its
+# bound as a plain number and may not sit in a loop.
 title=Velk          # "title" of Resources/Archetypes/WinInit.json
 win_w=1280 win_h=720  # its "winwidth" and "winheight"
 
@@ -51,46 +59,64 @@ click() {
 }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the game ended early (stage: $stage)"; }
 
+# The wall clock in microseconds.
+clock_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+# Sets deadline to $1 seconds from now; before_deadline is true until then.
+start_deadline() { deadline=$(($(clock_us) + $1 * 1000000)) started=$(clock_us); }
+before_deadline() { ((${EPOCHREALTIME//[!0-9]/} < deadline)); }
+# The seconds since start_deadline, to a tenth.
+waited() { awk -v us=$(($(clock_us) - started)) 'BEGIN { printf "%.1f", us / 1e6 }'; }
+
 # Waits up to $1 seconds until the command $2... succeeds, trying every tenth
-# of a second while the game runs; false when it never does.
+# of a second (every $poll seconds when poll is set) while the game runs;
+# false when it never does. The command is tried at least once.
 wait_until() {
-    local seconds=$1
+    local deadline started
+    start_deadline "$1"
     shift
-    for _ in $(seq $((seconds * 10))); do
+    while :; do
         alive
         "$@" && return 0
-        sleep 0.1
+        before_deadline || return 1
+        sleep "${poll:-0.1}"
     done
-    return 1
 }
 
-# Waits up to $1 seconds for the game to end by itself; false when it runs on.
+# Waits up to $1 seconds for the game to end by itself, looking every tenth
+# of a second (every $poll seconds when poll is set); false when it runs on.
 wait_ended() {
-    for _ in $(seq $(($1 * 10))); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
+    local deadline started
+    start_deadline "$1"
+    while kill -0 "$pid" 2>/dev/null; do
+        before_deadline || return 1
+        sleep "${poll:-0.1}"
     done
-    return 1
 }
 
 # Waits up to $1 seconds until the screenshot named $2 passes: measure $3 of
-# rectangle ($4 $5 $6 $7) at least $8. Runs the command $9... between tries.
+# rectangle ($4 $5 $6 $7) at least $8. Runs the command $9... before each try.
 wait_for() {
-    local seconds=$1 name=$2 what=$3 cx=$4 cy=$5 w=$6 h=$7 least=$8
+    local name=$2 what=$3 cx=$4 cy=$5 w=$6 h=$7 least=$8 value deadline started
+    start_deadline "$1"
     shift 8
-    local value tries=$((seconds * 4))
-    for _ in $(seq "$tries"); do
+    while :; do
         alive
         [[ $# -gt 0 ]] && "$@"
         sleep 0.25
         shot "$name"
         value=$(measure "$name" "$what" "$cx" "$cy" "$w" "$h")
-        at_least "$value" "$least" && { echo "$stage: $what $value"; return 0; }
+        at_least "$value" "$least" && { echo "$stage: $what $value after $(waited) s"; return 0; }
+        before_deadline || break
     done
-    fail "$stage: $what of ($cx, $cy, $w x $h) is $value, below $least"
+    fail "$stage: $what of ($cx, $cy, $w x $h) is $value, below $least after $(waited) s"
 }
 # Waits up to $1 seconds for the line $2 on the game's standard output.
-wait_line() { wait_until "$1" grep -qF "$2" "$work/out" || fail "$stage: no \"$2\" within $1 s"; }
+wait_line() {
+    local started
+    started=$(clock_us)
+    wait_until "$1" grep -qF "$2" "$work/out" || fail "$stage: no \"$2\" within $1 s"
+    echo "$stage: \"$2\" after $(waited) s"
+}
 
 # True when the game's window is on the display; sets wid. A search can fail
 # with BadWindow when another test's window closes while it is being walked:
@@ -108,7 +134,7 @@ start_game() {
     pid=$!
     stage="window"
     wid=
-    wait_until 10 window_shown || fail "no window titled $title"
+    wait_until 30 window_shown || fail "no window titled $title"
 }
 
 # From the splash screen to the level select, as a player goes: keys skip the
@@ -119,10 +145,10 @@ open_level_select() {
     stage="main menu"
     press_space() { xdotool key --window "$wid" space; }
     point 800 -500  # the pointer away from every button
-    wait_for 20 menu button 0 -420 420 90 0.5 press_space
-    wait_for 5 menu button 0 -20 420 90 0.5
+    wait_for 45 menu button 0 -420 420 90 0.5 press_space
+    wait_for 15 menu button 0 -20 420 90 0.5
     stage="level select"
     click 0 -20
     point 800 -500
-    wait_for 5 levels button -450 230 500 108 0.4
+    wait_for 15 levels button -450 230 500 108 0.4
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/scratchlist.h"
+
 namespace VelkEngine {
 
 namespace {
@@ -37,12 +39,15 @@ SoundStream::~SoundStream() {
 }
 
 std::size_t SoundStream::Read(std::int16_t* out, std::size_t frames) {
+    // The decoded floats, in a list every stream shares: it keeps its room,
+    // so a new stream's reads allocate nothing once the first has grown it.
+    ScratchList<float> scratch;
     std::size_t written = 0;
     bool wrapped_empty = false;  // a looping file that gives nothing after a wrap is empty
     while (written < frames && !m_at_end) {
         const std::size_t want = frames - written;
-        m_scratch.resize(want * static_cast<std::size_t>(m_file_channels));
-        const sf_count_t got = sf_readf_float(m_file, m_scratch.data(), static_cast<sf_count_t>(want));
+        scratch->resize(want * static_cast<std::size_t>(m_file_channels));
+        const sf_count_t got = sf_readf_float(m_file, scratch->data(), static_cast<sf_count_t>(want));
         if (got <= 0) {
             if (!m_loop || wrapped_empty || sf_seek(m_file, 0, SEEK_SET) < 0) {
                 m_at_end = true;
@@ -54,7 +59,7 @@ std::size_t SoundStream::Read(std::int16_t* out, std::size_t frames) {
         wrapped_empty = false;
         // Convert, mixing down to mono when asked.
         for (sf_count_t f = 0; f < got; ++f) {
-            const float* frame = &m_scratch[static_cast<std::size_t>(f) * m_file_channels];
+            const float* frame = &(*scratch)[static_cast<std::size_t>(f) * m_file_channels];
             std::int16_t* dest = out + (written + static_cast<std::size_t>(f)) * m_out_channels;
             if (m_out_channels == 1 && m_file_channels > 1) {
                 float sum = 0.0f;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace VelkEngine {
 
@@ -42,7 +41,6 @@ private:
     int m_rate = 0;
     bool m_loop = false;
     bool m_at_end = false;
-    std::vector<float> m_scratch;
 };
 
 }  // namespace VelkEngine

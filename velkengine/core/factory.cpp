@@ -15,6 +15,11 @@ ComponentManagerMap* g_component_managers = nullptr;
 
 FactoryRegistration::FactoryRegistration(void (*registration)()) { All().push_back(registration); }
 
+GameObject* LiveObject(std::uint32_t index) {
+    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
+    return g_factory->m_objects[index];
+}
+
 std::vector<void (*)()>& FactoryRegistration::All() {
     static std::vector<void (*)()> registrations;
     return registrations;

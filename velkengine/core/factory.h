@@ -131,6 +131,11 @@ public:
 
 extern ComponentManagerMap* g_component_managers;
 
+// The live object at index (its id), or null when there is no factory or the
+// index names no live object (a contact or a query answer may name an object
+// destroyed since).
+GameObject* LiveObject(std::uint32_t index);
+
 // The manager registered for type T in g_factory's registry; null when there
 // is no factory, T is not registered, or the stored manager is of another type.
 template <typename T>

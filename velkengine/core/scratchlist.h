@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/velkassert.h"
+
 namespace VelkEngine {
 
 template <typename T>
@@ -26,9 +28,13 @@ public:
     explicit ScratchList(const std::vector<T>& from) : ScratchList() { m_list->assign(from.begin(), from.end()); }
     ScratchList(const ScratchList&) = delete;
     ScratchList& operator=(const ScratchList&) = delete;
-    // Empties the list and hands it back (lists are handed back in the
-    // reverse order of taking, as scopes end).
+    // Empties the list and hands it back. Lists are handed back in the
+    // reverse order of taking, as scopes end: one handed back out of order
+    // would leave its slot taken and give a list still in use to the next
+    // taker.
     ~ScratchList() {
+        VELK_DEBUG_ASSERT(m_pool.in_use > 0 && m_pool.lists[m_pool.in_use - 1].get() == m_list,
+                          "a scratch list is handed back before a list taken after it");
         m_list->clear();
         --m_pool.in_use;
     }

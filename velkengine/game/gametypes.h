@@ -1,7 +1,8 @@
-// The gameplay component types the render passes test for by presence: the
-// player and enemy units (death and "once" strips end differently for units)
-// and the damaging and rough environment pieces (drawn by the environment
-// pass). Each is defined by its own module; this header gathers them.
+// The gameplay component types the shots test for by presence: the player
+// and enemy units they damage and the damaging and rough ground pieces they
+// pass through. Each is defined by its own module; this header gathers them.
+// (The render passes learn which objects are units and ground pieces through
+// the sprite-kind hooks the game hands the engine at start.)
 #pragma once
 
 #include "game/units/enemy.h"

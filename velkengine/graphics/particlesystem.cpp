@@ -34,6 +34,9 @@ const LogicTypeRegistration s_logic_particles(LogicTypeHooksFor<ParticleSystemC>
 // Particles held by the pools of every live emitter.
 std::size_t g_pooled_particles = 0;
 
+// The force and torque records a pooled particle's body has room for.
+constexpr std::size_t kKickRecords = 2;
+
 // The most particles all pools may hold: one instanced draw's matrix store.
 constexpr std::size_t kMaxPooledParticles = RenderSystem::kInstanceCapacity;
 
@@ -204,9 +207,15 @@ void ParticleSystemC::Init() {
                   << ", the room left in the instance store" << std::endl;
         count = room;
     }
+    //    Each body has room for the kick of its spawns (one force and one
+    //    torque, and those of a spawn while the last one's still act), so
+    //    that emitting allocates nothing.
     m_particles.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         GameObject* clone = g_factory->CloneGameObject(m_template, false);
+        RigidBody* body = clone->GetComponent<RigidBody>();
+        body->m_forces.reserve(kKickRecords);
+        body->m_torques.reserve(kKickRecords);
         m_particles.push_back(ParticleOf(clone));
         ++g_pooled_particles;
     }

@@ -137,8 +137,7 @@ void RenderSystem::ReleaseGL() {
          {&m_default_shader, &m_font_shader, &m_instance_shader, &m_light_shader, &m_coverage_shader, &m_unlit_shader})
         if (entry->program != 0) glDeleteProgram(entry->program);
     if (m_base_level_sampler != 0) glDeleteSamplers(1, &m_base_level_sampler);
-    if (m_layer_framebuffer != 0) glDeleteFramebuffers(1, &m_layer_framebuffer);
-    if (m_layer_colour != 0) glDeleteTextures(1, &m_layer_colour);
+    m_static_layer.Release();
 }
 
 GraphicsSettings RenderSystem::CurrentSettings() const {

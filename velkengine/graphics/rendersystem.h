@@ -21,6 +21,7 @@
 #include "core/system.h"
 #include "core/view.h"
 #include "graphics/shader.h"
+#include "graphics/staticlayer.h"
 
 namespace VelkEngine {
 
@@ -359,29 +360,15 @@ private:
     void BeginTiles();
     void EndTiles();
 
-    // The kept copy of the background and tiles (see DrawStaticLayer): the
-    // viewport's pixels in a framebuffer of their own, and the key of what
-    // they show. m_layer_key_now is this frame's key, m_layer_key_before the
-    // last frame's: a layer is kept once two frames in a row drew the same.
-    // The layer can be kept at all: batched tiles and a framebuffer for it.
-    bool StaticLayerKeepable();
-    // Fills m_layer_key_now with everything the layer's pixels depend on.
-    void StaticLayerKey();
-    // Copies the viewport's pixels from the frame into the kept layer
-    // (keep true) or from the kept layer into the frame.
-    void CopyStaticLayer(bool keep);
+    // The kept copy of the background and tiles (see DrawStaticLayer).
+    StaticLayer m_static_layer;
+    // Appends to key everything the static layer's pixels depend on.
+    void StaticLayerKey(std::vector<unsigned char>& key);
     // Clears the frame's colour (to opaque black) and depth.
     void ClearFrame();
     // True when this frame's viewport is the whole drawable of the window
     // (asked of the window system when there is one).
     bool ViewportCoversDrawable() const;
-    std::uint32_t m_layer_framebuffer = 0, m_layer_colour = 0;
-    glm::ivec2 m_layer_size{0};      // the size of m_layer_colour (a texture)
-    glm::ivec4 m_layer_viewport{0};  // this frame's viewport: x, y, width, height
-    std::int32_t m_frame_framebuffer = 0;  // the framebuffer the frame is drawn into
-    bool m_layer_kept = false;
-    bool m_layer_failed = false;  // no framebuffer could be made: never kept
-    std::vector<unsigned char> m_layer_key, m_layer_key_now, m_layer_key_before;
     // The collider outlines of render's owner (collision-debug overlay).
     void DrawColliderOutlines(const Render& render, const Vector3D& translate, float degrees, const Vector3D& scale);
     // The Transform (PlacementOf) or iModel (ModelOf) a pass draws object

@@ -10,12 +10,6 @@
 namespace VelkEngine {
 namespace {
 
-// The live object at index, or null when the index names none.
-GameObject* LiveObject(std::uint32_t index) {
-    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
-    return g_factory->m_objects[index];
-}
-
 // The component T of the live object at index, tested; null otherwise.
 template <typename T>
 T* ControllerAt(std::uint32_t index) {

@@ -1,7 +1,8 @@
 // The invariants the core checks in debug builds: a component is re-keyed
 // only to a free id, an object is destroyed only at an index of the live
-// list, and a field list's stored keys and reflected names are non-empty and
-// each used once. Release builds compile the checks away, and these tests
+// list, a field list's stored keys and reflected names are non-empty and
+// each used once, and scratch lists are handed back in the reverse order of
+// taking. Release builds compile the checks away, and these tests
 // with them.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "core/factory.h"
 #include "core/fields.h"
 #include "core/gameobj.h"
+#include "core/scratchlist.h"
 #include "graphics/rendercomponents.h"
 #include "testsupport.h"
 
@@ -58,6 +61,22 @@ TEST_F(DebugAssertDeathTest, DestroyPastTheLiveListStops) {
             factory.DestroyGameObject(0);
         },
         "an object is destroyed at an index past the live list");
+}
+
+TEST_F(DebugAssertDeathTest, ScratchListHandedBackOutOfOrderStops) {
+    // Nested lists handed back innermost first pass.
+    {
+        ScratchList<int> outer;
+        ScratchList<int> inner;
+        inner->push_back(1);
+    }
+    EXPECT_DEATH(
+        {
+            auto outer = std::make_unique<ScratchList<int>>();
+            ScratchList<int> inner;
+            outer.reset();
+        },
+        "a scratch list is handed back before a list taken after it");
 }
 
 // A record for field lists built in the tests below.

@@ -19,12 +19,6 @@ constexpr float kSpinPerStep = 0.3f;
 // The name of the sibling the field sits on.
 const char* const kBossName = "Boss";
 
-// The live object at index, or null when the index names none.
-GameObject* LiveObject(std::uint32_t index) {
-    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
-    return g_factory->m_objects[index];
-}
-
 // health - damage, held within the range of health (a value from a file may be anything).
 std::int32_t LoweredHealth(std::int32_t health, std::int32_t damage) {
     const std::int64_t lowered = static_cast<std::int64_t>(health) - static_cast<std::int64_t>(damage);

@@ -31,12 +31,6 @@ constexpr float kPullLifetime = 0.1f;
 // The texture of a movable barrier, which the hole never pulls.
 const char* const kMovableBarrierTexture = "Env_MovableBarrier";
 
-// The live object at index, or null when the index names none.
-GameObject* LiveObject(std::uint32_t index) {
-    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
-    return g_factory->m_objects[index];
-}
-
 // True when the hole may pull the body's owner: not a particle, the camera, a
 // unit or a movable barrier.
 bool Pullable(const GameObject& object) {

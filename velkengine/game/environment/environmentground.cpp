@@ -14,16 +14,6 @@ const char* const kGroundDefault = "default";
 const char* const kGroundDamaged = "damaged";
 const char* const kGroundSlowed = "slowed";
 
-namespace {
-
-// The live object at index, or null when the index names none.
-GameObject* LiveObject(std::uint32_t index) {
-    if (!g_factory || index >= g_factory->m_objects.size()) return nullptr;
-    return g_factory->m_objects[index];
-}
-
-}  // namespace
-
 // Outline:
 // - both objects must be live and active;
 // - the unit is whichever object is a unit while the other carries the piece;

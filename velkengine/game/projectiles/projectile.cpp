@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "core/factory.h"
 #include "core/message.h"
+#include "core/scratchlist.h"
 #include "core/view.h"
 #include "game/environment/deathfield.h"
 #include "game/gamemessages.h"
@@ -33,14 +34,13 @@ namespace {
 constexpr float kLightFlare = 4.0f;
 constexpr float kLightDecaySteps = 10.0f;
 
-// The direct children of object named name that carry a ParticleSystemC (a
-// copy: the caller may switch objects on and off while walking it).
-std::vector<ParticleSystemC*> EmittersNamed(GameObject& object, const char* name) {
-    std::vector<ParticleSystemC*> emitters;
+// Fills emitters with the direct children of object named name that carry a
+// ParticleSystemC (a copy: the caller may switch objects on and off while
+// walking it; a scratch list, so that a shot's every step allocates nothing).
+void EmittersNamed(GameObject& object, const char* name, ScratchList<ParticleSystemC*>& emitters) {
     for (GameObject* child : object.m_children)
         if (child->m_name == name)
-            if (ParticleSystemC* emitter = child->FindComponent<ParticleSystemC>()) emitters.push_back(emitter);
-    return emitters;
+            if (ParticleSystemC* emitter = child->FindComponent<ParticleSystemC>()) emitters->push_back(emitter);
 }
 
 }  // namespace
@@ -136,7 +136,9 @@ float ProjectileShot::HeadingStep() {
 }
 
 void ProjectileShot::AlignTrail(float heading) {
-    for (ParticleSystemC* trail : EmittersNamed(*m_owner, kBulletTrail)) {
+    ScratchList<ParticleSystemC*> trails;
+    EmittersNamed(*m_owner, kBulletTrail, trails);
+    for (ParticleSystemC* trail : trails) {
         if (Transform* t = trail->m_owner->FindComponent<Transform>()) {
             t->m_local_rotate = heading - 90.0f;
             t->m_prev_rotate = heading - 90.0f;
@@ -218,14 +220,17 @@ void ProjectileShot::HitUnit(GameObject& unit, std::int32_t damage, float shake)
 }
 
 void ProjectileShot::FeedbackBurst() {
-    for (ParticleSystemC* burst : EmittersNamed(*m_owner, kBulletFeedback)) {
+    ScratchList<ParticleSystemC*> bursts;
+    EmittersNamed(*m_owner, kBulletFeedback, bursts);
+    for (ParticleSystemC* burst : bursts) {
         burst->m_active = true;
         burst->Play();
     }
 }
 
 void ProjectileShot::ImpactAnimation() {
-    for (GameObject* child : std::vector<GameObject*>(m_owner->m_children)) {
+    ScratchList<GameObject*> children(m_owner->m_children);
+    for (GameObject* child : children) {
         if (!child->HasComponent<Animation>()) continue;
         StateC* state = child->FindComponent<StateC>();
         Render* render = child->FindComponent<Render>();
