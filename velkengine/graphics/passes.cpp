@@ -171,8 +171,9 @@ void RenderSystem::DrawCovering(bool opaque, const Draw& draw) {
 }
 
 bool RenderSystem::TilesBatchable() const {
+    // A program that failed to build draws no tile (SpriteProgram).
     for (const ShaderEntry* entry : {&m_default_shader, &m_light_shader})
-        if (entry->at.batched < 0 || entry->at.batch_translate_attribute < 0) return false;
+        if (entry->program != 0 && (entry->at.batched < 0 || entry->at.batch_translate_attribute < 0)) return false;
     return true;
 }
 
