@@ -67,7 +67,9 @@ ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_pa
     // regular file, too large, unreadable) is named, and both texts stay empty.
     ShaderSources sources;
     bool refused = false;
-    for (const auto& [path, text] : {std::pair{vertex_path, &sources.vertex}, std::pair{fragment_path, &sources.fragment}}) {
+    const std::pair<const char*, std::string*> files[] = {{vertex_path, &sources.vertex},
+                                                          {fragment_path, &sources.fragment}};
+    for (const auto& [path, text] : files) {
         const std::string error = ReadBoundedFile(path, kMaxShaderFileBytes, *text);
         if (error.empty()) continue;
         std::printf("Shader file %s: %s\n", path, error.c_str());

@@ -277,6 +277,30 @@ TEST_F(EditorStateTest, EnteringMakesTheCameraAndPauses) {
     EXPECT_TRUE(g_core->m_paused);
 }
 
+// Without the camera archetype (its file missing from the archetype folder)
+// the editor says so once and runs on without a camera of its own: the keys
+// and drags that move the camera do nothing, and F5 still leaves.
+TEST_F(EditorStateTest, WithoutTheCameraArchetypeTheEditorReportsAndRunsOn) {
+    factory->m_archetypes.erase("camera");
+    LoadTiles();
+    ChangeState(STATE_LEVEL_EDITOR, "");
+    Step();
+    ASSERT_EQ(CurrentState(), STATE_LEVEL_EDITOR);
+    EXPECT_EQ(g_level_editor_camera, nullptr);
+    Send(KeyDown(39));
+    Send(KeyDown(67));
+    Send(MouseButton(1, true, MakeVector3D(0, 0, 0)));
+    Send(MouseButton(1, false, MakeVector3D(0, 0, 0)));
+    Step(3);
+    const std::string report = "Level editor: no \"camera\" archetype";
+    const std::size_t first = Output().find(report);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(Output().find(report, first + 1), std::string::npos) << "reported once";
+    Send(KeyUp(116));
+    Step();
+    EXPECT_EQ(CurrentState(), STATE_SPLASH);
+}
+
 TEST_F(EditorStateTest, KeysMoveTheCameraAndPickTools) {
     ASSERT_NO_FATAL_FAILURE(EnterEditor());
     const Vector3D start = CameraPosition();
