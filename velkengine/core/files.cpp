@@ -12,9 +12,16 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
+std::string FileProblem(const std::string& path) {
+    if (FileExists(path)) return "";
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error) ? "not a regular file" : kFileNotFound;
+}
+
 std::string ReadBoundedFile(const std::string& path, std::size_t max_bytes, std::string& text) {
     text.clear();
-    if (!FileExists(path)) return "not a regular file";
+    const std::string problem = FileProblem(path);
+    if (!problem.empty()) return problem;
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) return "cannot be read";
     // One byte past the bound tells a file that grew past it since it was

@@ -12,11 +12,18 @@ namespace VelkEngine {
 // True when path names an existing regular file (a folder is no file).
 bool FileExists(const std::string& path);
 
-// Reads the whole file at path into text when it is a regular file (a folder,
-// a FIFO or a device is refused: reading one may never end) of at most
-// max_bytes bytes. Returns "" on success, else why the file was not taken
-// ("not a regular file", "larger than N bytes" or "cannot be read"), with
-// text left empty.
+// What FileProblem says of a path that names nothing.
+constexpr char kFileNotFound[] = "not found";
+
+// Why path cannot be read as a data file: "" when it names a regular file,
+// else kFileNotFound or "not a regular file" (a folder, or a FIFO or a device,
+// whose reading may block or never end).
+std::string FileProblem(const std::string& path);
+
+// Reads the whole file at path into text when it is a regular file of at
+// most max_bytes bytes. Returns "" on success, else why the file was not
+// taken (FileProblem, "larger than N bytes" or "cannot be read"), with text
+// left empty.
 std::string ReadBoundedFile(const std::string& path, std::size_t max_bytes, std::string& text);
 
 }  // namespace VelkEngine

@@ -11,9 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/files.h"
@@ -85,9 +83,10 @@ int ImageSideLimit() {
 // file that is no regular file (a FIFO would block the open) or an image too
 // large is reported by path.
 FILE* OpenImage(const std::string& path, int& width, int& height) {
-    std::error_code error;
-    if (!FileExists(path)) {
-        if (std::filesystem::exists(path, error)) std::printf("Texture %s: not a regular file\n", path.c_str());
+    const std::string problem = FileProblem(path);
+    if (problem == kFileNotFound) return nullptr;  // the one line of a failed image says it
+    if (!problem.empty()) {
+        std::printf("Texture %s: %s\n", path.c_str(), problem.c_str());
         return nullptr;
     }
     FILE* file = std::fopen(path.c_str(), "rb");
