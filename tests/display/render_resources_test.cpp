@@ -2,6 +2,7 @@
 // texture store with its keys, and the glyphs of the shipped font.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "glcontext.h"
 #include "core/factory.h"
@@ -91,7 +93,7 @@ TEST(ShaderPrograms, InstancedVertexShaderTakesItsMatrixAtAttributesTwoToFive) {
     EXPECT_EQ(glGetAttribLocation(program, "instanceMatrix"), 2);
 }
 
-TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndStillGiveAProgram) {
+TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndGiveNoProgram) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
     const std::string dir = VelkTest::MakeTempDir("shader");
@@ -101,27 +103,33 @@ TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndStillGiveAProgram) {
     const std::string broken = dir + "/broken.frag";
     VelkTest::WriteFile(broken, "#version 330 core\nvoid main() { this is not glsl }\n");
 
-    // A missing file: one read line, then both stages compile empty texts.
+    // A missing file: its path, one read line, then both stages compile
+    // empty texts; the program that did not build is named and not kept.
     for (const auto& paths : {std::pair{missing, good_fragment}, std::pair{good_vertex, missing}}) {
         const std::string& vertex = paths.first;  // named references: lambdas may capture these
         const std::string& fragment = paths.second;
         std::uint32_t program = 0;
         const std::string output =
             CaptureOutput([&] { program = Shader(vertex.c_str(), fragment.c_str()).m_program; });
-        EXPECT_EQ(output.find("Error: Shader file not successfully read.\n"), 0u) << output;
-        EXPECT_EQ(output.find("Error: Shader file not successfully read.", 1), std::string::npos);
+        const std::string read_lines = "Shader file " + missing + ": not found\nError: Shader file not successfully read.\n";
+        EXPECT_EQ(output.find(read_lines), 0u) << output;
+        EXPECT_EQ(output.find("Error: Shader file not successfully read.", read_lines.size()), std::string::npos);
         EXPECT_NE(output.find("Error: Vertex shader compilation failed."), std::string::npos);
         EXPECT_NE(output.find("Error: Fragment shader compilation failed."), std::string::npos);
-        EXPECT_NE(program, 0u);
+        EXPECT_NE(output.find("Shader program of " + vertex + " and " + fragment + " did not build: it is not used\n"),
+                  std::string::npos);
+        EXPECT_EQ(program, 0u);
     }
 
     // A fragment shader that does not compile: its line, then the link failure.
+    std::uint32_t program = 0;
     const std::string output =
-        CaptureOutput([&] { Shader(good_vertex.c_str(), broken.c_str()); });
+        CaptureOutput([&] { program = Shader(good_vertex.c_str(), broken.c_str()).m_program; });
     EXPECT_EQ(output.find("Error: Shader file not successfully read."), std::string::npos);
     EXPECT_EQ(output.find("Error: Vertex shader compilation failed."), std::string::npos);
     EXPECT_NE(output.find("Error: Fragment shader compilation failed."), std::string::npos);
     EXPECT_NE(output.find("Error: Shader program linking failed."), std::string::npos);
+    EXPECT_EQ(program, 0u);
 }
 
 TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
@@ -164,6 +172,60 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     EXPECT_EQ(render.m_texture_ids.size(), 5u);
     EXPECT_EQ(render.m_textures.count("NeverLoaded"), 0u);
     EXPECT_EQ(render.m_textures.at("Crosshair"), 4u);
+}
+
+// An image is refused by its header, before its pixels are decoded, when a
+// side is past the bound (4096 texels, or the GL limit when lower), and a
+// path that is no regular file (a FIFO would block the open) is refused
+// unopened; each is named with its reason, then the image's failure line.
+// A file replaced by a larger image after the load is checked again before
+// it is decoded, and binds the first texture.
+TEST(TextureStore, ImagesPastTheSideBoundAndNoRegularFilesAreRefusedByPath) {
+    VelkTest::TestGLContext gl;
+    ASSERT_TRUE(gl.ok());
+    GameObjFactory factory;
+    RenderSystem render;
+    GLint gl_limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_limit);
+    const int side = std::min(4096, static_cast<int>(gl_limit));
+    const std::string dir = VelkTest::MakeTempDir("textures");
+    const std::string folder = dir + "/Resources/Textures/";
+    std::filesystem::create_directories(folder);
+    // Images of one row or one column: a few bytes on disk.
+    auto write_image = [&folder](const std::string& name, int width, int height) {
+        const std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4, 255);
+        return stbi_write_png((folder + name).c_str(), width, height, 4, texels.data(), width * 4) != 0;
+    };
+    std::filesystem::copy_file("Resources/Textures/yellow.png", folder + "first.png");
+    ASSERT_TRUE(write_image("wide.png", side, 1));
+    ASSERT_TRUE(write_image("too_wide.png", side + 1, 1));
+    ASSERT_TRUE(write_image("too_tall.png", 1, side + 1));
+    ASSERT_EQ(mkfifo((folder + "fifo.png").c_str(), 0600), 0);
+    const std::filesystem::path data = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    render.m_texture_paths = {"Resources/Textures/first.png", "Resources/Textures/wide.png",
+                              "Resources/Textures/too_wide.png", "Resources/Textures/too_tall.png",
+                              "Resources/Textures/fifo.png"};
+    const std::string output = CaptureOutput([&] { render.LoadTexture(); });
+    std::filesystem::current_path(data);
+    const std::string bound = std::to_string(side) + " x " + std::to_string(side) + "; not loaded\n";
+    const std::string failed = "ERROR: Failed to load texture.\n";
+    EXPECT_EQ(output, "Texture Resources/Textures/too_wide.png: " + std::to_string(side + 1) +
+                          " x 1 texels, above the bound of " + bound + failed +
+                          "Texture Resources/Textures/too_tall.png: 1 x " + std::to_string(side + 1) +
+                          " texels, above the bound of " + bound + failed +
+                          "Texture Resources/Textures/fifo.png: not a regular file\n" + failed);
+    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"first", 0}, {"wide", 1}}));
+
+    // Larger now than when its header was read: refused before decoding.
+    std::filesystem::remove(folder + "wide.png");
+    std::filesystem::rename(folder + "too_wide.png", folder + "wide.png");
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("wide"); }),
+              "Texture " + folder + "wide.png: " + std::to_string(side + 1) + " x 1 texels, above the bound of " +
+                  bound + failed);
+    GLint texture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    EXPECT_EQ(static_cast<std::uint32_t>(texture), render.m_texture_ids[0]);
 }
 
 // Images are read when first used, from the folder the store was loaded in,

@@ -75,8 +75,9 @@ GameObject* GameObjFactory::CreateGameObject(std::uint32_t creator_type) {
 }
 
 GameObject* GameObjFactory::CreateFromArchetype(const std::string& name, bool active) {
+    // The archetype folder may lack the file: the caller reports it.
     auto found = m_archetypes.find(name);
-    if (found == m_archetypes.end()) VELK_FATAL("Archetype not found: " + name);
+    if (found == m_archetypes.end() || found->second == nullptr) return nullptr;
     return CloneGameObject(found->second, active);
 }
 

@@ -59,8 +59,10 @@ public:
 
     // Creates a live object with the creator of creator_type and appends it.
     GameObject* CreateGameObject(std::uint32_t creator_type);
-    // Clones the archetype stored under name (see CloneGameObject). An
-    // unknown name is fatal and names the archetype.
+    // Clones the archetype stored under name (see CloneGameObject); null,
+    // without a word, when no archetype bears the name (the archetype folder
+    // lacks its file): each caller checks and reports. The lookup adds no
+    // name to m_archetypes.
     GameObject* CreateFromArchetype(const std::string& name, bool active);
     // Reads the archetype file at path under name, unless name is loaded already.
     void LoadArchetype(const std::string& name, const std::string& path);

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/jsonunserializer.h"
 
@@ -44,6 +50,53 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
     return -1;
 }
 
+// The last part of path: the key of a temporary among the live ones.
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The file names of the temporaries staged by every live set of this process.
+std::set<std::string>& LiveTemporaries() {
+    static std::set<std::string> live;
+    return live;
+}
+
+// The process id in a temporary's file name made for target (target's file
+// name, ".", a process id, ".", a count, ".tmp"), or -1 when name is no such name.
+long TemporaryOwner(const std::string& name, const std::string& target_name) {
+    const std::string prefix = target_name + ".", suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return -1;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.find('.');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 18 &&
+               text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dot == std::string::npos || !digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1))) return -1;
+    return std::stol(middle.substr(0, dot));
+}
+
+// Removes the temporaries that earlier saves of target left beside it when
+// they were killed mid-way: those of a process no longer running, and those
+// of this process's id that no live set holds (an earlier process had it).
+void RemoveStaleTemporaries(const std::string& target) {
+    namespace fs = std::filesystem;
+    const fs::path path(target);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string target_name = path.filename().string();
+    std::error_code error;
+    std::vector<fs::path> stale;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const long owner = TemporaryOwner(FileName(entry.path().string()), target_name);
+        if (owner <= 0 || entry.is_directory(error)) continue;
+        const bool running = owner != static_cast<long>(getpid()) &&
+                             (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
+        if (running || LiveTemporaries().count(FileName(entry.path().string())) != 0) continue;
+        stale.push_back(entry.path());
+    }
+    for (const fs::path& file : stale) fs::remove(file, error);
+}
+
 // Writes size bytes of data to fd and closes it; false when either failed.
 bool WriteAndClose(int fd, const char* data, std::size_t size) {
     bool ok = true;
@@ -62,7 +115,10 @@ bool WriteAndClose(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 FileSet::~FileSet() {
-    for (const Staged& file : m_staged) std::remove(file.temporary.c_str());
+    for (const Staged& file : m_staged) {
+        std::remove(file.temporary.c_str());
+        LiveTemporaries().erase(FileName(file.temporary));
+    }
 }
 
 bool FileSet::Stage(const JsonSerializer& serializer) {
@@ -83,7 +139,9 @@ bool FileSet::Stage(const JsonSerializer& serializer) {
         std::cout << "Cannot save " << path << ": a folder has that name" << std::endl;
         return false;
     }
-    // The target is replaced only by a completely written file.
+    // The target is replaced only by a completely written file; what a save
+    // of it killed mid-way left goes first.
+    RemoveStaleTemporaries(path);
     std::string temporary;
     const int fd = CreateTemporaryBeside(path, temporary);
     if (fd < 0) {
@@ -91,6 +149,7 @@ bool FileSet::Stage(const JsonSerializer& serializer) {
         return false;
     }
     m_staged.push_back({temporary, path});
+    LiveTemporaries().insert(FileName(temporary));
     if (!WriteAndClose(fd, serializer.m_buffer.GetString(), serializer.m_buffer.GetSize())) {
         std::cout << "Cannot save " << path << ": the file could not be written" << std::endl;
         return false;
@@ -102,7 +161,10 @@ bool FileSet::Commit() {
     std::vector<Staged> staged;
     staged.swap(m_staged);
     for (std::size_t i = 0; i < staged.size(); ++i) {
-        if (std::rename(staged[i].temporary.c_str(), staged[i].target.c_str()) == 0) continue;
+        if (std::rename(staged[i].temporary.c_str(), staged[i].target.c_str()) == 0) {
+            LiveTemporaries().erase(FileName(staged[i].temporary));
+            continue;
+        }
         std::cout << "Cannot save " << staged[i].target << ": " << std::strerror(errno) << std::endl;
         m_staged.assign(staged.begin() + static_cast<std::ptrdiff_t>(i), staged.end());  // removed with the set
         return false;

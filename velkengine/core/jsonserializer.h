@@ -46,7 +46,10 @@ public:
 // exclusively under a name no other file or link has, so nothing already
 // there is followed or overwritten; Commit renames every staged file over its
 // target. A set left without Commit (a later Stage failed) removes its
-// temporaries: a failed save leaves every old file whole.
+// temporaries: a failed save leaves every old file whole. A save killed
+// mid-way leaves its temporaries; the next Stage of the same target removes
+// them (those of a process no longer running, or of this process's id but
+// held by no live set).
 class FileSet {
 public:
     FileSet() = default;

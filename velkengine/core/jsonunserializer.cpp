@@ -4,19 +4,19 @@
 
 #include <cstdint>
 #include <string>
-#include <filesystem>
 #include <iostream>
 #include <iterator>
 
+#include "core/files.h"
 #include "core/velkassert.h"
 
 namespace VelkEngine {
 
 bool JsonUnserializer::Open(const std::string& path) {
     m_path = path;
-    // A directory opens as a stream on some systems but is no data file.
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) m_file.open(path, std::ios::binary);
+    // A directory opens as a stream on some systems but is no data file, and
+    // a FIFO or a device may never end.
+    if (FileExists(path)) m_file.open(path, std::ios::binary);
     if (!m_file.is_open()) VelkAssert("jsonunserializer", 22, path + "file not found");
     return m_file.is_open();
 }

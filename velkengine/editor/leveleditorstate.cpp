@@ -113,10 +113,14 @@ void BeginEditorFrame(float dt) {
 void LevelEditorState::Load() {
     m_leaving = false;
     // 1.-2. The editor camera, under the name the units save leaves out.
+    //    Without its archetype the editor has no camera of its own: the view
+    //    stays where it is and cannot be moved.
     g_level_editor_camera = g_factory->CreateFromArchetype("camera", true);
     if (g_level_editor_camera != nullptr) {
         g_level_editor_camera->SetActive(true);
         g_level_editor_camera->m_name = "LECamera";
+    } else {
+        std::cout << "Level editor: no \"camera\" archetype; the view cannot be moved" << std::endl;
     }
     // 3.-4. Nothing is being dragged, and the game's steps stand still while editing.
     g_level_editor_dragging = false;

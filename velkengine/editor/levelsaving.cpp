@@ -34,6 +34,15 @@ bool IsTile(const GameObject* object) {
 // A path written with forward slashes, as the level files name their files.
 std::string Generic(const fs::path& path) { return path.generic_string(); }
 
+// True when folder lies inside the data tree once its links are followed;
+// otherwise false after a console line naming it.
+bool FolderInsideTree(const char* writer, const char* what, const fs::path& folder) {
+    if (InsideDataTree(folder)) return true;
+    std::cout << writer << ": " << what << " \"" << Generic(folder)
+              << "\" leads outside the data tree; nothing saved" << std::endl;
+    return false;
+}
+
 // The level's own folder, or an empty path (after a console line) when the
 // level name is not safe.
 fs::path LevelFolder(const char* writer) {
@@ -43,23 +52,26 @@ fs::path LevelFolder(const char* writer) {
         return {};
     }
     const fs::path level = fs::path(kLevelsFolder) / g_level_editor_level_name;
-    if (!InsideDataTree(level)) {
-        std::cout << writer << ": level folder \"" << Generic(level)
-                  << "\" leads outside the data tree; nothing saved" << std::endl;
-        return {};
-    }
+    if (!FolderInsideTree(writer, "level folder", level)) return {};
     return level;
+}
+
+// Stages serializer's file in files when the folder it goes into lies inside
+// the data tree: a link anywhere on the way to it leads no save out.
+bool StageInsideTree(FileSet& files, const JsonSerializer& serializer, const char* writer) {
+    const fs::path folder = fs::path(serializer.m_path).parent_path();
+    return FolderInsideTree(writer, "folder", folder.empty() ? fs::path(".") : folder) && files.Stage(serializer);
 }
 
 // Builds one JSON object with body in a serializer on path and stages it in files.
 template <typename Body>
-bool StageObjectFile(FileSet& files, const fs::path& path, Body body) {
+bool StageObjectFile(FileSet& files, const fs::path& path, const char* writer, Body body) {
     JsonSerializer serializer;
     serializer.Open(path.string());
     serializer.Writer().StartObject();
     body(serializer);
     serializer.Writer().EndObject();
-    return files.Stage(serializer);
+    return StageInsideTree(files, serializer, writer);
 }
 
 // The three writers of the save sequence: each stages its files in files and
@@ -160,7 +172,8 @@ bool StageTileLayout(FileSet& files) {
             rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = code;
     }
 
-    const bool grid_staged = StageObjectFile(files, folder / (s.m_map_name + ".json"), [&](JsonSerializer& out) {
+    const fs::path grid_file = folder / (s.m_map_name + ".json");
+    const bool grid_staged = StageObjectFile(files, grid_file, "SaveTileLayout", [&](JsonSerializer& out) {
         WriteInt(out, "Width", s.m_width);
         WriteInt(out, "Height", s.m_height);
         WriteInt(out, "TileSize", s.m_tile_size);
@@ -180,7 +193,7 @@ bool StageTileLayout(FileSet& files) {
         }
         out.Writer().EndArray();
     });
-    return grid_staged && StageObjectFile(files, folder / "tiles.json", [&](JsonSerializer& out) {
+    return grid_staged && StageObjectFile(files, folder / "tiles.json", "SaveTileLayout", [&](JsonSerializer& out) {
         out.Writer().Key("GameObjFactory");
         out.Writer().StartArray();
         for (GameObject* tile : tiles) WriteGameObject(out, tile);
@@ -191,12 +204,16 @@ bool StageTileLayout(FileSet& files) {
 bool StageLevelUnits(FileSet& files) {
     const fs::path level = LevelFolder("SaveLevelUnits");
     if (level.empty()) return false;
+    // The units folder is checked before it is made: a link standing there
+    // would have it made, and written, outside.
+    const fs::path entity = level / "Entity";
+    if (!FolderInsideTree("SaveLevelUnits", "units folder", entity)) return false;
     std::error_code error;
-    fs::create_directories(level / "Entity", error);
+    fs::create_directories(entity, error);
     JsonSerializer serializer;
-    serializer.Open((level / "Entity" / "Units.json").string());
+    serializer.Open((entity / "Units.json").string());
     WriteFactory(serializer);
-    return files.Stage(serializer);
+    return StageInsideTree(files, serializer, "SaveLevelUnits");
 }
 
 bool StageLevel(FileSet& files, const std::string& bgm) {
@@ -207,9 +224,9 @@ bool StageLevel(FileSet& files, const std::string& bgm) {
     if (g_render_system) {
         JsonSerializer graphics;
         SerializeGraphicsSettings(graphics, g_render_system->m_settings_path, g_render_system->CurrentSettings());
-        if (!files.Stage(graphics)) return false;
+        if (!StageInsideTree(files, graphics, "SaveLevel")) return false;
     }
-    return StageObjectFile(files, level / (name + ".json"), [&](JsonSerializer& out) {
+    return StageObjectFile(files, level / (name + ".json"), "SaveLevel", [&](JsonSerializer& out) {
         WriteString(out, "TileMap", Generic(level / "Map" / (name + ".json")));
         WriteString(out, "Tiles", Generic(level / "Map" / "tiles.json"));
         WriteString(out, "Objects", Generic(level / "Entity" / "Units.json"));

@@ -82,7 +82,14 @@ void RenderSystem::UploadQuad() {
     FillQuadIndices(m_quad_indices, 6);
 }
 
+bool RenderSystem::ProgramCurrent() {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program != 0;
+}
+
 void RenderSystem::DrawIndexed(std::uint32_t count, bool as_lines) {
+    if (!ProgramCurrent()) return;
     glDrawElements(as_lines ? GL_LINES : GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
     ++m_draw_calls;
 }

@@ -188,9 +188,15 @@ void ParticleSystemC::CorrectConfiguration() {
 
 void ParticleSystemC::Init() {
     // 1. The template: an inactive live clone of the particle archetype. A
-    //    template that lacks a part every particle needs builds no pool.
+    //    missing archetype, or a template that lacks a part every particle
+    //    needs, builds no pool.
     m_template = g_factory->CreateFromArchetype("particle_test", false);
     m_particle_manager = g_factory->GetManager<Particle>();
+    if (m_template == nullptr) {
+        std::cout << "No \"particle_test\" archetype: no particles for \"" << m_owner->m_name << "\"" << std::endl;
+        m_pool_built = true;
+        return;
+    }
     if (!(m_template->HasComponent<Particle>() && m_template->HasComponent<Transform>() &&
           m_template->HasComponent<Render>() && m_template->HasComponent<RigidBody>())) {
         std::cout << "particle_test lacks a Particle, Transform, Render or RigidBody: no particles for \""

@@ -61,7 +61,9 @@ bool UnderCamera(const GameObject& object) {
 }  // namespace
 
 const ShaderEntry& RenderSystem::SpriteProgram(const std::string& shader) const {
-    return shader == "default" ? m_default_shader : LitProgram();
+    // A default program that failed to build leaves its sprites to the lit
+    // one, which shows them as they are where no light shines.
+    return shader == "default" && m_default_shader.program != 0 ? m_default_shader : LitProgram();
 }
 
 const ShaderEntry& RenderSystem::LitProgram() const {
@@ -169,8 +171,9 @@ void RenderSystem::DrawCovering(bool opaque, const Draw& draw) {
 }
 
 bool RenderSystem::TilesBatchable() const {
+    // A program that failed to build draws no tile (SpriteProgram).
     for (const ShaderEntry* entry : {&m_default_shader, &m_light_shader})
-        if (entry->at.batched < 0 || entry->at.batch_translate_attribute < 0) return false;
+        if (entry->program != 0 && (entry->at.batched < 0 || entry->at.batch_translate_attribute < 0)) return false;
     return true;
 }
 
@@ -305,6 +308,7 @@ void RenderSystem::DrawTileRun(const TileRun& run) {
     const Vector3D eye = ViewPos();
     SetUniform(program.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
     SetUniform(program.at.batched, 1);
+    if (!ProgramCurrent()) return;
     DrawCovering(run.opaque, [&run] {
         glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(run.count));
     });
@@ -360,6 +364,7 @@ void RenderSystem::DrawInstanced() {
     SetUniform(m_instance_shader.at.our_colour, colour);
     const Vector3D eye = ViewPos();
     SetUniform(m_instance_shader.at.view_pos, glm::vec3(eye.x, eye.y, eye.z));
+    if (!ProgramCurrent()) return;
     BindTexture(*texture);
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
     ++m_draw_calls;

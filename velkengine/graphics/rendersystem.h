@@ -377,7 +377,8 @@ private:
     const Transform* PlacementOf(const GameObject& object, const char* problem);
     const iModel* ModelOf(const GameObject& object);
     OnceReporter m_reported;
-    // The program entry of a sprite's or tile's shader name.
+    // The program entry of a sprite's or tile's shader name: the lit one for
+    // "default" when the default program failed to build.
     const ShaderEntry& SpriteProgram(const std::string& shader) const;
     // The lit program, or the unlit one while no light is lit.
     const ShaderEntry& LitProgram() const;
@@ -399,8 +400,12 @@ private:
     std::vector<std::string> m_texture_files;   // the image file to decode (absolute path)
     std::uint64_t m_texture_scene = 0;          // the factory's DestroyAll count at the last release
     // Draws count indices of the bound element buffer as triangles, or as
-    // line pairs.
+    // line pairs; nothing without a current program (see ProgramCurrent).
     void DrawIndexed(std::uint32_t count, bool as_lines = false);
+    // True when a program is current. A program that failed to build is 0:
+    // made current it leaves none, and the draws meant for it are skipped,
+    // since without a program the context would draw with fixed functions.
+    static bool ProgramCurrent();
     // The view translation as "viewPos" holds it.
     Vector3D ViewPos() const;
 

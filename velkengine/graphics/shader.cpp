@@ -3,9 +3,10 @@
 #include <GL/glew.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
+
+#include "core/files.h"
 
 namespace VelkEngine {
 
@@ -62,26 +63,25 @@ GLuint LinkProgram(const std::string& vertex_text, const std::string& fragment_t
 }  // namespace
 
 ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_path) {
+    // Both files are taken before either text is used; a file refused (not a
+    // regular file, too large, unreadable) is named, and both texts stay empty.
     ShaderSources sources;
-    std::ifstream vertex_file;
-    std::ifstream fragment_file;
-    vertex_file.exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    fragment_file.exceptions(std::ifstream::failbit | std::ifstream::badbit);
-    try {
-        vertex_file.open(vertex_path);
-        fragment_file.open(fragment_path);
-        std::stringstream vertex_stream;
-        std::stringstream fragment_stream;
-        vertex_stream << vertex_file.rdbuf();
-        fragment_stream << fragment_file.rdbuf();
-        vertex_file.close();
-        fragment_file.close();
-        sources.vertex = vertex_stream.str();
-        sources.fragment = fragment_stream.str();
-        sources.read = true;
-    } catch (const std::ios_base::failure&) {
-        std::printf("Error: Shader file not successfully read.\n");
+    bool refused = false;
+    const std::pair<const char*, std::string*> files[] = {{vertex_path, &sources.vertex},
+                                                          {fragment_path, &sources.fragment}};
+    for (const auto& [path, text] : files) {
+        const std::string error = ReadBoundedFile(path, kMaxShaderFileBytes, *text);
+        if (error.empty()) continue;
+        std::printf("Shader file %s: %s\n", path, error.c_str());
+        refused = true;
     }
+    if (refused) {
+        sources.vertex.clear();
+        sources.fragment.clear();
+        std::printf("Error: Shader file not successfully read.\n");
+        return sources;
+    }
+    sources.read = true;
     return sources;
 }
 
@@ -89,23 +89,24 @@ Shader::Shader(const char* vertex_path, const char* fragment_path) {
     const ShaderSources sources = ReadShaderSources(vertex_path, fragment_path);
     bool linked = false;
     m_program = LinkProgram(sources.vertex, sources.fragment, true, linked);
+    if (linked) return;
+    // A program that did not link is not kept: made current, it would leave
+    // the program before it in use, and every draw meant for it would draw
+    // with that program's last placement instead (a whole-window quad per
+    // sprite). Draws without a program are skipped.
+    glDeleteProgram(m_program);
+    m_program = 0;
+    std::printf("Shader program of %s and %s did not build: it is not used\n", vertex_path, fragment_path);
 }
 
 std::uint32_t BuildQuietProgram(const char* vertex_path, const char* fragment_path) {
-    std::ifstream vertex_file(vertex_path);
-    if (!vertex_file) return 0;
-    std::stringstream vertex_text;
-    vertex_text << vertex_file.rdbuf();
+    std::string vertex_text;
+    if (!ReadBoundedFile(vertex_path, kMaxShaderFileBytes, vertex_text).empty()) return 0;
     std::string fragment_text = "#version 330 core\nvoid main()\n{\n}\n";
-    if (fragment_path != nullptr) {
-        std::ifstream fragment_file(fragment_path);
-        if (!fragment_file) return 0;
-        std::stringstream text;
-        text << fragment_file.rdbuf();
-        fragment_text = text.str();
-    }
+    if (fragment_path != nullptr && !ReadBoundedFile(fragment_path, kMaxShaderFileBytes, fragment_text).empty())
+        return 0;
     bool linked = false;
-    const GLuint program = LinkProgram(vertex_text.str(), fragment_text, false, linked);
+    const GLuint program = LinkProgram(vertex_text, fragment_text, false, linked);
     if (linked) return program;
     glDeleteProgram(program);
     return 0;

@@ -4,6 +4,7 @@
 // Failures are reported on the console and never stop the start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,8 +13,9 @@ namespace VelkEngine {
 class Shader {
 public:
     // Reads both files, compiles and links; m_program holds the program name
-    // afterwards, also when a step failed (the failure is printed with the
-    // GL info log). Needs a current GL context.
+    // afterwards, or 0 when the program did not link (each failure is printed
+    // with the GL info log, then one line naming both files). Needs a current
+    // GL context.
     Shader(const char* vertex_path, const char* fragment_path);
 
     std::uint32_t m_program = 0;
@@ -23,13 +25,17 @@ public:
 struct ShaderSources {
     std::string vertex;
     std::string fragment;
-    bool read = false;  // both files opened, copied and closed
+    bool read = false;  // both files taken whole
 };
 
-// Opens both files (vertex first) before reading either; when either cannot
-// be opened or read, prints "Error: Shader file not successfully read." and
-// returns the texts as far as they were taken (both empty when a file cannot
-// be opened).
+// The largest shader file read: the shipped ones are a few kB.
+constexpr std::size_t kMaxShaderFileBytes = std::size_t{1} << 20;
+
+// Reads both files (vertex first) as the data files are read: a file that is
+// not a regular file or is larger than kMaxShaderFileBytes is refused, with
+// a line naming its path and why ("Shader file PATH: WHY"). When either is
+// refused, prints "Error: Shader file not successfully read." and returns
+// both texts empty.
 ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_path);
 
 // Builds, without a word on the console, a program of two shader files (a

@@ -188,7 +188,7 @@ void RenderSystem::RenderText(const std::string& text, Vector3D& position, float
         });
         textures.push_back(g.texture);
     }
-    if (textures.empty()) return;
+    if (textures.empty() || !ProgramCurrent()) return;
     // The text buffer takes the size of the string.
     const std::size_t bytes = m_text_vertices.size() * sizeof(TextVertex);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), m_text_vertices.data(), GL_DYNAMIC_DRAW);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "graphics/rendersystem.h"
 
 namespace VelkEngine {
@@ -63,6 +64,48 @@ void UploadMipmaps(const unsigned char* pixels, int width, int height) {
     }
 }
 
+// The longest side of an image the store decodes, when the GL limit is not
+// lower: the shipped images are at most 1500 texels wide, and 4096 x 4096
+// decodes to 64 MiB (a 16384 x 16384 image would take 1 GiB, and its mipmaps
+// a third more, for a file of a few hundred kB).
+constexpr int kMaxImageSide = 4096;
+
+// The longest side accepted: kMaxImageSide or the GL texture limit, the lower.
+int ImageSideLimit() {
+    GLint gl_limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_limit);
+    return gl_limit > 0 ? std::min<int>(kMaxImageSide, gl_limit) : kMaxImageSide;
+}
+
+// Opens the image file at path and reads its header only (the file stays at
+// its start): width and height, when path is a regular file of an image
+// stb_image reads whose sides are within ImageSideLimit. Otherwise null; a
+// file that is no regular file (a FIFO would block the open) or an image too
+// large is reported by path.
+FILE* OpenImage(const std::string& path, int& width, int& height) {
+    const std::string problem = FileProblem(path);
+    if (problem == kFileNotFound) return nullptr;  // the one line of a failed image says it
+    if (!problem.empty()) {
+        std::printf("Texture %s: %s\n", path.c_str(), problem.c_str());
+        return nullptr;
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return nullptr;
+    int channels = 0;
+    if (stbi_info_from_file(file, &width, &height, &channels) == 0 || width <= 0 || height <= 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    const int limit = ImageSideLimit();
+    if (width > limit || height > limit) {
+        std::printf("Texture %s: %d x %d texels, above the bound of %d x %d; not loaded\n", path.c_str(), width,
+                    height, limit, limit);
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 // The working folder with a closing slash ("" when it cannot be read).
 std::string WorkingFolder() {
     char buffer[4096];
@@ -104,16 +147,13 @@ void RenderSystem::LoadTexture() {
     // start-up time nor memory.
     const std::string folder = WorkingFolder();
     for (std::size_t i = 0; i < count; ++i) {
-        int width = 0, height = 0, channels = 0;
-        bool readable = false;
-        if (FILE* file = std::fopen(m_texture_paths[i].c_str(), "rb")) {
-            readable = stbi_info_from_file(file, &width, &height, &channels) != 0 && width > 0 && height > 0;
-            std::fclose(file);
-        }
-        if (!readable) {
+        int width = 0, height = 0;
+        FILE* file = OpenImage(m_texture_paths[i], width, height);
+        if (file == nullptr) {
             std::printf("ERROR: Failed to load texture.\n");
             continue;
         }
+        std::fclose(file);
         // Decoded later, perhaps from another working folder.
         const std::string& path = m_texture_paths[i];
         m_texture_files[i] = path.empty() || path[0] == '/' ? path : folder + path;
@@ -123,9 +163,11 @@ void RenderSystem::LoadTexture() {
 }
 
 void RenderSystem::UploadTexture(std::size_t position) {
+    // The file may have changed since its header was read: it is checked again
+    // before its pixels are decoded.
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = nullptr;
-    if (FILE* file = std::fopen(m_texture_files[position].c_str(), "rb")) {
+    if (FILE* file = OpenImage(m_texture_files[position], width, height)) {
         pixels = stbi_load_from_file(file, &width, &height, &channels, 4);
         std::fclose(file);
     }

@@ -1,8 +1,10 @@
 // Bad data is reported, never a crash or a lost file: data nested deeper than
 // the readers may descend, floats JSON cannot hold, saves that would not load
-// again, and objects missing the Transform their other components lean on.
+// again, shader files that are no regular files or too large, and objects
+// missing the Transform their other components lean on.
 // Each case is a reproducer of a crash or a lost file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
 #include "core/objectsfile.h"
+#include "graphics/shader.h"
 #include "graphics/rendercomponents.h"
 #include "physicstest.h"
 
@@ -125,6 +128,45 @@ TEST(BadDataTest, SaveRefusesTextThatWouldNotLoadAgainAndKeepsTheOldFile) {
     EXPECT_NE(out.find("would not load again"), std::string::npos) << out;
     EXPECT_EQ(VelkTest::ReadFile(path), "{\"good\": true}");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
+// A shader file is read as a data file is: anything but a regular file (a
+// FIFO or /dev/zero would be read without end) and a file past the bound are
+// refused by path, and the program is built from empty texts.
+TEST(BadDataTest, ShaderFilesThatAreNoRegularFileOrTooLargeAreRefusedByPath) {
+    const std::string dir = VelkTest::MakeTempDir("baddata");
+    const std::string good = dir + "/good.vert", fifo = dir + "/fifo.frag", folder = dir + "/folder.frag";
+    VelkTest::WriteFile(good, "#version 330 core\nvoid main() {}\n");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(folder);
+    VelkTest::WriteFile(dir + "/large.frag", std::string(kMaxShaderFileBytes + 1, ' '));
+    VelkTest::WriteFile(dir + "/at_bound.frag", std::string(kMaxShaderFileBytes, ' '));
+    struct Case { std::string fragment; const char* report; };
+    const Case cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {folder, "not a regular file"},
+        {dir + "/missing.frag", "not found"},
+        {dir + "/large.frag", "larger than 1048576 bytes"},
+        {dir + "/at_bound.frag", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        const auto start = std::chrono::steady_clock::now();
+        testing::internal::CaptureStdout();
+        const ShaderSources sources = ReadShaderSources(good.c_str(), c.fragment.c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(sources.read, c.report == nullptr);
+        if (!c.report) {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(sources.fragment.size(), kMaxShaderFileBytes);
+            continue;
+        }
+        EXPECT_EQ(out, "Shader file " + c.fragment + ": " + c.report + "\nError: Shader file not successfully read.\n");
+        EXPECT_EQ(sources.vertex, "");
+        EXPECT_EQ(sources.fragment, "");
+    }
 }
 
 namespace {

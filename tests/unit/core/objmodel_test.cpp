@@ -228,9 +228,12 @@ TEST_F(FactoryTest, DestroyAllKeepsArchetypesAndClearsContacts) {
     EXPECT_EQ(factory->CreateFromArchetype("tree", true)->m_index, 0u);
 }
 
-TEST_F(FactoryTest, UnknownArchetypeIsFatalAndNamed) {
-    EXPECT_DEATH(factory->CreateFromArchetype("missing_thing", true), "Archetype not found: missing_thing");
+// The archetype folder may lack a file: the caller gets null and reports it,
+// and the name stays free for a later load.
+TEST_F(FactoryTest, UnknownArchetypeGivesNullAndAddsNoName) {
+    EXPECT_EQ(factory->CreateFromArchetype("missing_thing", true), nullptr);
     EXPECT_EQ(factory->m_archetypes.count("missing_thing"), 0u);
+    EXPECT_TRUE(factory->m_objects.empty());
 }
 
 TEST_F(FactoryTest, LoadedArchetypeNameIsNotReadAgain) {

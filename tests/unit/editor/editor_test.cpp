@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <rttr/registration>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -178,8 +179,18 @@ TEST_F(EditorTest, SavesStayInsideTheDataTree) {
     g_level_editor_level_name = "Away";
     EXPECT_FALSE(SaveLevelUnits());
     EXPECT_FALSE(SaveLevel("x.ogg"));
+    // The level's own units folder a link out, to a folder or to none yet.
+    NameLevel("Units");
+    fs::create_directory_symlink(outside, "Level Editor/Levels/Units/Entity");
+    EXPECT_FALSE(SaveLevelUnits());
+    EXPECT_FALSE(SaveLevelSequence("x.ogg"));
+    fs::remove("Level Editor/Levels/Units/Entity");
+    fs::create_directory_symlink(outside / "made", "Level Editor/Levels/Units/Entity");
+    EXPECT_FALSE(SaveLevelUnits());
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_NE(Output().find("leads outside the data tree"), std::string::npos);
+    EXPECT_NE(Output().find("SaveLevelUnits: units folder \"Level Editor/Levels/Units/Entity\" leads outside"),
+              std::string::npos);
 
     NameLevel("Linked");
     const std::string map = g_level_editor.m_map_folder;
@@ -191,6 +202,29 @@ TEST_F(EditorTest, SavesStayInsideTheDataTree) {
     EXPECT_FALSE(fs::is_symlink(map + "tiles.json"));
     EXPECT_NE(ReadFile(map + "tiles.json").find("Tile_Metal"), std::string::npos);
     EXPECT_NE(ReadFile(map + "Linked.json").find("\"Width\": 2"), std::string::npos);
+}
+
+// A save killed mid-way leaves its temporaries: the next save of the level
+// removes those of each file it writes (of a process no longer running, or
+// of this process's id from an earlier process), and leaves the others.
+TEST_F(EditorTest, NextSaveRemovesTheStaleTemporariesOfItsFiles) {
+    LoadTiles();
+    NameLevel("Stale");
+    const std::string level = "Level Editor/Levels/Stale/";
+    fs::create_directories(level + "Entity");
+    // A process id no process has: above the kernel's largest.
+    const std::string gone = "4194305", own = std::to_string(getpid());
+    const std::string stale[] = {
+        level + "Map/tiles.json." + gone + ".1.tmp", level + "Map/Stale.json." + own + ".7.tmp",
+        level + "Entity/Units.json." + gone + ".3.tmp", level + "Stale.json." + gone + ".2.tmp"};
+    const std::string kept[] = {level + "Map/other.json." + gone + ".1.tmp", level + "Map/tiles.json.x.1.tmp",
+                                level + "Map/tiles.json.1.1.tmp"};  // process 1 runs
+    for (const std::string& file : stale) std::ofstream(file) << "partial";
+    for (const std::string& file : kept) std::ofstream(file) << "someone else's";
+    ASSERT_TRUE(SaveLevelSequence("x.ogg"));
+    for (const std::string& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const std::string& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(Temporaries(level), 3);
 }
 
 TEST_F(EditorTest, ClearTilesRemovesEveryTileAndNothingElse) {
@@ -275,6 +309,30 @@ TEST_F(EditorStateTest, EnteringMakesTheCameraAndPauses) {
     ASSERT_NO_FATAL_FAILURE(EnterEditor());
     EXPECT_EQ(g_level_editor_camera->m_name, "LECamera");
     EXPECT_TRUE(g_core->m_paused);
+}
+
+// Without the camera archetype (its file missing from the archetype folder)
+// the editor says so once and runs on without a camera of its own: the keys
+// and drags that move the camera do nothing, and F5 still leaves.
+TEST_F(EditorStateTest, WithoutTheCameraArchetypeTheEditorReportsAndRunsOn) {
+    factory->m_archetypes.erase("camera");
+    LoadTiles();
+    ChangeState(STATE_LEVEL_EDITOR, "");
+    Step();
+    ASSERT_EQ(CurrentState(), STATE_LEVEL_EDITOR);
+    EXPECT_EQ(g_level_editor_camera, nullptr);
+    Send(KeyDown(39));
+    Send(KeyDown(67));
+    Send(MouseButton(1, true, MakeVector3D(0, 0, 0)));
+    Send(MouseButton(1, false, MakeVector3D(0, 0, 0)));
+    Step(3);
+    const std::string report = "Level editor: no \"camera\" archetype";
+    const std::size_t first = Output().find(report);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(Output().find(report, first + 1), std::string::npos) << "reported once";
+    Send(KeyUp(116));
+    Step();
+    EXPECT_EQ(CurrentState(), STATE_SPLASH);
 }
 
 TEST_F(EditorStateTest, KeysMoveTheCameraAndPickTools) {

@@ -209,8 +209,8 @@ void GameController::MergeTileCollider(std::vector<ColliderHolder*>& colliders, 
     if (grown) return;
 
     // 3. A new one-tile box at the tile, its size from the archetype.
-    if (!g_factory->m_archetypes.count(kTileColliderArchetype)) return;
     GameObject* collider = g_factory->CreateFromArchetype(kTileColliderArchetype, true);
+    if (!collider) return;  // reported by TileColliderArchetypeUsable
     Transform* t = collider->FindComponent<Transform>();
     if (!t || !BoxOf(collider)) return;
     t->m_prev_pos = tile_transform->m_local_pos;

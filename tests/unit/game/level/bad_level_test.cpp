@@ -20,6 +20,7 @@
 #include "editor/levelsaving.h"
 #include "game/level/gamecontroller.h"
 #include "game/level/tilegrid.h"
+#include "graphics/particlesystem.h"
 #include "gamefixture.h"
 #include "physics/transform.h"
 #include "platform/platformwindow.h"
@@ -207,6 +208,30 @@ TEST_F(BadLevelTest, ShippedLevelWithTilesWithoutTransformsRunsOn) {
     EXPECT_FALSE(Controller()->m_tile_objects.empty());
     EXPECT_EQ(Count("tile_collider"), 0);
     EXPECT_NE(Output().find("Player Turn Begin"), std::string::npos);
+}
+
+// Without the particle archetype (its file missing from the archetype folder)
+// a shipped level plays on: each emitter reports once that it has no
+// particles, and none reports again on later steps.
+TEST_F(BadLevelTest, ShippedLevelWithoutTheParticleArchetypeRunsOn) {
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    factory->m_archetypes.erase("particle_test");
+    LoadLevel(ReadFile(dir + "/Level Editor/Levels/Level01/Entity/Units.json"));
+    Step(240);
+    const std::string report = "No \"particle_test\" archetype: no particles for \"";
+    auto reports = [&report](const std::string& out) {
+        int count = 0;
+        for (std::size_t at = out.find(report); at != std::string::npos; at = out.find(report, at + 1)) ++count;
+        return count;
+    };
+    const std::string first = Output();
+    const int emitters = static_cast<int>(factory->GetManager<ParticleSystemC>()->Components().size());
+    EXPECT_GE(reports(first), 1);
+    EXPECT_LE(reports(first), emitters);
+    Step(240);
+    EXPECT_EQ(reports(Output()), reports(first)) << "reported again";
+    EXPECT_NE(Output().find("Player Turn Begin"), std::string::npos);
+    EXPECT_EQ(factory->m_archetypes.count("particle_test"), 0u);
 }
 
 // A shipped level whose objects file lacks the Transforms of some objects,
