@@ -101,11 +101,15 @@ def box_inertia(mass, w, h):
     return mass * (w * w + h * h) / 12.0
 
 
-def body(size, mass=1.0, drag=0.0, angular_drag=0.0, rest=0.2):
-    """A body whose collision box is size = (w, h) world units: its inertia is the box's."""
+def body(size, mass=1.0, drag=0.0, angular_drag=0.0, rest=0.2, turns=True):
+    """A body whose collision box is size = (w, h) world units: its inertia is the box's.
+
+    turns=False: inertia 0, whose inverse is 0, so that no contact turns the
+    body and none of a contact's impulse goes into spin (the shots, which face
+    their flight every step and must leave a wall at their restitution)."""
     return ("RigidBody", {
         "m_vel": [0.0, 0.0, 0.0], "m_accel": [0.0, 0.0, 0.0],
-        "m_mass": r(mass), "m_inertia": r(box_inertia(mass, *size)),
+        "m_mass": r(mass), "m_inertia": r(box_inertia(mass, *size)) if turns else 0.0,
         "m_sleeper_vel": [0.0, 0.0, 0.0], "m_sleeper_rot_vel": 0.0,
         "m_drag": r(drag), "m_angular_drag": r(angular_drag), "m_rest": r(rest),
     })
@@ -264,7 +268,7 @@ def projectile(name, kind, parent_scale, boss=False, category="Projectile"):
     # A shot flies in world directions: its body moves its local position, which
     # must not be turned by the unit's rotation.
     comps = [transform((0, 0, 1), (size, size, 1), turns=False),
-             body((shot["size"], shot["size"]), mass=1.0, drag=0.0, rest=0.9),
+             body((shot["size"], shot["size"]), mass=1.0, drag=0.0, rest=0.9, turns=False),
              collider(category), render(tex, visible=False), model(), audio(sounds), comp]
     return obj(name, comps, children, active=False)
 

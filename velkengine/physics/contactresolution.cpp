@@ -29,11 +29,12 @@ Vector3D PointVelocity(const RigidBody& body, const Vector3D& r) {
 // The 2-D cross product r x u.
 float Cross(const Vector3D& r, const Vector3D& u) { return r.x * u.y - r.y * u.x; }
 
-// The turn an impulse J at the lever arm r gives a body, (r x J) x inverse
-// inertia, in the degrees per second its angular velocity is stored in (the
-// product itself is in radians per second, as PointVelocity reads it back).
+// The turn an impulse J at the lever arm r gives a body: (r x J) x inverse
+// inertia, added to the degrees-per-second angular velocity as it is, without
+// a conversion from radians. A body of inertia 0 (inverse 0) never turns on
+// contact.
 float TurnOf(const Vector3D& r, const Vector3D& impulse, float inv_inertia) {
-    return RadiansToDegrees(Cross(r, impulse) * inv_inertia);
+    return Cross(r, impulse) * inv_inertia;
 }
 
 // The callbacks of one contact point: stay on both objects, and enter on both

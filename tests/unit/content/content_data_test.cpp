@@ -683,10 +683,13 @@ TEST_F(ContentData, EveryArchetypeTheGameClonesIsWhatItsClonesGet) {
     EXPECT_NE(CloneLoss(factory, ReadArchetype(doc)), "");
 }
 
-TEST_F(ContentData, EveryBodyHasTheInertiaOfItsShape) {
+// A shot has inertia 0 (inverse 0): no contact turns it or puts any of its
+// impulse into spin, so it leaves a wall at its restitution; it faces its
+// flight every step anyway. Every other body turns as its shape does.
+TEST_F(ContentData, ShotsHaveNoInertiaAndOtherBodiesTheInertiaOfTheirShape) {
     std::vector<std::string> files = AllObjectsFiles();
     for (const auto& entry : fs::directory_iterator("Resources/Archetypes/GameObjects")) files.push_back(entry.path());
-    int bodies = 0;
+    int shots = 0, others = 0;
     for (const std::string& path : files) {
         Doc doc(path);
         ASSERT_TRUE(doc.ok) << path;
@@ -694,13 +697,19 @@ TEST_F(ContentData, EveryBodyHasTheInertiaOfItsShape) {
         if (!FindMember(doc.Root(), "GameObjFactory")) roots = {&doc.Root()};
         for (const JsonValue* root : roots)
             WalkBodies(*root, {1.0f, 1.0f, 1.0f}, [&](const JsonValue& o, const std::vector<float>& scale) {
-                ++bodies;
+                const float inertia = Num(*Comp(o, "RigidBody"), "m_inertia", 1.0f);
+                if (ProjectileComponents(o) > 0) {
+                    ++shots;
+                    EXPECT_EQ(inertia, 0.0f) << path << ": shot " << Str(o, "name");
+                    return;
+                }
+                ++others;
                 const float expected = ShapeInertia(o, scale);
-                EXPECT_NEAR(Num(*Comp(o, "RigidBody"), "m_inertia"), expected, expected * 1e-4f)
-                    << path << ": " << Str(o, "name");
+                EXPECT_NEAR(inertia, expected, expected * 1e-4f) << path << ": " << Str(o, "name");
             });
     }
-    EXPECT_GT(bodies, 50);
+    EXPECT_GT(shots, 40);
+    EXPECT_GT(others, 20);
 }
 
 TEST_F(ContentData, PiecesThatMatterToPlayLieClearOfTheHudPanels) {

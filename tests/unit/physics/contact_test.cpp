@@ -106,16 +106,39 @@ TEST_F(ContactTest, HeadOnBodiesBounceAndSeparate) {
     }
 }
 
-TEST_F(ContactTest, OffCentreContactTurnsTheBodiesInDegreesPerSecond) {
-    GameObject* a = Unit(MakeVector3D(0, 0, 1));
-    GameObject* b = Unit(MakeVector3D(0, 0, 1));
-    BodyOf(a)->m_vel = MakeVector3D(-10, 0, 0);
-    CollisionManifold m = Record(a, b, MakeVector3D(1, 0, 0), 0, {MakeVector3D(0, 1, 1)});
-    physics->ResolveCollision(&m);
-    // r = (0, 1) for both; r x n = -1; j = 10 / (1 + 2 + 1) = 2.5; r x J = -2.5
-    // radians per second, stored as degrees per second.
-    EXPECT_FLOAT_EQ(BodyOf(a)->m_angular_vel, -2.5f * 180.0f / 3.1415927f);
-    EXPECT_FLOAT_EQ(BodyOf(b)->m_angular_vel, 2.5f * 180.0f / 3.1415927f);
+// An off-centre contact turns a body by (r x J) x inverse inertia, added to
+// its degrees-per-second angular velocity as it is; a body of inertia 0 takes
+// no turn and leaves the impulse to the linear terms.
+TEST_F(ContactTest, OffCentreContactTurnsTheBodiesByTheUnconvertedImpulse) {
+    struct Case { const char* name; bool b_has_body; float a_inertia, b_inertia; float a_vel, a_turn, b_vel, b_turn; };
+    // A at (0, 0) moving at (-10, 0, 0) meets B at (0, 0) along n = (1, 0, 0) at
+    // the point (0, 1): r = (0, 1) for both, r x n = -1, restitution 0.
+    const Case cases[] = {
+        // j = 10 / (1 + 2 + 1) = 2.5; r x J = -2.5.
+        {"two bodies of inertia 1", true, 1, 1, -7.5f, -2.5f, -2.5f, 2.5f},
+        // j = 10 / (4 + 2 + 4) = 1; r x J = -1, times 4.
+        {"two bodies of inertia 0.25", true, 0.25f, 0.25f, -9, -4, -1, 4},
+        // j = 10 / (0 + 2 + 0) = 5: a head-on split, no turn.
+        {"two bodies of inertia 0", true, 0, 0, -5, 0, -5, 0},
+        // One-sided: j = 10 / (1 + 1) = 5; r x J = -5.
+        {"a body of inertia 1 against a wall", false, 1, 0, -5, -5, 0, 0},
+        // One-sided, no turn: j = 10 / 1; the body stops square.
+        {"a body of inertia 0 against a wall", false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GameObject* a = Unit(MakeVector3D(0, 0, 1));
+        GameObject* b = Unit(MakeVector3D(0, 0, 1), c.b_has_body);
+        BodyOf(a)->SetInertia(c.a_inertia);
+        if (c.b_has_body) BodyOf(b)->SetInertia(c.b_inertia);
+        BodyOf(a)->m_vel = MakeVector3D(-10, 0, 0);
+        CollisionManifold m = Record(a, b, MakeVector3D(1, 0, 0), 0, {MakeVector3D(0, 1, 1)});
+        physics->ResolveCollision(&m);
+        EXPECT_FLOAT_EQ(BodyOf(a)->m_vel.x, c.a_vel) << c.name;
+        EXPECT_FLOAT_EQ(BodyOf(a)->m_angular_vel, c.a_turn) << c.name;
+        if (!c.b_has_body) continue;
+        EXPECT_FLOAT_EQ(BodyOf(b)->m_vel.x, c.b_vel) << c.name;
+        EXPECT_FLOAT_EQ(BodyOf(b)->m_angular_vel, c.b_turn) << c.name;
+    }
 }
 
 TEST_F(ContactTest, TwoImmovableBodiesAreLeftAlone) {

@@ -1,6 +1,7 @@
 // The steps that every projectile kind is built from.
 #include "game/projectiles/projectile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -81,6 +82,7 @@ void ProjectileShot::Fire(const Vector3D& muzzle, const Vector3D& direction) {
     if (gone) return;
     if (controller) controller->StopObject(&shot);
     m_curr_range = 0.0f;
+    m_top_speed = 0.0f;
     m_slow_time = 0.0f;
     if (Transform* t = ShotTransform("placing the shot at the muzzle")) t->SetWorldPosition(muzzle);
     BeforeLaunch();
@@ -108,7 +110,8 @@ float ProjectileShot::Speed() const {
 
 bool ProjectileShot::RangeStep(float dt) {
     const float speed = Speed();
-    m_slow_time = speed < kSpentSpeed ? m_slow_time + dt : 0.0f;
+    m_top_speed = std::max(m_top_speed, speed);
+    m_slow_time = speed < kSpentFraction * m_top_speed ? m_slow_time + dt : 0.0f;
     if (m_curr_range < m_max_range && m_slow_time < kSpentTime) {
         m_curr_range += speed * dt;
         return true;

@@ -41,12 +41,15 @@ constexpr float kShotForceLifetime = 0.1f;
 constexpr float kShotShakeDuration = 0.5f;
 constexpr float kShakeLight = 3.0f;
 constexpr float kShakeStrong = 6.0f;
-// A shot slower than kSpentSpeed world units a second for kSpentTime seconds
-// is spent (pressed into a corner, crawling after its bounces, or fired with
-// no direction): it would take minutes to use up its range while keeping the
-// turn waiting, so it retires as at the end of its range. Two tiles a second
-// is a tenth of the slowest launch.
-constexpr float kSpentSpeed = 120.0f;
+// A shot slower than kSpentFraction of its top speed since it was fired (the
+// speed it was launched at, unless something sped it up later) for
+// kSpentTime seconds is spent (pressed into a corner or crawling after its
+// bounces): it would take minutes to use up its range while keeping the turn
+// waiting, so it retires as at the end of its range. The floor follows the
+// weapon's own speed, so a slow weapon flies its range. A shot that never
+// moved (fired with no direction) has no floor: it stays where it was fired,
+// at rest, and so holds no turn.
+constexpr float kSpentFraction = 0.1f;
 constexpr float kSpentTime = 1.0f;
 // Bodies closer than this to a blast or a pull have no direction to be
 // moved in and are left alone.
@@ -91,7 +94,8 @@ public:
     float m_max_range;           // world units the shot may fly before it retires
     float m_curr_range = 0.0f;   // world units flown since the last Fire
     float m_speed = 1000.0f;     // launch strength
-    float m_slow_time = 0.0f;    // seconds flown without a break below kSpentSpeed
+    float m_top_speed = 0.0f;    // the fastest the shot has flown since Fire
+    float m_slow_time = 0.0f;    // seconds flown without a break below the spent floor
 
 protected:
     // Runs inside Fire after the shot is placed, before the launch force.

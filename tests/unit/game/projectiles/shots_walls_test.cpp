@@ -262,6 +262,13 @@ TEST_F(ShotsAndWallsTest, EveryKindReboundsOrEndsOnWallsAndCratesFromFourSides) 
                 } else {
                     EXPECT_TRUE(shot->m_active);
                     EXPECT_TRUE(rebounded) << "speed into the target " << into_wall;
+                    // Square on, the shot leaves at exactly its restitution,
+                    // straight back and without spin.
+                    const RigidBody& body = *shot->GetComponent<RigidBody>();
+                    const float out = -(body.m_vel.x * dir.x + body.m_vel.y * dir.y);
+                    EXPECT_NEAR(out, body.m_rest * into_wall, 1e-5f * into_wall);
+                    EXPECT_EQ(body.m_vel.x * dir.y - body.m_vel.y * dir.x, 0.0f);
+                    EXPECT_EQ(body.m_angular_vel, 0.0f);
                     const Vector3D at = shot->GetComponent<Transform>()->m_world_pos;
                     EXPECT_LT((at.x - spot.x) * dir.x + (at.y - spot.y) * dir.y, 0.0f) << "passed through";
                     if (shot->HasComponent<ProjectileBounce>()) {
@@ -339,21 +346,54 @@ TEST_F(ShotsAndWallsTest, BlastAndSuctionBesideAGlossarySampleLeaveItWhole) {
     EXPECT_LT(crate->GetComponent<EnvironmentDestructible>()->m_health, crate_health);
 }
 
-TEST_F(ShotsAndWallsTest, ShotSlowerThanTwoTilesASecondForASecondRetires) {
-    // Fired with no direction, every kind stays at the muzzle and would
-    // never use up its range; it retires once it has been that slow a second.
+// A shot that has slowed below a tenth of its launch speed for a second
+// retires as at the end of its range (a stall stands for a shot pressed into
+// a corner); one fired with no direction never moved, stays active at the
+// muzzle and, at rest, holds no turn.
+TEST_F(ShotsAndWallsTest, AStalledShotRetiresAfterASecondAndOneNeverLaunchedStaysAtRest) {
     ASSERT_NO_FATAL_FAILURE(LoadWithEveryKind("Level01"));
-    const Vector3D spot = OpenSpot(100.0f);
+    const Vector3D spot = OpenSpot(190.0f);
     for (const std::string& kind : kKinds) {
         SCOPED_TRACE(kind);
         GameObject* shot = Shot(kind);
-        Fire(kind, spot, MakeVector3D(0, 0, 0));
+        RigidBody& body = *shot->GetComponent<RigidBody>();
+        Fire(kind, spot, MakeVector3D(1, 0, 0));
+        Step(8);  // the launch force has acted
+        ASSERT_TRUE(shot->m_active);
+        body.m_vel = MakeVector3D(0, 0, 0);
         Step(kStepsPerSecond - 5);
         EXPECT_TRUE(shot->m_active);
         Step(10);
         EXPECT_FALSE(shot->m_active);
         EXPECT_EQ(shot->GetComponent<Transform>()->m_local_pos.x, 0.0f) << "retired as at the end of its range";
+
+        Fire(kind, spot, MakeVector3D(0, 0, 0));
+        Step(5 * kStepsPerSecond);
+        EXPECT_TRUE(shot->m_active);
+        EXPECT_TRUE(Controller()->AllBodiesAtRest());
+        shot->SetActive(false);
+        Step(1);
     }
+}
+
+// A weapon far slower than the shipped ones (launched at 5/6 of m_speed 100,
+// some 83 units a second) still flies its whole range, bouncing between the
+// level's top and bottom walls in an open column.
+TEST_F(ShotsAndWallsTest, ASlowWeaponFliesItsRange) {
+    ASSERT_NO_FATAL_FAILURE(LoadWithEveryKind("Level01"));
+    GameObject* shot = Shot("ProjectileDefault");
+    ProjectileDefault& weapon = *shot->GetComponent<ProjectileDefault>();
+    weapon.m_speed = 100.0f;
+    Fire("ProjectileDefault", MakeVector3D(-450.0f, 0.0f, 1.0f), MakeVector3D(0, 1, 0));
+    float flown = 0.0f;
+    int steps = 0;
+    for (; steps < 60 * kStepsPerSecond && shot->m_active; ++steps) {
+        flown = weapon.m_curr_range;
+        Step();
+    }
+    EXPECT_FALSE(shot->m_active) << "still flying after 60 s";
+    EXPECT_GE(flown, weapon.m_max_range);
+    EXPECT_GT(steps, 25 * kStepsPerSecond) << "no faster than its launch speed allows";
 }
 
 class ShotStressTest : public ShotsAndWallsTest, public ::testing::WithParamInterface<std::string> {
