@@ -36,14 +36,14 @@ at_least "$(measure levels button 0 -420 420 90)" 0.3 && fail "level select: the
 stage="level"
 click -450 230
 wait_line 15 "Player Turn Begin"
-point 660 240  # Enemy1 of Level01
+point 600 180  # Enemy1 of Level01
 wait_for 10 level drawn 0 0 1920 1080 0.9
 shot level_before_shot
 
 # 5. The first shot, at the nearest enemy.
 stage="first shot"
 for _ in $(seq 40); do
-    click 660 240
+    click 600 180
     sleep 0.3
     grep -qF "Player Shoot" "$work/out" && break
 done
