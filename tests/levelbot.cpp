@@ -23,6 +23,10 @@ constexpr float kWallClearance = 30.0f + 12.0f;
 constexpr float kUnitReach = 45.0f;
 // A drive of two tiles, tried in each direction.
 constexpr float kDriveLength = 120.0f;
+// A dodge: direction keys held for this many steps (some two or three
+// tiles), into a side with this much room before a wall.
+constexpr int kDodgeKeys = 30;
+constexpr float kDodgeRoom = 240.0f;
 
 Vector3D Position(GameObject* object) { return object->GetComponent<Transform>()->m_world_pos; }
 
@@ -44,6 +48,7 @@ bool LevelBot::Move(GameController& gc) {
         m_send(std::make_unique<KeyUp>(static_cast<std::uint64_t>('F')));
         return true;
     }
+    if (m_plan == Plan::DodgeOnly) return Dodge(gc, unit);
     if (unit != m_driven) m_driven = unit, m_drove_this_turn = 0;
     GameObject* target = NearestEnemy(gc, unit);
     if (!target) return true;
@@ -60,6 +65,28 @@ bool LevelBot::Move(GameController& gc) {
         m_send(std::make_unique<MouseButton>(0u, true, MakeVector3D(0.0f, 0.0f, 1.0f)));
         m_button_down = true;
         ++shots;
+    }
+    return true;
+}
+
+// Each action drives the unit a few tiles up or down (the other way from
+// its last dodge, or away from a wall close on that side), and ends it with
+// F once every body rests.
+bool LevelBot::Dodge(GameController& gc, GameObject* unit) {
+    if (unit != m_driven || gc.m_round != m_round) {
+        m_driven = unit, m_round = gc.m_round, m_drove_this_turn = 0;
+        m_dodge_up = !m_dodge_up;
+        const Vector3D from = Position(unit);
+        const Vector3D ahead = MakeVector3D(from.x, from.y + (m_dodge_up ? kDodgeRoom : -kDodgeRoom), from.z);
+        if (WallBetween(gc, from, ahead)) m_dodge_up = !m_dodge_up;
+    }
+    Player* player = unit->GetComponent<Player>();
+    if (gc.m_phase == PHASE_PLAYER_MOVES && player->m_movement_curr > 0.05f && m_drove_this_turn < kDodgeKeys) {
+        m_send(std::make_unique<PlayerDirectionKey>(m_dodge_up ? 0u : 1u, true));
+        ++m_drove_this_turn;
+        ++drives;
+    } else if (gc.AllBodiesAtRest()) {
+        m_send(std::make_unique<KeyUp>(static_cast<std::uint64_t>('F')));
     }
     return true;
 }

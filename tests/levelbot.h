@@ -5,7 +5,8 @@
 // drives the unit with the direction keys while a wall stands between them,
 // and clicks the left button (pressed one step, released the next, as the
 // input system dispatches a click). A bot that means to lose only ends its
-// units' actions (the F key) without firing. The playthrough tests play
+// units' actions (the F key) without firing; one that only dodges drives
+// each unit a few tiles up or down in every action, then ends it with F. The playthrough tests play
 // every shipped level with it, and the game benchmark plays its levels with
 // it, so both measure the same games.
 #pragma once
@@ -26,7 +27,7 @@ namespace VelkTest {
 
 class LevelBot {
 public:
-    enum class Plan { Win, Lose };
+    enum class Plan { Win, Lose, DodgeOnly };
     // How a message of the bot reaches the game: sent before the next step's
     // logic pass, as the input system sends its own.
     using Send = std::function<void(std::unique_ptr<VelkEngine::Message>)>;
@@ -40,12 +41,15 @@ public:
     int shots = 0;   // clicks sent
     int drives = 0;  // direction keys sent
 
-private:
-    // The nearest living enemy of unit, or null.
-    static VelkEngine::GameObject* NearestEnemy(VelkEngine::GameController& controller, VelkEngine::GameObject* unit);
     // True when a wall tile stands within a shot's reach of the segment.
     static bool WallBetween(VelkEngine::GameController& controller, const VelkEngine::Vector3D& from,
                             const VelkEngine::Vector3D& to);
+
+private:
+    // The dodging plan's move for unit.
+    bool Dodge(VelkEngine::GameController& controller, VelkEngine::GameObject* unit);
+    // The nearest living enemy of unit, or null.
+    static VelkEngine::GameObject* NearestEnemy(VelkEngine::GameController& controller, VelkEngine::GameObject* unit);
     // The direction key (0 W, 1 S, 2 A, 3 D) that opens the line to target soonest.
     static std::uint32_t DriveDirection(VelkEngine::GameController& controller, const VelkEngine::Vector3D& from,
                                         const VelkEngine::Vector3D& target);
@@ -54,6 +58,8 @@ private:
     Send m_send;
     bool m_button_down = false;
     int m_drove_this_turn = 0;
+    int m_round = -1;
+    bool m_dodge_up = false;
     VelkEngine::GameObject* m_driven = nullptr;
 };
 

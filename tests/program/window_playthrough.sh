@@ -36,7 +36,7 @@ at_least "$(measure levels button 0 -420 420 90)" 0.3 && fail "level select: the
 stage="level"
 click -450 230
 wait_line 30 "Player Turn Begin"
-point 660 240  # Enemy1 of Level01
+point 600 180  # Enemy1 of Level01
 wait_for 20 level drawn 0 0 1920 1080 0.9
 shot level_before_shot
 
@@ -44,7 +44,7 @@ shot level_before_shot
 #    click may come while its selection still settles).
 stage="first shot"
 shoot() {
-    click 660 240
+    click 600 180
     sleep 0.3
     grep -qF "Player Shoot" "$work/out"
 }

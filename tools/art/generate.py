@@ -925,17 +925,37 @@ def background(kind):
     return img
 
 
+PREVIEW_SIZE = (640, 360)
+PREVIEW_FRAME = 6     # the dark frame around the picture
+PREVIEW_CAPTION = 56  # the caption band along the bottom
+
+
+def preview_map_box():
+    """Where a preview draws the 1920 x 1080 world: the largest box of its
+    shape inside the frame and above the caption band, centred across, as
+    (left, top, pixels per world unit)."""
+    w, h = PREVIEW_SIZE
+    room_w, room_h = w - 2 * PREVIEW_FRAME, h - PREVIEW_FRAME - PREVIEW_CAPTION
+    k = min(room_w / 1920.0, room_h / 1080.0)
+    return (w - 1920.0 * k) / 2, PREVIEW_FRAME + (room_h - 1080.0 * k) / 2, k
+
+
 def preview(level, layout, made):
     """A small map of a level: every object its level file places where it
     stands, the pieces with their own textures, the walls as blocks and the
-    units as team marks (which read better at this size)."""
-    w, h = 640, 360
+    units as team marks (which read better at this size). The whole map
+    lies above the caption band, so nothing of the level hides under it."""
+    w, h = PREVIEW_SIZE
     img = background(level).resize((w, h))
     d = ImageDraw.Draw(img)
-    k = w / 1920.0
+    left, top, k = preview_map_box()
+
+    def at(x, y):
+        return left + (x + 960) * k, top + (540 - y) * k
+
     # Walls as light blocks, which stand out from the floor better than their texture.
     for x, y, sx, sy, _, _ in layout["tiles"]:
-        px, py = (x + 960) * k, (540 - y) * k
+        px, py = at(x, y)
         d.rectangle([px - sx * k / 2, py - sy * k / 2, px + sx * k / 2 - 1, py + sy * k / 2 - 1], fill=SLATE_LIGHT,
                     outline=INK)
     for x, y, sx, sy, rot, tex in layout["pieces"]:
@@ -943,13 +963,13 @@ def preview(level, layout, made):
         sprite = made[tex].resize(size, Image.LANCZOS)
         if rot:
             sprite = sprite.rotate(rot, resample=Image.BICUBIC, expand=True)
-        px, py = (x + 960) * k, (540 - y) * k
+        px, py = at(x, y)
         img.alpha_composite(sprite, (int(round(px - sprite.width / 2)), int(round(py - sprite.height / 2))))
     for x, y, col in layout["marks"]:
-        px, py = (x + 960) * k, (540 - y) * k
-        d.ellipse([px - 7, py - 7, px + 7, py + 7], fill=col, outline=INK, width=2)
-    d.rectangle([0, 0, w - 1, h - 1], outline=INK, width=6)
-    d.rectangle([0, h - 56, w, h], fill=with_alpha(INK, 220))
+        px, py = at(x, y)
+        d.ellipse([px - 6, py - 6, px + 6, py + 6], fill=col, outline=INK, width=2)
+    d.rectangle([0, 0, w - 1, h - 1], outline=INK, width=PREVIEW_FRAME)
+    d.rectangle([0, h - PREVIEW_CAPTION, w, h], fill=with_alpha(INK, 220))
     f = font(30)
     title = textures.LEVEL_TITLES[level]
     box = d.textbbox((0, 0), title, font=f)

@@ -17,11 +17,17 @@ QUAD = [[-0.5, 0.5, 1.0, 0.0, 0.0, 255, 255, 255, 255],
 # The walls are clones of the "tilecollider" archetype, and a cloned collider
 # keeps the category "Default" whatever the archetype names: so "Default" is
 # the walls' category, and it meets units, shots and pieces.
+# The boss fires its three barrels from one muzzle at once: its side shots
+# have categories of their own, which meet walls, units and pieces as every
+# shot does but not the other two shots, so the three part at once instead
+# of knocking each other back into the boss and its minions.
 CATEGORIES = {
-    "Default": 1 | 2 | 4,
-    "Unit": 1 | 2 | 8 | 16,
+    "Default": 1 | 2 | 4 | 64,
+    "Unit": 1 | 2 | 8 | 16 | 64,
     "Projectile": 4 | 8 | 32,
-    "Piece": 2 | 4 | 8 | 16 | 32,
+    "BossLeftShot": 1 | 2 | 16,
+    "BossRightShot": 64,
+    "Piece": 2 | 4 | 8 | 16 | 32 | 64,
     "Sample": 0,
 }
 
@@ -227,7 +233,7 @@ def projectile_component(kind):
     raise KeyError(kind)
 
 
-def projectile(name, kind, parent_scale, boss=False):
+def projectile(name, kind, parent_scale, boss=False, category="Projectile"):
     """A pooled shot below its unit: body, collider, sounds, feedback, impact and trail children."""
     shot = SHOT["boss" if boss else kind]
     size = shot["size"] / parent_scale
@@ -263,7 +269,7 @@ def projectile(name, kind, parent_scale, boss=False):
     # must not be turned by the unit's rotation.
     comps = [transform((0, 0, 1), (size, size, 1), turns=False),
              body((shot["size"], shot["size"]), mass=1.0, drag=0.0, rest=0.9, turns=False),
-             collider("Projectile"), render(tex, visible=False), model(), audio(sounds), comp]
+             collider(category), render(tex, visible=False), model(), audio(sounds), comp]
     return obj(name, comps, children, active=False)
 
 
@@ -290,7 +296,9 @@ def unit(name, team, pos, weapons, health, patrol=None, boss=False, level_has_bo
         children.append(projectile("Weapon0Projectile", "explode", size, boss=True))
         children.append(projectile("Weapon1Projectile", "explode", size, boss=True))
         for shot in ["MiddleProj", "LeftProjPhase1", "RightProjPhase1", "LeftProjPhase2", "RightProjPhase2"]:
-            children.append(projectile(shot, "basic" if "Phase1" in shot else "explode", size, boss=True))
+            category = {"Left": "BossLeftShot", "Righ": "BossRightShot"}.get(shot[:4], "Projectile")
+            children.append(projectile(shot, "basic" if "Phase1" in shot else "explode", size, boss=True,
+                                       category=category))
     else:
         children.append(projectile("Weapon0Projectile", weapons[0], size))
         children.append(projectile("Weapon1Projectile", weapons[1], size))
@@ -411,7 +419,13 @@ def env_crate(name, pos, category="Piece", sample=None, health=3):
     return obj(name, comps)
 
 
-def env_blackhole(name, pos, category="Piece", sample=None, force=40.0, reach=220.0):
+# A black hole pulls with force x 100 toward its centre for 0.1 s, a new pull
+# every step, so a shot that swings past it can leave much faster than it
+# came. A wall is one tile thick for a shot (the map merges wall tiles into
+# boxes one tile across): at a pull of 40 shots left at up to 3,700 units/s,
+# over 60 units a step, and passed the walls; at 12 the fastest stays near
+# 2,100 (35 a step), which a wall stops.
+def env_blackhole(name, pos, category="Piece", sample=None, force=12.0, reach=220.0):
     comps = [transform((pos[0], pos[1], 1), (110, 110, 1)), collider(category, scale=(0.5, 0.5, 1.0)),
              render("Env_Blackhole"), model(), state("loop"),
              animation(loop="Sheet_Env_Blackhole", frames=(0, 0, 0, 8), time_per_frame=0.08),

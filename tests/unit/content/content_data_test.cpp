@@ -5,7 +5,9 @@
 // scene loads through the real component readers without a console
 // complaint. Runs in data/ (the tests' working directory) and writes nothing.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -19,7 +21,11 @@
 #include "core/jsonunserializer.h"
 #include "core/logicsystem.h"
 #include "core/objectsfile.h"
+#include "game/objectnames.h"
+#include "game/units/enemy.h"
+#include "game/units/player.h"
 #include "game/units/selectioncircle.h"
+#include "game/units/unitweapon.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "physics/colliderholder.h"
@@ -234,6 +240,44 @@ void WalkBodies(const JsonValue& object, std::vector<float> scale,
     for (std::size_t i = 0; i < scale.size() && i < own.size(); ++i) scale[i] *= own[i];
     if (Comp(object, "RigidBody")) visit(object, scale);
     for (const JsonValue* child : Children(object)) WalkBodies(*child, scale, visit);
+}
+
+// An axis-aligned box in world units.
+struct Area {
+    float x0, y0, x1, y1;
+    bool Overlaps(const Area& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Inside(const Area& o) const { return x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1; }
+};
+
+Area AreaAround(float x, float y, float w, float h) { return {x - w / 2, y - h / 2, x + w / 2, y + h / 2}; }
+
+std::string Describe(const Area& b) {
+    return "(" + std::to_string(b.x0) + ", " + std::to_string(b.y0) + ") to (" + std::to_string(b.x1) + ", " +
+           std::to_string(b.y1) + ")";
+}
+
+// The window shows the world's 1920 x 1080 units around the origin; the
+// border walls take the outer 60 of them.
+const Area kWindow = {-960.0f, -540.0f, 960.0f, 540.0f};
+const Area kInsideBorder = {-900.0f, -480.0f, 900.0f, 480.0f};
+
+// The part of a picture that shows (alpha above a trace), as fractions of its
+// width from the left and of its height from the top; false when the file
+// does not load.
+bool ShownPart(const std::string& path, Area& part) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return false;
+    int c0 = w, c1 = -1, r0 = h, r1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixels[(y * w + x) * 4 + 3] > 8) c0 = std::min(c0, x), c1 = std::max(c1, x), r0 = std::min(r0, y),
+                                                r1 = std::max(r1, y);
+    stbi_image_free(pixels);
+    if (c1 < 0) return false;
+    part = {static_cast<float>(c0) / w, static_cast<float>(r0) / h, static_cast<float>(c1 + 1) / w,
+            static_cast<float>(r1 + 1) / h};
+    return true;
 }
 
 }  // namespace
@@ -666,4 +710,177 @@ TEST_F(ContentData, ShotsHaveNoInertiaAndOtherBodiesTheInertiaOfTheirShape) {
     }
     EXPECT_GT(shots, 40);
     EXPECT_GT(others, 20);
+}
+
+TEST_F(ContentData, PiecesThatMatterToPlayLieClearOfTheHudPanels) {
+    // The HUD's panels are the pictures the camera shows over the level on
+    // the play screen; the level's units (at their starts and patrol
+    // points), pieces and inner walls must all show beside them.
+    for (const std::string& name : kLevelNames) {
+        SCOPED_TRACE(name);
+        Doc doc(ObjectsFileOf(name + "/" + name + ".json"));
+        ASSERT_TRUE(doc.ok);
+        const JsonValue& controller = *Roots(doc)[0];
+        std::vector<std::pair<std::string, Area>> panels, pieces;
+        auto add = [](std::vector<std::pair<std::string, Area>>& to, const std::string& what, const JsonValue& o,
+                      float x, float y) {
+            const std::vector<float> scale = Scale(o);
+            if (scale.size() >= 2 && scale[0] > 0.0f && scale[1] > 0.0f)
+                to.emplace_back(what, AreaAround(x, y, scale[0], scale[1]));
+        };
+        for (const JsonValue* child : Children(controller)) {
+            const std::vector<float> at = Floats(*Comp(*child, "Transform"), "m_pos");
+            if (Has(*child, "Camera")) {
+                for (const JsonValue* hud : Children(*child)) {
+                    const JsonValue* r = Comp(*hud, "Render");
+                    if (!r || !FindMember(*r, "m_visible")->GetBool() || !FindMember(*hud, "active")->GetBool())
+                        continue;
+                    const std::vector<float> p = Floats(*Comp(*hud, "Transform"), "m_pos");
+                    add(panels, Str(*hud, "name"), *hud, at[0] + p[0], at[1] + p[1]);
+                }
+            }
+            const JsonValue* data = Has(*child, "Player") ? Comp(*child, "Player") : Comp(*child, "Enemy");
+            if (!data) continue;
+            add(pieces, Str(*child, "name"), *child, at[0], at[1]);
+            std::vector<Vector3D> patrol;
+            if (FindMember(*data, "m_waypoints")) ReadVector3DArray(*data, "m_waypoints", patrol);
+            for (const Vector3D& p : patrol) add(pieces, Str(*child, "name") + " on patrol", *child, p.x, p.y);
+        }
+        ASSERT_GE(panels.size(), 3u);
+        for (std::size_t i = 1; i < Roots(doc).size(); ++i) {
+            const JsonValue& o = *Roots(doc)[i];
+            const JsonValue* r = Comp(o, "Render");
+            if (!r || !FindMember(o, "active")->GetBool()) continue;
+            const std::vector<float> at = Floats(*Comp(o, "Transform"), "m_pos");
+            add(pieces, Str(o, "name"), o, at[0], at[1]);
+        }
+        // The inner walls: every wall cell of the grid but the border, which
+        // is every wall cell joined to the grid's edge through wall cells.
+        Doc map(Str(*Comp(controller, "GameController"), "m_level_map"));
+        Doc grid(Str(map.Root(), "TileMap"));
+        ASSERT_TRUE(grid.ok);
+        const JsonValue& rows = *FindMember(grid.Root(), "TileMap");
+        const int height = static_cast<int>(rows.Size()), width = static_cast<int>(rows[0].Size());
+        std::vector<std::vector<bool>> border(height, std::vector<bool>(width, false));
+        std::vector<std::pair<int, int>> reached;
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c)
+                if ((r == 0 || c == 0 || r + 1 == height || c + 1 == width) && rows[r][c].GetInt() != 0)
+                    border[r][c] = true, reached.emplace_back(r, c);
+        while (!reached.empty()) {
+            const auto [r, c] = reached.back();
+            reached.pop_back();
+            for (const auto& [dr, dc] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                const int nr = r + dr, nc = c + dc;
+                if (nr < 0 || nc < 0 || nr >= height || nc >= width || border[nr][nc] || rows[nr][nc].GetInt() == 0)
+                    continue;
+                border[nr][nc] = true;
+                reached.emplace_back(nr, nc);
+            }
+        }
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c)
+                if (rows[r][c].GetInt() != 0 && !border[r][c])
+                    pieces.emplace_back("the wall in row " + std::to_string(r) + ", column " + std::to_string(c),
+                                        AreaAround(-930.0f + 60.0f * c, 510.0f - 60.0f * r, 60.0f, 60.0f));
+        for (const auto& [piece, box] : pieces)
+            for (const auto& [panel, area] : panels)
+                EXPECT_FALSE(box.Overlaps(area)) << piece << " at " << Describe(box) << " lies under " << panel;
+    }
+}
+
+TEST_F(ContentData, EveryWeaponLabelStaysInsideTheWindow) {
+    // A unit shows the name of its selected weapon beside it when it is
+    // selected, wherever it can be selected: at its start and at each end
+    // of its patrol. The label is placed and stepped through its rise by the
+    // game's own label code; what of it shows is read from its picture. It
+    // starts clear of the border walls and stays inside the window while it
+    // shows.
+    GameObjFactory factory;
+    RegisterProgramComponents();
+    // The loaders' console lines are caught so that they do not hide the test's own.
+    testing::internal::CaptureStdout();
+    LoadArchetypeFolder("Resources/Archetypes/GameObjects");
+    std::map<std::string, std::vector<GameObject*>> loaded;
+    for (const std::string& name : kLevelNames) {
+        const std::size_t first = factory.m_objects.size();
+        LoadLevelObjects(ObjectsFileOf(name + "/" + name + ".json"));
+        loaded[name].assign(factory.m_objects.begin() + static_cast<std::ptrdiff_t>(first), factory.m_objects.end());
+    }
+    testing::internal::GetCapturedStdout();
+    std::map<std::string, Area> shown_parts;
+    int labels = 0;
+    for (const std::string& name : kLevelNames) {
+        SCOPED_TRACE(name);
+        for (GameObject* unit : loaded[name]) {
+            Enemy* enemy = unit->FindComponent<Enemy>();
+            if (!enemy && !unit->HasComponent<Player>()) continue;
+            Transform* placement = unit->FindComponent<Transform>();
+            GameObject* label = FirstChildNamed(unit, kWeaponText);
+            ASSERT_TRUE(placement && label) << unit->m_name;
+            std::vector<Vector3D> places = {placement->m_local_pos};
+            if (enemy) places.insert(places.end(), enemy->m_waypoints.begin(), enemy->m_waypoints.end());
+            for (const char* weapon : {kWeapon0Projectile, kWeapon1Projectile}) {
+                GameObject* projectile = FirstChildNamed(unit, weapon);
+                std::string texture;
+                float scale[2] = {0.0f, 0.0f};
+                if (projectile) PickWeaponLabel(projectile, texture, scale);
+                if (texture.empty()) continue;
+                if (!shown_parts.count(texture)) {
+                    ASSERT_TRUE(ShownPart("Resources/Textures/" + texture + ".png", shown_parts[texture])) << texture;
+                }
+                const Area part = shown_parts[texture];
+                for (const Vector3D& place : places) {
+                    placement->m_local_pos = place;
+                    ShowWeaponLabel(unit, texture, scale);
+                    // The label where it starts, and the first place of its rise out of the window.
+                    float timer = 0.0f;
+                    std::string start, outside;
+                    ++labels;
+                    do {
+                        const Render* render = label->FindComponent<Render>();
+                        if (!label->m_active || render->m_colour[3] <= 0.0f) continue;
+                        const WorldPose pose = ComposeWorldPose(*label->FindComponent<Transform>());
+                        const float left = pose.pos.x - pose.scale.x / 2, top = pose.pos.y + pose.scale.y / 2;
+                        const Area box = {left + part.x0 * pose.scale.x, top - part.y1 * pose.scale.y,
+                                          left + part.x1 * pose.scale.x, top - part.y0 * pose.scale.y};
+                        if (start.empty() && !box.Inside(kInsideBorder)) start = Describe(box);
+                        if (start.empty()) start = "inside";
+                        if (outside.empty() && !box.Inside(kWindow)) outside = Describe(box);
+                    } while (AdvanceWeaponLabel(unit, timer, 1.0f / 60.0f));
+                    const std::string where = unit->m_name + "'s " + texture + " at (" + std::to_string(place.x) +
+                                              ", " + std::to_string(place.y) + ")";
+                    EXPECT_EQ(start, "inside") << where << " starts over a border wall";
+                    EXPECT_EQ(outside, "") << where << " leaves the window";
+                }
+            }
+        }
+    }
+    EXPECT_GT(labels, 20);
+}
+
+TEST_F(ContentData, LevelPreviewsShowTheBottomWallAboveTheirCaption) {
+    // Every level's bottom border is a full row of wall, which the preview
+    // draws as a band of the wall colour across the map. It must show: some
+    // row in the lowest fifth of the picture, above the caption band, is
+    // mostly wall colour across the middle half.
+    const unsigned char wall[3] = {104, 116, 148};
+    for (const std::string& name : kLevelNames) {
+        SCOPED_TRACE(name);
+        int w = 0, h = 0, channels = 0;
+        unsigned char* pixels =
+            stbi_load(("Resources/Textures/Menu_Preview_" + name + ".png").c_str(), &w, &h, &channels, 4);
+        ASSERT_TRUE(pixels);
+        int lowest_wall_row = -1;
+        for (int y = 0; y < h; ++y) {
+            int walls = 0;
+            for (int x = w / 4; x < 3 * w / 4; ++x) {
+                const unsigned char* p = pixels + (y * w + x) * 4;
+                walls += p[0] == wall[0] && p[1] == wall[1] && p[2] == wall[2];
+            }
+            if (walls * 10 >= (w / 2) * 7) lowest_wall_row = y;
+        }
+        stbi_image_free(pixels);
+        EXPECT_GE(lowest_wall_row, h * 4 / 5) << "the bottom wall is hidden; the lowest wall row is " << lowest_wall_row;
+    }
 }

@@ -7,7 +7,9 @@
 // the ones a player meets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -16,6 +18,7 @@
 
 #include "core/jsonunserializer.h"
 #include "game/units/enemy.h"
+#include "game/environment/environmentblackhole.h"
 #include "game/environment/environmentdestructible.h"
 #include "game/units/player.h"
 #include "game/projectiles/projectiles.h"
@@ -393,46 +396,92 @@ TEST_F(ShotsAndWallsTest, ASlowWeaponFliesItsRange) {
     EXPECT_GT(steps, 25 * kStepsPerSecond) << "no faster than its launch speed allows";
 }
 
-class ShotStressTest : public ShotsAndWallsTest, public ::testing::WithParamInterface<std::string> {};
+class ShotStressTest : public ShotsAndWallsTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    // Fires kind from from along angle and steps until the shot ends: a
+    // failure text when a body leaves the world, a position turns into a
+    // NaN or the shot still flies after 30 s; its life in steps and its
+    // fastest speed go to life and fastest.
+    std::string FireAndFollow(const std::string& kind, const Vector3D& from, float angle, int& life, float& fastest) {
+        constexpr int kLifeSteps = 30 * kStepsPerSecond;
+        GameObject* shot = Shot(kind);
+        Fire(kind, from, MakeVector3D(std::cos(angle), std::sin(angle), 0.0f));
+        life = 0;
+        std::string fault;
+        while (shot->m_active && life < kLifeSteps && fault.empty()) {
+            Step();
+            ++life;
+            const Vector3D v = shot->GetComponent<RigidBody>()->m_vel;
+            if (shot->m_active) fastest = std::max(fastest, std::sqrt(v.x * v.x + v.y * v.y));
+            fault = CheckWorld();
+        }
+        if (fault.empty() && shot->m_active) fault = "still flies after 30 s";
+        if (fault.empty()) return "";
+        return kind + " shot from (" + std::to_string(from.x) + ", " + std::to_string(from.y) + ") at angle " +
+               std::to_string(angle) + ": " + fault;
+    }
+};
 
 // Every kind fired many times from random open places at random angles in
-// each shipped level: every shot ends within 30 s of game time, no position
-// turns into a NaN and no body leaves the world.
-TEST_P(ShotStressTest, NoShotOutlivesThirtySeconds) {
+// each shipped level, and in a level with a black hole many more times from
+// around the hole, whose pull speeds shots up most: every shot ends within
+// 30 s of game time, no position turns into a NaN and no body leaves the
+// world (a shot that the hole speeds into a wall must not pass it).
+TEST_P(ShotStressTest, NoShotOutlivesThirtySecondsOrLeavesTheWorld) {
     constexpr int kShotsPerKind = 12;
-    constexpr int kLifeSteps = 30 * kStepsPerSecond;
+    constexpr int kShotsPerKindNearAHole = 40;
     const std::string level = GetParam();
     ASSERT_NO_FATAL_FAILURE(LoadWithEveryKind(level));
     std::mt19937 random(1043u + static_cast<unsigned>(level.back()));
     std::uniform_real_distribution<float> xs(-kWorldHalfWidth + 40.0f, kWorldHalfWidth - 40.0f);
     std::uniform_real_distribution<float> ys(-kWorldHalfHeight + 40.0f, kWorldHalfHeight - 40.0f);
     std::uniform_real_distribution<float> angles(0.0f, 6.2831853f);
-    int fired = 0, longest = 0;
+    int fired = 0, longest = 0, life = 0;
+    float fastest = 0.0f;
     for (int n = 0; n < kShotsPerKind; ++n) {
         for (const std::string& kind : kKinds) {
             Vector3D from = MakeVector3D(0.0f, 0.0f, 1.0f);
             do from = MakeVector3D(xs(random), ys(random), 1.0f);
             while (Blocked(from, 30.0f));
-            const float angle = angles(random);
-            GameObject* shot = Shot(kind);
-            Fire(kind, from, MakeVector3D(std::cos(angle), std::sin(angle), 0.0f));
+            ASSERT_EQ(FireAndFollow(kind, from, angles(random), life, fastest), "") << "shot " << n;
             ++fired;
-            int life = 0;
-            std::string fault;
-            while (shot->m_active && life < kLifeSteps && fault.empty()) {
-                Step();
-                ++life;
-                fault = CheckWorld();
-            }
             longest = std::max(longest, life);
-            const std::string shot_text = kind + " shot " + std::to_string(n) + " from (" + std::to_string(from.x) +
-                                          ", " + std::to_string(from.y) + ") at angle " + std::to_string(angle);
-            ASSERT_EQ(fault, "") << shot_text;
-            ASSERT_FALSE(shot->m_active) << shot_text << " still flies after 30 s";
         }
     }
-    RecordProperty("shots", fired);
+    // Around each black hole: from 70 to 220 units off its centre (inside
+    // its pull, outside its mouth), in every direction.
+    std::uniform_real_distribution<float> reach(70.0f, 220.0f);
+    int near_holes = 0;
+    float fastest_near_holes = 0.0f;
+    for (GameObject* hole : factory->m_objects) {
+        if (!hole->m_active || !hole->HasComponent<EnvironmentBlackhole>()) continue;
+        const Vector3D centre = hole->GetComponent<Transform>()->m_world_pos;
+        for (int n = 0; n < kShotsPerKindNearAHole; ++n) {
+            for (const std::string& kind : kKinds) {
+                Vector3D from = centre;
+                do {
+                    const float a = angles(random), d = reach(random);
+                    from = MakeVector3D(centre.x + d * std::cos(a), centre.y + d * std::sin(a), 1.0f);
+                } while (Blocked(from, 30.0f));
+                ASSERT_EQ(FireAndFollow(kind, from, angles(random), life, fastest_near_holes), "")
+                    << "near the hole, shot " << n;
+                ++near_holes;
+                longest = std::max(longest, life);
+            }
+        }
+    }
+    if (level == "Level03") { EXPECT_GT(near_holes, 0) << "Level03 has a black hole"; }
+    // A wall is one tile thick (the map merges its tiles into boxes one tile
+    // across, and stacked boxes stop no more than one): a shot that steps
+    // deeper into it than half the tile plus half its own width (26 at the
+    // least) is pushed out of its far side. The hole must speed no shot up
+    // that far, with room to spare.
+    constexpr float kDeepestStep = (60.0f + 26.0f) / 2.0f;
+    EXPECT_LT(std::max(fastest, fastest_near_holes) / kStepsPerSecond, 0.9f * kDeepestStep);
+    RecordProperty("shots", fired + near_holes);
     RecordProperty("longest_life_steps", longest);
+    std::fprintf(stderr, "%s: %d shots, %d near a hole; fastest %.0f units/s, near a hole %.0f\n", level.c_str(),
+                 fired, near_holes, fastest, fastest_near_holes);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, ShotStressTest, ::testing::ValuesIn(kLevels));
