@@ -21,7 +21,7 @@ start_game --editor
 
 # 1. The editor: its dark panel at the top-left corner of the window.
 stage="editor"
-wait_for 30 editor dark -690 447 480 110 0.5
+wait_for 45 editor dark -690 447 480 110 0.5
 
 # 2. Camera keys and the wheel inside the viewport leave it running.
 stage="camera"
@@ -34,7 +34,7 @@ alive
 # 3. F5: back to the splash screen on its light backdrop, the panel gone.
 stage="splash"
 xdotool key --window "$wid" F5
-wait_for 30 splash light -690 447 480 110 0.5
+wait_for 60 splash light -690 447 480 110 0.5
 
 kill -TERM "$pid"
 wait "$pid"

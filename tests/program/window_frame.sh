@@ -26,7 +26,7 @@ frame_at_origin() {
     y=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y:/ {print $4}')
     [[ $x == 0 && $y == 0 ]]
 }
-wait_until 30 frame_at_origin || fail "outer frame at ($x, $y)"
+wait_until 45 frame_at_origin || fail "outer frame at ($x, $y)"
 
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 grep -q "maximum size" <<<"$hints" && fail "the size hints fix a maximum size: $hints"

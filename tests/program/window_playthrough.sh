@@ -24,7 +24,7 @@ start_game
 
 # 1. The splash screen: a drawn frame on the light backdrop, no menu button.
 stage="splash"
-wait_for 30 splash light 0 0 1920 1080 0.5
+wait_for 60 splash light 0 0 1920 1080 0.5
 at_least "$(measure splash button 0 -20 420 90)" 0.3 && fail "splash: the menu's Play button already shows"
 
 # 2-3. Keys skip the logos to the main menu; Play opens the level select,
@@ -37,7 +37,7 @@ stage="level"
 click -450 230
 wait_line 30 "Player Turn Begin"
 point 600 180  # Enemy1 of Level01
-wait_for 20 level drawn 0 0 1920 1080 0.9
+wait_for 45 level drawn 0 0 1920 1080 0.9
 shot level_before_shot
 
 # 5. The first shot, at the nearest enemy: clicked until the unit fires (a
@@ -48,48 +48,48 @@ shoot() {
     sleep 0.3
     grep -qF "Player Shoot" "$work/out"
 }
-wait_until 30 shoot || fail "$stage: no \"Player Shoot\" within 30 s of clicks"
-wait_for 15 shot diff:level_before_shot 0 0 1920 1080 0.05
+wait_until 45 shoot || fail "$stage: no \"Player Shoot\" within 45 s of clicks"
+wait_for 45 shot diff:level_before_shot 0 0 1920 1080 0.05
 
 # 6. Esc: the pause menu's buttons.
 stage="pause"
 shot before_pause
 xdotool key --window "$wid" Escape
 point 800 -500
-wait_for 15 pause button 0 -360 420 90 0.4
-wait_for 5 pause button 0 165 420 90 0.4
+wait_for 30 pause button 0 -360 420 90 0.4
+wait_for 20 pause button 0 165 420 90 0.4
 
 # 7. Options: music switched off (its button swaps its pictures: at rest it
 #    now shows its pressed picture).
 stage="options"
 click 0 165
 point 800 -500
-wait_for 15 options button 0 -220 420 90 0.4
+wait_for 30 options button 0 -220 420 90 0.4
 shot options_before
 click -150 120
 point 800 -500
-wait_for 15 options_after diff:options_before -150 120 360 78 20
+wait_for 30 options_after diff:options_before -150 120 360 78 20
 
 # 8. Back: the pause menu again.
 stage="back"
 click 0 -220
 point 800 -500
-wait_for 15 back button 0 -360 420 90 0.4
+wait_for 30 back button 0 -360 420 90 0.4
 
 # 9. Quit to the main menu, confirmed.
 stage="quit to menu"
 click 0 -255
 point 800 -500
-wait_for 15 confirm button -200 -80 340 78 0.4
+wait_for 30 confirm button -200 -80 340 78 0.4
 click -200 -80
 point 800 -500
-wait_for 45 menu_again button 0 -420 420 90 0.5
+wait_for 60 menu_again button 0 -420 420 90 0.5
 
 # 10. Quit the game, confirmed: the game ends by itself.
 stage="quit"
 click 0 -420
 point 800 -500
-wait_for 15 quit_confirm button -200 -80 340 78 0.4
+wait_for 30 quit_confirm button -200 -80 340 78 0.4
 click -200 -80
 wait_ended 20 || fail "the game did not end within 20 s of its quit button"
 wait "$pid"

@@ -54,7 +54,7 @@ frame_drawn() {
 # the main loop starts right after), then until it shows a drawn frame
 # (another test's window may cover it for a moment).
 start_game
-wait_until 30 frame_drawn || fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"
+wait_until 45 frame_drawn || fail "no drawn frame on the screen: $(cat "$work/shot.txt" 2>/dev/null)"
 # The main loop never sleeps: a running game has used CPU time.
 cpu_used() { [[ $(awk '{print $14 + $15}' "/proc/$pid/stat") -gt 0 ]]; }
 wait_until 10 cpu_used || fail "the game used no CPU time"

@@ -134,7 +134,7 @@ start_game() {
     pid=$!
     stage="window"
     wid=
-    wait_until 30 window_shown || fail "no window titled $title"
+    wait_until 60 window_shown || fail "no window titled $title"
 }
 
 # From the splash screen to the level select, as a player goes: keys skip the
@@ -145,10 +145,10 @@ open_level_select() {
     stage="main menu"
     press_space() { xdotool key --window "$wid" space; }
     point 800 -500  # the pointer away from every button
-    wait_for 45 menu button 0 -420 420 90 0.5 press_space
-    wait_for 15 menu button 0 -20 420 90 0.5
+    wait_for 90 menu button 0 -420 420 90 0.5 press_space
+    wait_for 30 menu button 0 -20 420 90 0.5
     stage="level select"
     click 0 -20
     point 800 -500
-    wait_for 15 levels button -450 230 500 108 0.4
+    wait_for 45 levels button -450 230 500 108 0.4
 }

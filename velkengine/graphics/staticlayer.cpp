@@ -67,8 +67,7 @@ void StaticLayer::Restore() {
 void StaticLayer::Keep() {
     m_kept = false;
     if (!m_key_now.empty() && m_key_now == m_key_before && MakeFramebuffer(m_viewport.z, m_viewport.w)) {
-        Blit(static_cast<GLuint>(m_frame), FrameRows(), m_framebuffer,
-             KeptRows());
+        Blit(static_cast<GLuint>(m_frame), FrameRows(), m_framebuffer, KeptRows());
         m_key = m_key_now;
         m_kept = true;
     }
