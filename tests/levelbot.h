@@ -6,9 +6,9 @@
 // and clicks the left button (pressed one step, released the next, as the
 // input system dispatches a click). A bot that means to lose only ends its
 // units' actions (the F key) without firing; one that only dodges drives
-// each unit a few tiles up or down in every action, then ends it with F. The playthrough tests play
-// every shipped level with it, and the game benchmark plays its levels with
-// it, so both measure the same games.
+// each unit a few tiles up or down in every action, then ends it with F.
+// The playthrough tests play every shipped level with it, and the game
+// benchmark plays its levels with it, so both measure the same games.
 #pragma once
 
 #include <cstdint>

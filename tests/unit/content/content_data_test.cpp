@@ -270,9 +270,11 @@ bool ShownPart(const std::string& path, Area& part) {
     if (!pixels) return false;
     int c0 = w, c1 = -1, r0 = h, r1 = -1;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (pixels[(y * w + x) * 4 + 3] > 8) c0 = std::min(c0, x), c1 = std::max(c1, x), r0 = std::min(r0, y),
-                                                r1 = std::max(r1, y);
+        for (int x = 0; x < w; ++x) {
+            if (pixels[(y * w + x) * 4 + 3] <= 8) continue;
+            c0 = std::min(c0, x), c1 = std::max(c1, x);
+            r0 = std::min(r0, y), r1 = std::max(r1, y);
+        }
     stbi_image_free(pixels);
     if (c1 < 0) return false;
     part = {static_cast<float>(c0) / w, static_cast<float>(r0) / h, static_cast<float>(c1 + 1) / w,
@@ -844,8 +846,7 @@ TEST_F(ContentData, EveryWeaponLabelStaysInsideTheWindow) {
                         const float left = pose.pos.x - pose.scale.x / 2, top = pose.pos.y + pose.scale.y / 2;
                         const Area box = {left + part.x0 * pose.scale.x, top - part.y1 * pose.scale.y,
                                           left + part.x1 * pose.scale.x, top - part.y0 * pose.scale.y};
-                        if (start.empty() && !box.Inside(kInsideBorder)) start = Describe(box);
-                        if (start.empty()) start = "inside";
+                        if (start.empty()) start = box.Inside(kInsideBorder) ? "inside" : Describe(box);
                         if (outside.empty() && !box.Inside(kWindow)) outside = Describe(box);
                     } while (AdvanceWeaponLabel(unit, timer, 1.0f / 60.0f));
                     const std::string where = unit->m_name + "'s " + texture + " at (" + std::to_string(place.x) +
@@ -881,6 +882,7 @@ TEST_F(ContentData, LevelPreviewsShowTheBottomWallAboveTheirCaption) {
             if (walls * 10 >= (w / 2) * 7) lowest_wall_row = y;
         }
         stbi_image_free(pixels);
-        EXPECT_GE(lowest_wall_row, h * 4 / 5) << "the bottom wall is hidden; the lowest wall row is " << lowest_wall_row;
+        EXPECT_GE(lowest_wall_row, h * 4 / 5)
+            << "the bottom wall is hidden; the lowest row of wall colour is " << lowest_wall_row;
     }
 }

@@ -9,6 +9,7 @@
 // at, and how much health their shots took from players and from enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -228,8 +229,8 @@ void PrintEnemyFire(const char* level, const char* plan, const RunResult& run) {
     std::fprintf(stderr,
                  "%s, %s: %s in %d steps, %d drive steps; enemy shots %d, open lines %d, damage to players %d, "
                  "to enemies %d\n",
-                 level, plan, run.victory ? "won" : run.ended ? "lost" : "no end", run.steps, run.drives, f.shots, f.open,
-                 f.damage_to_players, f.damage_to_enemies);
+                 level, plan, run.victory ? "won" : run.ended ? "lost" : "no end", run.steps, run.drives, f.shots,
+                 f.open, f.damage_to_players, f.damage_to_enemies);
 }
 
 TEST_P(PlaythroughTest, BotAimingAtTheNearestEnemyWins) {
