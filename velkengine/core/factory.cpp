@@ -1,6 +1,7 @@
 #include "core/factory.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "core/jsonunserializer.h"
 #include "core/message.h"
@@ -79,6 +80,10 @@ GameObject* GameObjFactory::CreateFromArchetype(const std::string& name, bool ac
     auto found = m_archetypes.find(name);
     if (found == m_archetypes.end() || found->second == nullptr) return nullptr;
     return CloneGameObject(found->second, active);
+}
+
+void GameObjFactory::ReportMissingArchetype(const std::string& name, const std::string& line) {
+    if (m_missing_reported.insert(name).second) std::cout << line << std::endl;
 }
 
 void GameObjFactory::LoadArchetype(const std::string& name, const std::string& path) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/componentmanager.h"
@@ -64,6 +65,11 @@ public:
     // lacks its file): each caller checks and reports. The lookup adds no
     // name to m_archetypes.
     GameObject* CreateFromArchetype(const std::string& name, bool active);
+    // Prints line (the caller's report of what a missing archetype costs it)
+    // the first time this factory is told that name is missing, and nothing
+    // later: the archetypes are loaded once, so a missing one stays missing
+    // for the whole run, and each of its many users would say the same.
+    void ReportMissingArchetype(const std::string& name, const std::string& line);
     // Reads the archetype file at path under name, unless name is loaded already.
     void LoadArchetype(const std::string& name, const std::string& path);
     // Appends a live copy of source and of its whole subtree, in pre-order,
@@ -108,6 +114,7 @@ public:
     std::unordered_map<std::type_index, std::string> m_type_names;
     std::unordered_map<std::string, ComponentAdder> m_component_adders;
     std::unordered_map<std::string, GameObject*> m_archetypes;  // roots by name, not owning
+    std::unordered_set<std::string> m_missing_reported;          // see ReportMissingArchetype
 
     // Counts DestroyAll calls: a walk over a copied list of components compares
     // it before and after each call, and stops once every object is gone.

@@ -120,7 +120,7 @@ void LevelEditorState::Load() {
         g_level_editor_camera->SetActive(true);
         g_level_editor_camera->m_name = "LECamera";
     } else {
-        std::cout << "Level editor: no \"camera\" archetype; the view cannot be moved" << std::endl;
+        g_factory->ReportMissingArchetype("camera", "Level editor: no \"camera\" archetype; the view cannot be moved");
     }
     // 3.-4. Nothing is being dragged, and the game's steps stand still while editing.
     g_level_editor_dragging = false;

@@ -193,7 +193,7 @@ void ParticleSystemC::Init() {
     m_template = g_factory->CreateFromArchetype("particle_test", false);
     m_particle_manager = g_factory->GetManager<Particle>();
     if (m_template == nullptr) {
-        std::cout << "No \"particle_test\" archetype: no particles for \"" << m_owner->m_name << "\"" << std::endl;
+        g_factory->ReportMissingArchetype("particle_test", "No \"particle_test\" archetype: no emitter has particles");
         m_pool_built = true;
         return;
     }

@@ -211,25 +211,18 @@ TEST_F(BadLevelTest, ShippedLevelWithTilesWithoutTransformsRunsOn) {
 }
 
 // Without the particle archetype (its file missing from the archetype folder)
-// a shipped level plays on: each emitter reports once that it has no
-// particles, and none reports again on later steps.
+// a shipped level plays on, its emitters without particles, and says so once
+// however many emitters it has and however long it runs.
 TEST_F(BadLevelTest, ShippedLevelWithoutTheParticleArchetypeRunsOn) {
     ASSERT_NO_FATAL_FAILURE(UseShippedContent());
     factory->m_archetypes.erase("particle_test");
     LoadLevel(ReadFile(dir + "/Level Editor/Levels/Level01/Entity/Units.json"));
-    Step(240);
-    const std::string report = "No \"particle_test\" archetype: no particles for \"";
-    auto reports = [&report](const std::string& out) {
-        int count = 0;
-        for (std::size_t at = out.find(report); at != std::string::npos; at = out.find(report, at + 1)) ++count;
-        return count;
-    };
-    const std::string first = Output();
-    const int emitters = static_cast<int>(factory->GetManager<ParticleSystemC>()->Components().size());
-    EXPECT_GE(reports(first), 1);
-    EXPECT_LE(reports(first), emitters);
-    Step(240);
-    EXPECT_EQ(reports(Output()), reports(first)) << "reported again";
+    Step(480);
+    EXPECT_GT(factory->GetManager<ParticleSystemC>()->Components().size(), 1u);
+    const std::string report = "No \"particle_test\" archetype: no emitter has particles\n";
+    const std::size_t first = Output().find(report);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(Output().find(report, first + 1), std::string::npos) << "reported once";
     EXPECT_NE(Output().find("Player Turn Begin"), std::string::npos);
     EXPECT_EQ(factory->m_archetypes.count("particle_test"), 0u);
 }
