@@ -8,13 +8,7 @@
 # Arguments: path of velkgame, data folder. Runs on an X server of its own.
 set -u
 game=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-if [[ -z ${VELK_OWN_DISPLAY:-} ]]; then
-    VELK_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-source "$here/windowlib.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/ownxserver.bash"
 
 cp -r "$2" "$work/data"
 data=$work/data

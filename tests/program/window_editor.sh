@@ -9,13 +9,7 @@
 set -u
 game=$1
 data=$2
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-if [[ -z ${VELK_OWN_DISPLAY:-} ]]; then
-    VELK_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-source "$here/windowlib.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/ownxserver.bash"
 
 start_game --editor
 

@@ -12,13 +12,7 @@
 # keyboard focus or covers the game.
 set -u
 game=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-
-if [[ -z ${VELK_OWN_DISPLAY:-} ]]; then
-    VELK_OWN_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x720x24" bash "${BASH_SOURCE[0]}" "$@"
-fi
-
-source "$here/windowlib.bash"
+source "$(dirname "${BASH_SOURCE[0]}")/ownxserver.bash"
 
 # A copy of the data whose Level01 map is that grid and those tiles.
 cp -r "$2" "$work/data"
