@@ -87,11 +87,12 @@ void RemoveStaleTemporaries(const std::string& target) {
     std::error_code error;
     std::vector<fs::path> stale;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const long owner = TemporaryOwner(FileName(entry.path().string()), target_name);
+        const std::string name = entry.path().filename().string();
+        const long owner = TemporaryOwner(name, target_name);
         if (owner <= 0 || entry.is_directory(error)) continue;
         const bool running = owner != static_cast<long>(getpid()) &&
                              (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
-        if (running || LiveTemporaries().count(FileName(entry.path().string())) != 0) continue;
+        if (running || LiveTemporaries().count(name) != 0) continue;
         stale.push_back(entry.path());
     }
     for (const fs::path& file : stale) fs::remove(file, error);

@@ -213,7 +213,7 @@ bool StageLevelUnits(FileSet& files) {
     JsonSerializer serializer;
     serializer.Open((entity / "Units.json").string());
     WriteFactory(serializer);
-    return StageInsideTree(files, serializer, "SaveLevelUnits");
+    return files.Stage(serializer);  // its folder was checked above
 }
 
 bool StageLevel(FileSet& files, const std::string& bgm) {
