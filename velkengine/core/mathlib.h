@@ -68,10 +68,13 @@ union Matrix4x4 {
 // Returns the identity matrix.
 Matrix4x4 MatrixIdentity();
 
+// Returns the length of v.
+inline float Length(const Vector3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
 // Returns v scaled to unit length; the zero vector gives the zero vector.
 // Inline: the narrow phase calls it for every edge it tests.
 inline Vector3D Normalize(const Vector3D& v) {
-    const float length = std::sqrt((v.x * v.x + v.y * v.y) + v.z * v.z);
+    const float length = Length(v);
     if (length == 0.0f) return MakeVector3D(0.0f, 0.0f, 0.0f);
     return MakeVector3D(v.x / length, v.y / length, v.z / length);
 }

@@ -8,7 +8,6 @@ namespace VelkEngine {
 namespace {
 
 Vector3D Negate(const Vector3D& a) { return MakeVector3D(-a.x, -a.y, -a.z); }
-float Length(const Vector3D& a) { return std::sqrt(Dot(a, a)); }
 // Outward normal of a clockwise edge (not normalised).
 Vector3D Perp(const Vector3D& e) { return MakeVector3D(-e.y, e.x, 0.0f); }
 

@@ -14,6 +14,16 @@ namespace VelkEngine {
 
 PhysicsSystem* g_physics_system = nullptr;
 
+namespace {
+
+// One step of one velocity component: accelerated by accel for dt, then
+// slowed by the step's drag term (dt x drag, at most 1).
+float DraggedVelocity(float v, float accel, float dt, float drag_term) {
+    return (accel * dt + v) * (1.0f - drag_term);
+}
+
+}  // namespace
+
 PhysicsSystem::PhysicsSystem() {
     g_physics_system = this;
     if (g_factory) {
@@ -94,8 +104,8 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
         const Vector3D force = body.ActiveForce();
         const float inv_mass = body.GetInvMass();
         body.m_accel = force * inv_mass;
-        for (int i = 0; i < 3; ++i) body.m_vel.v[i] = body.m_accel.v[i] * dt + body.m_vel.v[i];
-        body.m_vel *= 1.0f - linear_drag;
+        for (int i = 0; i < 3; ++i)
+            body.m_vel.v[i] = DraggedVelocity(body.m_vel.v[i], body.m_accel.v[i], dt, linear_drag);
     } else {
         body.m_accel = MakeVector3D(0.0f, 0.0f, 0.0f);
         body.m_vel = MakeVector3D(0.0f, 0.0f, 0.0f);
@@ -120,6 +130,22 @@ void PhysicsSystem::Integrate(RigidBody& body, float dt) {
 
     t.m_local_rotate += dt * body.m_angular_vel;
     for (int i = 0; i < 3; ++i) t.m_local_pos.v[i] += body.m_vel.v[i] * dt;
+}
+
+float PhysicsSystem::OpenSpeedUnder(const RigidBody& body, float magnitude, float lifetime, float dt) {
+    const float drag_term = dt * body.m_drag;
+    if (!std::isfinite(lifetime) || !(dt > 0.0f) || !(drag_term <= 1.0f)) return 0.0f;
+    // The force's age grows by dt in every step before it acts, as its
+    // record's does (RigidBody::UpdateForces, then ExpireForces).
+    const float accel = magnitude * body.GetInvMass();
+    float speed = 0.0f;
+    for (float age = dt; age < lifetime;) {
+        speed = DraggedVelocity(speed, accel, dt, drag_term);
+        const float older = age + dt;
+        if (older == age) break;  // an age this large no longer grows: the force would act for ever
+        age = older;
+    }
+    return std::fabs(speed);
 }
 
 // The world pass, parents before children, each Transform composed once:

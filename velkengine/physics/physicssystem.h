@@ -53,6 +53,14 @@ public:
     // placed as a root and reported once.
     void UpdateWorldTransforms();
 
+    // The speed that one timed force of magnitude gives body from rest in
+    // the open (nothing touching it, no other force), stepped at dt as Update
+    // steps it: the force acts in every step that leaves its age below
+    // lifetime, and the body's mass and drag act as always. It is the speed
+    // the body has when the force stops, the most that force gives it.
+    // Zero for a lifetime that is not finite.
+    static float OpenSpeedUnder(const RigidBody& body, float magnitude, float lifetime, float dt);
+
     // Resolves one contact record in place: callbacks per contact point,
     // impulses, then one position correction. A record whose objects do not
     // both carry a RigidBody goes to ResolveOneSided.

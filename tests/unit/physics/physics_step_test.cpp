@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/message.h"
 #include "physicstest.h"
@@ -141,6 +142,39 @@ TEST_F(PhysicsTest, ForceAcceleratesByTheInverseMassAndMovesTheBody) {
         EXPECT_EQ(TransformOf(o)->m_prev_pos.x, before) << "step " << step;
         EXPECT_NEAR(TransformOf(o)->m_world_pos.x, x, 1e-4f) << "the closing world pass";
     }
+}
+
+// The speed that a timed force gives a body at rest in the open is the peak
+// of the body's speed when it is stepped under that force: mass, drag and
+// the whole steps the force lasts all count.
+TEST_F(PhysicsTest, OpenSpeedUnderAForceIsThePeakOfTheSteppedBody) {
+    struct Case {
+        const char* name;
+        float mass, drag, magnitude, lifetime;
+    };
+    const Case cases[] = {
+        {"a shot's launch", 1.0f, 0.0f, 15000.0f, 0.1f},  {"heavy and dragged", 30.0f, 8.0f, 9000.0f, 0.1f},
+        {"light drag", 2.0f, 0.6f, 600.0f, 0.05f},        {"no whole step", 1.0f, 0.0f, 600.0f, kFixedStep},
+        {"no mass to push", 0.0f, 0.0f, 600.0f, 0.1f},    {"drag that stops it", 1.0f, 61.0f, 600.0f, 0.1f},
+        {"a backward force", 1.0f, 0.0f, -600.0f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = Make(MakeVector3D(0, 0, 1));
+        RigidBody& b = *BodyOf(o);
+        b.SetMass(c.mass);
+        b.m_drag = c.drag;
+        AddForceToObject force(o->m_index, MakeVector3D(1, 0, 0), c.magnitude, c.lifetime);
+        physics->HandleMessage(&force);
+        float peak = 0.0f;
+        for (int step = 0; step < 12; ++step) {
+            Steps(1);
+            peak = std::max(peak, std::fabs(b.m_vel.x));
+        }
+        EXPECT_EQ(PhysicsSystem::OpenSpeedUnder(b, c.magnitude, c.lifetime, kFixedStep), peak) << c.name;
+    }
+    // A launch of m_speed 1500 (a force of 15000 for 0.1 s) acts for five steps.
+    EXPECT_NEAR(PhysicsSystem::OpenSpeedUnder(RigidBody(nullptr), 15000.0f, 0.1f, kFixedStep), 1250.0f, 1e-2f);
+    EXPECT_EQ(PhysicsSystem::OpenSpeedUnder(RigidBody(nullptr), 600.0f, std::numeric_limits<float>::infinity(), kFixedStep), 0.0f);
 }
 
 TEST_F(PhysicsTest, DragBranches) {

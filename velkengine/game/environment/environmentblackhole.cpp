@@ -114,7 +114,7 @@ void EnvironmentBlackhole::Pull() {
         if (!transform) continue;
         const Vector3D p = transform->m_world_pos;
         const Vector3D offset = p - centre;
-        const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        const float distance = Length(offset);
         if (!(distance <= m_suction_range) || !(distance > 0.0f)) continue;
         orders->push_back(PullOrder{object->m_index, object, offset, (-1.0f / distance) * m_suction_force * 100.0f});
     }

@@ -1,7 +1,6 @@
 // The steps that every projectile kind is built from.
 #include "game/projectiles/projectile.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "graphics/camera.h"
 #include "graphics/particlesystem.h"
 #include "graphics/rendercomponents.h"
+#include "physics/physicssystem.h"
 #include "physics/rigidbody.h"
 #include "physics/transform.h"
 
@@ -82,11 +82,15 @@ void ProjectileShot::Fire(const Vector3D& muzzle, const Vector3D& direction) {
     if (gone) return;
     if (controller) controller->StopObject(&shot);
     m_curr_range = 0.0f;
-    m_top_speed = 0.0f;
     m_slow_time = 0.0f;
     if (Transform* t = ShotTransform("placing the shot at the muzzle")) t->SetWorldPosition(muzzle);
     BeforeLaunch();
-    AddForceToObject launch(shot.m_index, direction, m_speed * kShotForcePerSpeed, kShotForceLifetime);
+    const float force = m_speed * kShotForcePerSpeed;
+    m_spent_speed = 0.0f;
+    if (const RigidBody* body = shot.FindComponent<RigidBody>())
+        m_spent_speed = kSpentFraction * PhysicsSystem::OpenSpeedUnder(*body, Length(direction) * force,
+                                                                      kShotForceLifetime, kFixedStep);
+    AddForceToObject launch(shot.m_index, direction, force, kShotForceLifetime);
     Core::BroadcastMessage(&launch);
 }
 
@@ -103,15 +107,12 @@ void ProjectileShot::Retire() {
 
 float ProjectileShot::Speed() const {
     const RigidBody* body = ShotBody("measuring the shot's flight");
-    if (!body) return 0.0f;
-    const Vector3D& v = body->m_vel;
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return body ? Length(body->m_vel) : 0.0f;
 }
 
 bool ProjectileShot::RangeStep(float dt) {
     const float speed = Speed();
-    m_top_speed = std::max(m_top_speed, speed);
-    m_slow_time = speed < kSpentFraction * m_top_speed ? m_slow_time + dt : 0.0f;
+    m_slow_time = speed < m_spent_speed ? m_slow_time + dt : 0.0f;
     if (m_curr_range < m_max_range && m_slow_time < kSpentTime) {
         m_curr_range += speed * dt;
         return true;

@@ -41,14 +41,15 @@ constexpr float kShotForceLifetime = 0.1f;
 constexpr float kShotShakeDuration = 0.5f;
 constexpr float kShakeLight = 3.0f;
 constexpr float kShakeStrong = 6.0f;
-// A shot slower than kSpentFraction of its top speed since it was fired (the
-// speed it was launched at, unless something sped it up later) for
-// kSpentTime seconds is spent (pressed into a corner or crawling after its
-// bounces): it would take minutes to use up its range while keeping the turn
-// waiting, so it retires as at the end of its range. The floor follows the
-// weapon's own speed, so a slow weapon flies its range. A shot that never
-// moved (fired with no direction) has no floor: it stays where it was fired,
-// at rest, and so holds no turn.
+// A shot slower than kSpentFraction of its launch speed for kSpentTime
+// seconds is spent (pressed into a corner, crawling after its bounces, or
+// launched from inside a body that took up its launch): it would take minutes
+// to use up its range while keeping the turn waiting, so it retires as at the
+// end of its range. The launch speed is the one the weapon's launch gives the
+// shot in the open, fixed when it is fired: what the shot meets after (a body
+// at the muzzle, a black hole's pull) moves no floor, and a slow weapon still
+// flies its range. A shot fired with no direction has no floor: it stays
+// where it was fired, at rest, and so holds no turn.
 constexpr float kSpentFraction = 0.1f;
 constexpr float kSpentTime = 1.0f;
 // Bodies closer than this to a blast or a pull have no direction to be
@@ -83,8 +84,10 @@ public:
 
     // Shot start: switches the shot object and its children on, stops its
     // body, zeroes m_curr_range, places it at muzzle (a world point) and
-    // broadcasts a force along direction of m_speed x 10 for 0.1 s. Called by
-    // the firing unit; restarts a shot from any state.
+    // broadcasts a force along direction of m_speed x 10 for 0.1 s; the
+    // spent floor becomes kSpentFraction of the speed that force gives the
+    // body in the open. Called by the firing unit; restarts a shot from any
+    // state.
     void Fire(const Vector3D& muzzle, const Vector3D& direction);
 
     // The shots take no messages and keep nothing to release.
@@ -94,7 +97,7 @@ public:
     float m_max_range;           // world units the shot may fly before it retires
     float m_curr_range = 0.0f;   // world units flown since the last Fire
     float m_speed = 1000.0f;     // launch strength
-    float m_top_speed = 0.0f;    // the fastest the shot has flown since Fire
+    float m_spent_speed = 0.0f;  // the spent floor, fixed by Fire (0: no floor)
     float m_slow_time = 0.0f;    // seconds flown without a break below the spent floor
 
 protected:

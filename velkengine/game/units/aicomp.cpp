@@ -75,7 +75,7 @@ void AIComp::MoveToNextWaypoint() {
         EndMove(enemy);
     } else {
         const Vector3D d = w - p;
-        const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float length = Length(d);
         const Vector3D direction = length != 0.0f ? MakeVector3D(d.x / length, d.y / length, d.z / length) : zero;
         AddForceToObject force(m_owner->m_index, direction, enemy.m_move_speed * kForceFactor, kForceLifetime);
         Core::BroadcastMessage(&force);

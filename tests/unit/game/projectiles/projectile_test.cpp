@@ -42,8 +42,6 @@ protected:
     GameObject* shooter = nullptr;
 };
 
-float Length(const Vector3D& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 }  // namespace
 
 TEST_F(ShotTest, FireStartsEveryKindAtTheMuzzleWithOneShortForce) {

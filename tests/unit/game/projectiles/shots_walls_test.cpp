@@ -17,11 +17,15 @@
 #include <vector>
 
 #include "core/jsonunserializer.h"
-#include "game/units/enemy.h"
+#include "core/message.h"
 #include "game/environment/environmentblackhole.h"
 #include "game/environment/environmentdestructible.h"
-#include "game/units/player.h"
+#include "game/objectnames.h"
 #include "game/projectiles/projectiles.h"
+#include "game/units/enemy.h"
+#include "game/units/player.h"
+#include "game/units/selectioncircle.h"
+#include "game/units/unitweapon.h"
 #include "gamefixture.h"
 #include "graphics/rendercomponents.h"
 #include "physics/colliderholder.h"
@@ -394,6 +398,95 @@ TEST_F(ShotsAndWallsTest, ASlowWeaponFliesItsRange) {
     EXPECT_FALSE(shot->m_active) << "still flying after 60 s";
     EXPECT_GE(flown, weapon.m_max_range);
     EXPECT_GT(steps, 25 * kStepsPerSecond) << "no faster than its launch speed allows";
+}
+
+
+// The spent floor follows the weapon's launch, not the speed a shot happens
+// to reach: Level03's Player2 fires its pierce with a movable barrier across
+// the line of fire just in front of it, on each side. The muzzle lies inside
+// the barrier, which takes up the launch, so the shot never flies faster than
+// a tenth of its launch speed and crawls out backwards; it must be spent
+// within a second or so, and the enemy turn must begin.
+TEST_F(ShotsAndWallsTest, APointBlankShotIntoABarrierEndsTheTurnWithinSeconds) {
+    ASSERT_NO_FATAL_FAILURE(UseShippedContent());
+    struct Side {
+        const char* name;
+        float x, y;
+    };
+    const Side sides[] = {{"east", 1, 0}, {"west", -1, 0}, {"north", 0, 1}, {"south", 0, -1}};
+    // The barrier's centre from the unit's: its near face 47 units in front
+    // of the unit's, the muzzle (90 units out) just short of its middle.
+    constexpr float kBarrierDistance = 104.0f;
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.name);
+        LoadLevel(ReadFile(UnitsFile("Level03")));
+        Find("Player1")->GetComponent<Player>()->m_acted = true;
+        GameObject* unit = Find("Player2");
+        GameController& gc = *Controller();
+        for (int i = 0; i < 60 * kStepsPerSecond && !(gc.m_phase == PHASE_PLAYER_MOVES && gc.m_selected_unit == unit &&
+                                                       !SelectionCircleGrowing(unit));
+             ++i)
+            Step();
+        ASSERT_EQ(gc.m_selected_unit, unit) << "Player2's action never began";
+        const Vector3D at = unit->GetComponent<Transform>()->m_world_pos;
+        Transform& barrier = *Find("MovableBarrier3")->GetComponent<Transform>();
+        barrier.SetWorldPosition(MakeVector3D(at.x + side.x * kBarrierDistance, at.y + side.y * kBarrierDistance, 1.0f));
+        barrier.m_prev_pos = barrier.m_local_pos;
+        barrier.m_local_rotate = barrier.m_prev_rotate = side.y != 0.0f ? 90.0f : 0.0f;  // across the line of fire
+
+        GameObject* shot = FirstChildNamed(unit, kWeapon0Projectile);
+        ASSERT_TRUE(shot && shot->HasComponent<ProjectilePierce>());
+        SetMouseWorld(MakeVector3D(at.x + side.x * 400.0f, at.y + side.y * 400.0f, 1.0f));
+        ClearOutput();
+        Queue<MouseButton>(0u, true, MakeVector3D(0, 0, 1));
+        float fastest = 0.0f;
+        int steps = 0;
+        for (; steps < 60 * kStepsPerSecond && Output().find("Enemy Turn Begin") == std::string::npos; ++steps) {
+            Step();
+            if (shot->m_active) fastest = std::max(fastest, Length(shot->GetComponent<RigidBody>()->m_vel));
+        }
+        // The launch of m_speed 1500 gives 1250 units a second in the open.
+        EXPECT_LT(fastest, 125.0f) << "the barrier did not take up the launch";
+        EXPECT_LT(steps, 3 * kStepsPerSecond) << "the enemy turn began after " << steps << " steps";
+    }
+}
+
+// A shot that a black hole sped up beyond its launch speed is still a weapon
+// when it flies on slower than a tenth of its fastest but faster than a
+// tenth of its launch speed (the bounces that slow it are stood for by a
+// slower velocity, set in an open place once the hole is switched off).
+TEST_F(ShotsAndWallsTest, AShotSpedUpByAHoleIsNotSpentAboveATenthOfItsLaunchSpeed) {
+    ASSERT_NO_FATAL_FAILURE(LoadWithEveryKind("Level03"));
+    const Vector3D open = OpenSpot(200.0f);
+    GameObject* shot = Shot("ProjectileDefault");
+    RigidBody& body = *shot->GetComponent<RigidBody>();
+    // The launch speed in the open, once the launch has ended.
+    Fire("ProjectileDefault", open, MakeVector3D(1, 0, 0));
+    Step(8);
+    const float launch = Length(body.m_vel);
+    shot->SetActive(false);
+    Step(2);
+
+    // Past the hole, inside its pull but clear of its mouth.
+    GameObject* hole = Find("EnvBlackhole1");
+    ASSERT_NE(hole, nullptr);
+    const Vector3D centre = hole->GetComponent<Transform>()->m_world_pos;
+    Fire("ProjectileDefault", MakeVector3D(centre.x - 220.0f, centre.y - 80.0f, 1.0f), MakeVector3D(1, 0, 0));
+    float fastest = 0.0f;
+    for (int i = 0; i < kStepsPerSecond / 2; ++i) {
+        Step();
+        fastest = std::max(fastest, Length(body.m_vel));
+    }
+    ASSERT_TRUE(shot->m_active) << "the shot fell into the hole";
+    ASSERT_GT(fastest, 1.5f * launch) << "the hole did not speed the shot up";
+
+    hole->SetActive(false);
+    Place(shot, open);
+    const float slow = 0.12f * launch;  // below a tenth of its fastest
+    body.m_vel = MakeVector3D(slow, 0.0f, 0.0f);
+    Step(3 * kStepsPerSecond / 2);
+    EXPECT_TRUE(shot->m_active) << "retired while flying at " << slow << " units a second";
+    EXPECT_NEAR(Length(body.m_vel), slow, 1e-3f) << "the shot met something on its way";
 }
 
 class ShotStressTest : public ShotsAndWallsTest, public ::testing::WithParamInterface<std::string> {

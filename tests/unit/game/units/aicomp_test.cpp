@@ -193,22 +193,23 @@ TEST_F(AICompTest, EnemyTurnWaitsForThePatrolAndGoesOn) {
     EXPECT_TRUE(StepUntil([&] { return gc->m_phase == PHASE_PLAYER_MOVES; }, 120));
 }
 
-// Level02 with its first enemy's patrol as given (empty: as shipped), played
-// by a bot that only ends its units' actions: every enemy turn must end and
-// hand the turn to the players, three times over, within a minute of game
-// time each. The short patrols are points farther apart than the snap range
-// that one push carries the unit past.
+// Level02 with its first enemy's patrol as shipped or replaced by a short
+// one drawn from the enemy's shipped start, played by a bot that only ends
+// its units' actions: every enemy turn must end and hand the turn to the
+// players, three times over, within a minute of game time each. The short
+// patrols have points farther apart than the snap range that one push
+// carries the unit past.
 TEST_F(AICompTest, EveryPatrolEndsItsMoveAndThePlayersTurnBegins) {
-    using Patrol = std::vector<std::pair<float, float>>;
+    using Patrol = std::vector<std::pair<float, float>>;  // offsets from the enemy's start
     struct Case {
         const char* name;
         Patrol patrol;
     } cases[] = {
         {"as shipped", {}},
-        {"120 units up", {{760, 140}, {760, 260}}},
-        {"120 units across", {{760, 140}, {640, 140}}},
-        {"90 units", {{760, 140}, {670, 140}}},
-        {"three points 100 apart", {{760, 140}, {660, 140}, {560, 140}}},
+        {"120 units up", {{0, 0}, {0, 120}}},
+        {"120 units across", {{0, 0}, {-120, 0}}},
+        {"90 units", {{0, 0}, {-90, 0}}},
+        {"three points 100 apart", {{0, 0}, {-100, 0}, {-200, 0}}},
     };
     constexpr int kTurns = 3;
     constexpr int kStepsPerTurn = 60 * 60;
@@ -221,17 +222,21 @@ TEST_F(AICompTest, EveryPatrolEndsItsMoveAndThePlayersTurnBegins) {
             << error;
         bool found = false;
         for (JsonValue& unit : doc["GameObjFactory"][0]["Childs"].GetArray()) {
-            if (std::string(unit["name"].GetString()) != "Enemy1" || c.patrol.empty()) continue;
+            if (std::string(unit["name"].GetString()) != "Enemy1") continue;
+            found = true;
+            if (c.patrol.empty()) continue;
+            const JsonValue& start = unit["Transform"]["m_pos"];
             JsonValue& points = unit["Enemy"]["m_waypoints"];
             points.SetArray();
-            for (const auto& [x, y] : c.patrol) {
+            for (const auto& [dx, dy] : c.patrol) {
                 JsonValue point(rapidjson::kArrayType);
-                point.PushBack(x, doc.GetAllocator()).PushBack(y, doc.GetAllocator()).PushBack(1.0f, doc.GetAllocator());
+                point.PushBack(start[0].GetFloat() + dx, doc.GetAllocator())
+                    .PushBack(start[1].GetFloat() + dy, doc.GetAllocator())
+                    .PushBack(1.0f, doc.GetAllocator());
                 points.PushBack(point, doc.GetAllocator());
             }
-            found = true;
         }
-        ASSERT_TRUE(found || c.patrol.empty());
+        ASSERT_TRUE(found) << "Level02 has no Enemy1";
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> writer(text);
         doc.Accept(writer);
@@ -239,15 +244,17 @@ TEST_F(AICompTest, EveryPatrolEndsItsMoveAndThePlayersTurnBegins) {
         ASSERT_TRUE(Find("Enemy1")->HasComponent<AIComp>());
         ClearOutput();
 
+        // The turn machine prints "Enemy Turn End" once per enemy turn (and
+        // "Player Turn Begin" once per player unit).
         LevelBot bot(LevelBot::Plan::Lose, [this](std::unique_ptr<Message> m) { QueueMessage(std::move(m)); });
-        int begun = 0;
-        for (int step = 0; step < kTurns * kStepsPerTurn && begun < kTurns; ++step) {
+        int ended = 0;
+        for (int step = 0; step < kTurns * kStepsPerTurn && ended < kTurns; ++step) {
             if (!bot.Move(*Controller())) break;
             Step();
-            begun = Count("Player Turn Begin");
+            ended = Count("Enemy Turn End");
         }
         const Enemy& e = *Get<Enemy>("Enemy1");
-        EXPECT_EQ(begun, kTurns) << "phase " << Controller()->m_phase << ", Enemy1 acted " << e.m_acted
+        EXPECT_EQ(ended, kTurns) << "phase " << Controller()->m_phase << ", Enemy1 acted " << e.m_acted
                                  << ", waypoint " << e.m_waypoint_index << ", move timer " << e.m_move_timer;
     }
 }
