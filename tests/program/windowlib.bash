@@ -13,7 +13,9 @@
 # a test fails. The bounds are the test's time budget: its limit under ctest
 # is drawn from them (timelimit.py sums the bounds of the waits a test runs,
 # its helpers' here included, and adds a margin), so a wait must name its
-# bound as a plain number and may not sit in a loop.
+# bound as a plain number and stand as a command of its own that runs once:
+# not in a loop, an if or a case, not after && or ||, not in a pipeline, a
+# group or a subshell (a script with a wait it cannot count is refused).
 title=Velk          # "title" of Resources/Archetypes/WinInit.json
 win_w=1280 win_h=720  # its "winwidth" and "winheight"
 
