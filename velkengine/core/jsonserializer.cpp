@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -76,9 +77,31 @@ long TemporaryOwner(const std::string& name, const std::string& target_name) {
     return std::stol(middle.substr(0, dot));
 }
 
+// How long ago, in seconds, a temporary must have been last written before a
+// save may take it for one a killed save left. A save writes its files and
+// renames them within a second or two; the owner test alone cannot tell a
+// live save of a process this one cannot see (a game in another process-id
+// namespace sharing the data folder) from a dead one, and removing a live
+// save's temporary fails that save, perhaps between the renames of its set.
+// Ten minutes leaves room for a save on a slow disk, a stopped process, and a
+// file server's clock a little behind ours; a killed save's files only wait
+// longer for a later save to remove them.
+constexpr std::time_t kStaleTemporaryAge = 10 * 60;
+
+// True when the file at path was last written at least kStaleTemporaryAge
+// ago; a file stamped in the future (a clock ahead of ours) counts as young.
+bool OlderThanAnySave(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return false;
+    const std::time_t now = std::time(nullptr);
+    return info.st_mtime <= now && now - info.st_mtime >= kStaleTemporaryAge;
+}
+
 // Removes the temporaries that earlier saves of target left beside it when
-// they were killed mid-way: those of a process no longer running, and those
-// of this process's id that no live set holds (an earlier process had it).
+// they were killed mid-way: those older than any save lasts whose process is
+// no longer running, or has this process's id while no live set holds them
+// (an earlier process had it). A younger one is never removed, whatever its
+// owner: it may be a live save's of a process we cannot see.
 void RemoveStaleTemporaries(const std::string& target) {
     namespace fs = std::filesystem;
     const fs::path path(target);
@@ -89,7 +112,7 @@ void RemoveStaleTemporaries(const std::string& target) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         const long owner = TemporaryOwner(name, target_name);
-        if (owner <= 0 || entry.is_directory(error)) continue;
+        if (owner <= 0 || entry.is_directory(error) || !OlderThanAnySave(entry.path().string())) continue;
         const bool running = owner != static_cast<long>(getpid()) &&
                              (kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM);
         if (running || LiveTemporaries().count(name) != 0) continue;

@@ -48,8 +48,9 @@ public:
 // target. A set left without Commit (a later Stage failed) removes its
 // temporaries: a failed save leaves every old file whole. A save killed
 // mid-way leaves its temporaries; the next Stage of the same target removes
-// them (those of a process no longer running, or of this process's id but
-// held by no live set).
+// them once they are older than any save lasts (those of a process no longer
+// running, or of this process's id but held by no live set); a younger one
+// may be a live save's of a process in another process-id namespace, and stays.
 class FileSet {
 public:
     FileSet() = default;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -205,26 +206,43 @@ TEST_F(EditorTest, SavesStayInsideTheDataTree) {
 }
 
 // A save killed mid-way leaves its temporaries: the next save of the level
-// removes those of each file it writes (of a process no longer running, or
-// of this process's id from an earlier process), and leaves the others.
+// removes those of each file it writes once they are older than any save
+// lasts (of a process no longer running, or of this process's id from an
+// earlier process), and leaves the others. A young one may be a live save's
+// of a process in another process-id namespace, which looks gone from here.
 TEST_F(EditorTest, NextSaveRemovesTheStaleTemporariesOfItsFiles) {
+    using namespace std::chrono_literals;
     LoadTiles();
     NameLevel("Stale");
     const std::string level = "Level Editor/Levels/Stale/";
     fs::create_directories(level + "Entity");
     // A process id no process has: above the kernel's largest.
     const std::string gone = "4194305", own = std::to_string(getpid());
-    const std::string stale[] = {
-        level + "Map/tiles.json." + gone + ".1.tmp", level + "Map/Stale.json." + own + ".7.tmp",
-        level + "Entity/Units.json." + gone + ".3.tmp", level + "Stale.json." + gone + ".2.tmp"};
-    const std::string kept[] = {level + "Map/other.json." + gone + ".1.tmp", level + "Map/tiles.json.x.1.tmp",
-                                level + "Map/tiles.json.1.1.tmp"};  // process 1 runs
-    for (const std::string& file : stale) std::ofstream(file) << "partial";
-    for (const std::string& file : kept) std::ofstream(file) << "someone else's";
+    const struct {
+        std::string file;
+        fs::file_time_type::duration age;  // since its last write
+        bool removed;
+    } cases[] = {
+        {level + "Map/tiles.json." + gone + ".1.tmp", 1h, true},
+        {level + "Map/Stale.json." + own + ".7.tmp", 1h, true},
+        {level + "Entity/Units.json." + gone + ".3.tmp", 1h, true},
+        {level + "Stale.json." + gone + ".2.tmp", 1h, true},
+        {level + "Map/other.json." + gone + ".1.tmp", 1h, false},  // of no file this save writes
+        {level + "Map/tiles.json.x.1.tmp", 1h, false},
+        {level + "Map/tiles.json.1.1.tmp", 1h, false},  // process 1 runs
+        {level + "Map/tiles.json." + gone + ".4.tmp", 0s, false},  // a live save we cannot see
+        {level + "Map/Stale.json." + own + ".8.tmp", 0s, false},
+        {level + "Stale.json." + gone + ".5.tmp", -1h, false},  // stamped by a clock ahead of ours
+    };
+    int kept = 0;
+    for (const auto& c : cases) {
+        std::ofstream(c.file) << "partial";
+        fs::last_write_time(c.file, fs::file_time_type::clock::now() - c.age);
+        kept += c.removed ? 0 : 1;
+    }
     ASSERT_TRUE(SaveLevelSequence("x.ogg"));
-    for (const std::string& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
-    for (const std::string& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
-    EXPECT_EQ(Temporaries(level), 3);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.file), !c.removed) << c.file;
+    EXPECT_EQ(Temporaries(level), kept);
 }
 
 TEST_F(EditorTest, ClearTilesRemovesEveryTileAndNothingElse) {
