@@ -103,17 +103,18 @@ TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndGiveNoProgram) {
     const std::string broken = dir + "/broken.frag";
     VelkTest::WriteFile(broken, "#version 330 core\nvoid main() { this is not glsl }\n");
 
-    // A missing file: its path, one read line, then both stages compile
-    // empty texts; the program that did not build is named and not kept.
+    // A missing file: one read line and nothing more of the files, then both
+    // stages compile empty texts; the program that did not build is named and
+    // not kept.
     for (const auto& paths : {std::pair{missing, good_fragment}, std::pair{good_vertex, missing}}) {
         const std::string& vertex = paths.first;  // named references: lambdas may capture these
         const std::string& fragment = paths.second;
         std::uint32_t program = 0;
         const std::string output =
             CaptureOutput([&] { program = Shader(vertex.c_str(), fragment.c_str()).m_program; });
-        const std::string read_lines = "Shader file " + missing + ": not found\nError: Shader file not successfully read.\n";
-        EXPECT_EQ(output.find(read_lines), 0u) << output;
-        EXPECT_EQ(output.find("Error: Shader file not successfully read.", read_lines.size()), std::string::npos);
+        const std::string read_line = "Error: Shader file not successfully read.\n";
+        EXPECT_EQ(output.find(read_line), 0u) << output;
+        EXPECT_EQ(output.find("Shader file", read_line.size()), std::string::npos) << output;
         EXPECT_NE(output.find("Error: Vertex shader compilation failed."), std::string::npos);
         EXPECT_NE(output.find("Error: Fragment shader compilation failed."), std::string::npos);
         EXPECT_NE(output.find("Shader program of " + vertex + " and " + fragment + " did not build: it is not used\n"),
