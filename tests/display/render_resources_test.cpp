@@ -326,19 +326,41 @@ TEST(Glyphs, ShippedFontGivesCharactersZeroTo127) {
     EXPECT_GT(space.advance, 0u);
 }
 
+// A font that cannot be opened gives its failure line once and every glyph's.
+// The font is checked as every data file is before FreeType opens it: a FIFO
+// (whose open would wait for a writer) and a file past the bound are named
+// first; a missing font has the failure line alone.
 TEST(Glyphs, FontThatCannotBeOpenedReportsOnceAndEveryGlyph) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
     GameObjFactory factory;
-    RenderSystem render;
-    GraphicsSettings settings = ShippedSettings();
-    settings.font_path = "Resources/Fonts/missing.ttf";
-    render.ApplySettings(settings);
-    const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
-    std::string expected = "ERROR: Failed to load font \n";
-    for (int i = 0; i < 128; ++i) expected += "ERROR: Failed to load glyph\n";
-    EXPECT_EQ(output, expected);
-    EXPECT_TRUE(render.m_glyphs.empty());
+    const std::string dir = VelkTest::MakeTempDir("fonts");
+    const std::string fifo = dir + "/fifo.ttf", sparse = dir + "/sparse.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::copy_file("Resources/Fonts/DejaVuSans.ttf", sparse);
+    std::filesystem::resize_file(sparse, (std::uintmax_t{64} << 20) + 1);  // a hole: nothing on disk
+    struct Case {
+        std::string path;
+        std::string report;
+    } cases[] = {
+        {"Resources/Fonts/missing.ttf", ""},
+        {fifo, "Font file " + fifo + ": not a regular file\n"},
+        {sparse, "Font file " + sparse + ": larger than 67108864 bytes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RenderSystem render;
+        GraphicsSettings settings = ShippedSettings();
+        settings.font_path = c.path;
+        render.ApplySettings(settings);
+        VelkTest::FifoWatchdog watchdog(fifo, 5.0);
+        const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
+        EXPECT_FALSE(watchdog.Release()) << "the open waited for a writer";
+        std::string expected = c.report + "ERROR: Failed to load font \n";
+        for (int i = 0; i < 128; ++i) expected += "ERROR: Failed to load glyph\n";
+        EXPECT_EQ(output, expected);
+        EXPECT_TRUE(render.m_glyphs.empty());
+    }
 }
 
 TEST(RenderSystemStartUp, TexturesLoadBeforeTheGlyphs) {

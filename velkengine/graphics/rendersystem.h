@@ -125,7 +125,8 @@ public:
     // projection, the shared quad and the instance buffer.
     void SetupBuffers();
     // The text program, FreeType with the settings' font at 48 pixels, the
-    // text buffer; the font stays open for LoadFontGlyphs.
+    // text buffer; the font stays open for LoadFontGlyphs. A font path that
+    // is no regular file or past the font files' bound is refused by path.
     void InitFont();
     // Loads the glyphs of characters 0 to 127 from the font InitFont opened,
     // then closes the font and FreeType.
