@@ -135,8 +135,9 @@ public:
     // image of the path list and records the key of each readable one (the
     // first path of a key wins). An image is decoded and uploaded (with its
     // mipmaps) when it is first bound or drawn, not before. A path that is no
-    // regular file, or an image with a side past 4096 texels (or the GL limit
-    // when lower), is refused by its header and reported by path.
+    // regular file, or an image of more than 4096 x 4096 texels or with a side
+    // past the GL limit, is refused by its header and reported by path; data
+    // that decode past what the header's size needs are refused when decoded.
     void LoadTexture();
     // Binds the texture of key to unit 0; a key never loaded is entered with
     // the first texture and binds that (no texture when nothing is loaded).
