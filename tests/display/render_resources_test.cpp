@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glcontext.h"
@@ -51,6 +52,19 @@ GraphicsSettings ShippedSettings() {
     return settings;
 }
 
+// The texture bound to unit 0, and the size of its level 0.
+std::uint32_t BoundTexture() {
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return static_cast<std::uint32_t>(name);
+}
+std::pair<GLint, GLint> BoundTextureSize() {
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    return {width, height};
+}
+
 // zlib data of text, as a PNG's image data are stored.
 std::string Deflated(const std::string& text) {
     uLongf size = compressBound(static_cast<uLong>(text.size()));
@@ -82,7 +96,8 @@ void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
     auto chunk = [&big_endian](const std::string& type, const std::string& body) {
         const std::string typed = type + body;
         const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
-        return big_endian(static_cast<std::uint32_t>(body.size())) + typed + big_endian(static_cast<std::uint32_t>(crc));
+        const std::uint32_t length = static_cast<std::uint32_t>(body.size());
+        return big_endian(length) + typed + big_endian(static_cast<std::uint32_t>(crc));
     };
     const std::string header = big_endian(width) + big_endian(height) + std::string{8, 6, 0, 0, 0};
     VelkTest::WriteFile(path, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib_data) +
@@ -214,25 +229,50 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     EXPECT_EQ(render.m_textures.at("Crosshair"), 4u);
 }
 
+namespace {
+
+// A texture store over a fresh data folder whose first image is "first"
+// (8 x 8 yellow texels): a test writes its images into folder and loads them
+// by name.
+class TextureFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file("Resources/Textures/yellow.png", folder + "first.png");
+    }
+    // Loads first.png and the images named, as paths below the data folder;
+    // returns what the load printed.
+    std::string Load(const std::vector<std::string>& names) {
+        render.m_texture_paths = {"Resources/Textures/first.png"};
+        for (const std::string& name : names) render.m_texture_paths.push_back("Resources/Textures/" + name);
+        const std::filesystem::path data = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        const std::string output = CaptureOutput([this] { render.LoadTexture(); });
+        std::filesystem::current_path(data);
+        return output;
+    }
+
+    VelkTest::TestGLContext gl;
+    GameObjFactory factory;
+    RenderSystem render;
+    const std::string dir = VelkTest::MakeTempDir("textures");
+    const std::string folder = dir + "/Resources/Textures/";
+};
+
+}  // namespace
+
 // An image is refused by its header, before its pixels are decoded, when it
 // has more than 4096 x 4096 texels or a side past the GL limit (a strip of
 // 8192 x 512 is taken), and a path that is no regular file (a FIFO would
 // block the open) is refused unopened; each is named with its reason, then
 // the image's failure line. A file replaced by a larger image after the load
 // is checked again before it is decoded, and binds the first texture.
-TEST(TextureStore, ImagesPastTheTexelBoundOrTheGLSideAndNoRegularFilesAreRefusedByPath) {
-    VelkTest::TestGLContext gl;
-    ASSERT_TRUE(gl.ok());
-    GameObjFactory factory;
-    RenderSystem render;
+TEST_F(TextureFiles, ImagesPastTheTexelBoundOrTheGLSideAndNoRegularFilesAreRefusedByPath) {
     GLint gl_limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_limit);
     const std::uint32_t side = static_cast<std::uint32_t>(gl_limit);
     const std::uint32_t strip_width = std::min<std::uint32_t>(8192, side);
-    const std::string dir = VelkTest::MakeTempDir("textures");
-    const std::string folder = dir + "/Resources/Textures/";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file("Resources/Textures/yellow.png", folder + "first.png");
     // The strip is a whole image; the others are refused or never decoded
     // here, and need their headers only.
     WritePng(folder + "strip.png", strip_width, 512, Deflated(OpaqueWhiteRows(strip_width, 512)));
@@ -240,13 +280,7 @@ TEST(TextureStore, ImagesPastTheTexelBoundOrTheGLSideAndNoRegularFilesAreRefused
     WritePng(folder + "too_many.png", 4097, 4096, "");
     WritePng(folder + "too_tall.png", 1, side + 1, "");
     ASSERT_EQ(mkfifo((folder + "fifo.png").c_str(), 0600), 0);
-    const std::filesystem::path data = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    render.m_texture_paths = {"Resources/Textures/first.png", "Resources/Textures/strip.png",
-                              "Resources/Textures/square.png", "Resources/Textures/too_many.png",
-                              "Resources/Textures/too_tall.png", "Resources/Textures/fifo.png"};
-    const std::string output = CaptureOutput([&] { render.LoadTexture(); });
-    std::filesystem::current_path(data);
+    const std::string output = Load({"strip.png", "square.png", "too_many.png", "too_tall.png", "fifo.png"});
     const std::string failed = "ERROR: Failed to load texture.\n";
     const std::string too_many = "4097 x 4096 texels, above the bound of 16777216 texels; not loaded\n";
     EXPECT_EQ(output, "Texture Resources/Textures/too_many.png: " + too_many + failed +
@@ -258,54 +292,32 @@ TEST(TextureStore, ImagesPastTheTexelBoundOrTheGLSideAndNoRegularFilesAreRefused
 
     // The strip decodes and uploads whole.
     EXPECT_EQ(CaptureOutput([&] { render.BindTexture("strip"); }), "");
-    GLint width = 0, height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    EXPECT_EQ(width, static_cast<GLint>(strip_width));
-    EXPECT_EQ(height, 512);
+    EXPECT_EQ(BoundTextureSize(), std::make_pair(static_cast<GLint>(strip_width), 512));
 
     // Larger now than when its header was read: refused before decoding.
     std::filesystem::remove(folder + "square.png");
     std::filesystem::rename(folder + "too_many.png", folder + "square.png");
-    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("square"); }), "Texture " + folder + "square.png: " + too_many + failed);
-    GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    EXPECT_EQ(static_cast<std::uint32_t>(texture), render.m_texture_ids[0]);
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("square"); }),
+              "Texture " + folder + "square.png: " + too_many + failed);
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
 }
 
 // An image's decoding may hold what an image of its header's size needs: a
 // header of 16 x 16 texels over data that inflate to 64 MiB (a few hundred
 // kB on disk) is refused at the first use, named with the bytes it may hold,
 // and binds the first texture; an honest image of that size decodes.
-TEST(TextureStore, ImageDataPastWhatTheHeaderAllowsAreRefusedWhenDecoded) {
-    VelkTest::TestGLContext gl;
-    ASSERT_TRUE(gl.ok());
-    GameObjFactory factory;
-    RenderSystem render;
-    const std::string dir = VelkTest::MakeTempDir("textures");
-    const std::string folder = dir + "/Resources/Textures/";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file("Resources/Textures/yellow.png", folder + "first.png");
+TEST_F(TextureFiles, ImageDataPastWhatTheHeaderAllowsAreRefusedWhenDecoded) {
     WritePng(folder + "honest.png", 16, 16, Deflated(OpaqueWhiteRows(16, 16)));
     WritePng(folder + "lying.png", 16, 16, Deflated(std::string(std::size_t{64} << 20, '\0')));
-    const std::filesystem::path data = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    render.m_texture_paths = {"Resources/Textures/first.png", "Resources/Textures/honest.png",
-                              "Resources/Textures/lying.png"};
-    EXPECT_EQ(CaptureOutput([&] { render.LoadTexture(); }), "");
-    std::filesystem::current_path(data);
+    EXPECT_EQ(Load({"honest.png", "lying.png"}), "");
 
     EXPECT_EQ(CaptureOutput([&] { render.BindTexture("honest"); }), "");
-    GLint width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    EXPECT_EQ(width, 16);
+    EXPECT_EQ(BoundTextureSize(), std::make_pair(16, 16));
 
     EXPECT_EQ(CaptureOutput([&] { render.BindTexture("lying"); }),
               "Texture " + folder + "lying.png: 16 x 16 texels whose decoding needs more than 1119264 bytes; "
               "not loaded\nERROR: Failed to load texture.\n");
-    GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    EXPECT_EQ(static_cast<std::uint32_t>(texture), render.m_texture_ids[0]);
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
 }
 
 // Images are read when first used, from the folder the store was loaded in,
