@@ -1,5 +1,6 @@
 #include "graphics/imagefile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -123,16 +124,20 @@ bool ReadImageHeader(std::FILE* file, int& width, int& height) {
 // So 32 bytes a texel, counted on the sides rounded up as JPEG rounds them
 // to whole blocks (31 texels at most), and 1 MiB for a decoder's own state
 // (a JPEG's tables, a GIF's dictionary) and the compressed data of a small
-// image. At kMaxImageTexels this allows about 520 MiB; an 8-bit RGBA PNG of
-// that size needs about 192 MiB, a 16 x 16 image about 1 MiB.
+// image. At 4096 x 4096 texels this allows about 520 MiB; an 8-bit RGBA PNG
+// of that size needs about 192 MiB, a 16 x 16 image about 1 MiB. No budget
+// passes kMaxDecodeBytes, above that of every image within kMaxImageTexels
+// whose sides are within 32768 texels (the largest GL limits): a header of
+// a very long row, with no GL limit to refuse it, gets no more.
 constexpr std::size_t kDecodeBytesPerTexel = 32;
 constexpr std::size_t kBlockRounding = 31;
 constexpr std::size_t kDecoderStateBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxDecodeBytes = std::size_t{640} << 20;
 
 std::size_t ImageDecodeBudget(int width, int height) {
-    const std::size_t w = static_cast<std::size_t>(width) + kBlockRounding;
-    const std::size_t h = static_cast<std::size_t>(height) + kBlockRounding;
-    return kDecodeBytesPerTexel * w * h + kDecoderStateBytes;
+    const std::size_t w = static_cast<std::size_t>(std::max(width, 0)) + kBlockRounding;
+    const std::size_t h = static_cast<std::size_t>(std::max(height, 0)) + kBlockRounding;
+    return std::min(kDecodeBytesPerTexel * w * h + kDecoderStateBytes, kMaxDecodeBytes);
 }
 
 DecodedImage DecodeImage(std::FILE* file, int width, int height) {
