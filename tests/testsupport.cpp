@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -63,6 +65,33 @@ std::string MakeTempDir(const std::string& tag) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
+}
+
+FifoWatchdog::FifoWatchdog(std::string path, double seconds) : m_path(std::move(path)) {
+    m_thread = std::thread([this, seconds] {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        if (m_wake.wait_until(lock, deadline, [this] { return m_released; })) return;
+        m_fired = true;
+        // A reader blocked in its open counts as one: this open succeeds at
+        // once, and the close gives the reader its end of file. Tried until
+        // released, in case the reader had not reached its open yet.
+        while (!m_released) {
+            const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            m_wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_released; });
+        }
+    });
+}
+
+bool FifoWatchdog::Release() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable()) m_thread.join();
+    return m_fired;
 }
 
 }  // namespace VelkTest

@@ -1,9 +1,12 @@
 // Shared helpers of the engine tests.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/core.h"
@@ -105,5 +108,28 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 // A fresh empty directory under the system's temporary folder.
 std::string MakeTempDir(const std::string& tag);
+
+// Guards a call on this thread that must not open the FIFO at path: when the
+// watchdog is not released within its time, it opens the FIFO for writing
+// and closes it again, so that an open blocked for want of a writer returns
+// and reads an empty file. A call that blocks thus fails its test in seconds
+// instead of hanging it.
+class FifoWatchdog {
+public:
+    FifoWatchdog(std::string path, double seconds);
+    ~FifoWatchdog() { Release(); }
+    FifoWatchdog(const FifoWatchdog&) = delete;
+    FifoWatchdog& operator=(const FifoWatchdog&) = delete;
+    // Stops the watchdog; true when it had to open the FIFO.
+    bool Release();
+
+private:
+    std::string m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
 
 }  // namespace VelkTest

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glcontext.h"
@@ -48,6 +50,58 @@ GraphicsSettings ShippedSettings() {
     GraphicsSettings settings;
     ReadGraphicsSettings(kGraphicsSettingsPath, settings);
     return settings;
+}
+
+// The texture bound to unit 0, and the size of its level 0.
+std::uint32_t BoundTexture() {
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return static_cast<std::uint32_t>(name);
+}
+std::pair<GLint, GLint> BoundTextureSize() {
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    return {width, height};
+}
+
+// zlib data of text, as a PNG's image data are stored.
+std::string Deflated(const std::string& text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string data(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&data[0]), &size, reinterpret_cast<const Bytef*>(text.data()),
+              static_cast<uLong>(text.size()), Z_BEST_COMPRESSION);
+    data.resize(size);
+    return data;
+}
+
+// The image data, before compression, of width x height opaque white texels
+// (8-bit RGBA): each row its filter byte (none), then the row.
+std::string OpaqueWhiteRows(std::uint32_t width, std::uint32_t height) {
+    const std::string row = std::string(1, '\0') + std::string(std::size_t{width} * 4, '\xff');
+    std::string rows;
+    rows.reserve(row.size() * height);
+    for (std::uint32_t y = 0; y < height; ++y) rows += row;
+    return rows;
+}
+
+// Writes a PNG file whose header says width x height texels of 8-bit RGBA and
+// whose image data are zlib_data as they are, so that a test may make the
+// header say more or less than the data hold.
+void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height, const std::string& zlib_data) {
+    auto big_endian = [](std::uint32_t value) {
+        return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    };
+    auto chunk = [&big_endian](const std::string& type, const std::string& body) {
+        const std::string typed = type + body;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+        const std::uint32_t length = static_cast<std::uint32_t>(body.size());
+        return big_endian(length) + typed + big_endian(static_cast<std::uint32_t>(crc));
+    };
+    const std::string header = big_endian(width) + big_endian(height) + std::string{8, 6, 0, 0, 0};
+    VelkTest::WriteFile(path, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib_data) +
+                                  chunk("IEND", ""));
 }
 
 }  // namespace
@@ -103,17 +157,18 @@ TEST(ShaderPrograms, MissingOrBrokenFilesPrintTheirLinesAndGiveNoProgram) {
     const std::string broken = dir + "/broken.frag";
     VelkTest::WriteFile(broken, "#version 330 core\nvoid main() { this is not glsl }\n");
 
-    // A missing file: its path, one read line, then both stages compile
-    // empty texts; the program that did not build is named and not kept.
+    // A missing file: one read line and nothing more of the files, then both
+    // stages compile empty texts; the program that did not build is named and
+    // not kept.
     for (const auto& paths : {std::pair{missing, good_fragment}, std::pair{good_vertex, missing}}) {
         const std::string& vertex = paths.first;  // named references: lambdas may capture these
         const std::string& fragment = paths.second;
         std::uint32_t program = 0;
         const std::string output =
             CaptureOutput([&] { program = Shader(vertex.c_str(), fragment.c_str()).m_program; });
-        const std::string read_lines = "Shader file " + missing + ": not found\nError: Shader file not successfully read.\n";
-        EXPECT_EQ(output.find(read_lines), 0u) << output;
-        EXPECT_EQ(output.find("Error: Shader file not successfully read.", read_lines.size()), std::string::npos);
+        const std::string read_line = "Error: Shader file not successfully read.\n";
+        EXPECT_EQ(output.find(read_line), 0u) << output;
+        EXPECT_EQ(output.find("Shader file", read_line.size()), std::string::npos) << output;
         EXPECT_NE(output.find("Error: Vertex shader compilation failed."), std::string::npos);
         EXPECT_NE(output.find("Error: Fragment shader compilation failed."), std::string::npos);
         EXPECT_NE(output.find("Shader program of " + vertex + " and " + fragment + " did not build: it is not used\n"),
@@ -174,58 +229,95 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     EXPECT_EQ(render.m_textures.at("Crosshair"), 4u);
 }
 
-// An image is refused by its header, before its pixels are decoded, when a
-// side is past the bound (4096 texels, or the GL limit when lower), and a
-// path that is no regular file (a FIFO would block the open) is refused
-// unopened; each is named with its reason, then the image's failure line.
-// A file replaced by a larger image after the load is checked again before
-// it is decoded, and binds the first texture.
-TEST(TextureStore, ImagesPastTheSideBoundAndNoRegularFilesAreRefusedByPath) {
+namespace {
+
+// A texture store over a fresh data folder whose first image is "first"
+// (8 x 8 yellow texels): a test writes its images into folder and loads them
+// by name.
+class TextureFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl.ok());
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file("Resources/Textures/yellow.png", folder + "first.png");
+    }
+    // Loads first.png and the images named, as paths below the data folder;
+    // returns what the load printed.
+    std::string Load(const std::vector<std::string>& names) {
+        render.m_texture_paths = {"Resources/Textures/first.png"};
+        for (const std::string& name : names) render.m_texture_paths.push_back("Resources/Textures/" + name);
+        const std::filesystem::path data = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        const std::string output = CaptureOutput([this] { render.LoadTexture(); });
+        std::filesystem::current_path(data);
+        return output;
+    }
+
     VelkTest::TestGLContext gl;
-    ASSERT_TRUE(gl.ok());
     GameObjFactory factory;
     RenderSystem render;
-    GLint gl_limit = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_limit);
-    const int side = std::min(4096, static_cast<int>(gl_limit));
     const std::string dir = VelkTest::MakeTempDir("textures");
     const std::string folder = dir + "/Resources/Textures/";
-    std::filesystem::create_directories(folder);
-    // Images of one row or one column: a few bytes on disk.
-    auto write_image = [&folder](const std::string& name, int width, int height) {
-        const std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4, 255);
-        return stbi_write_png((folder + name).c_str(), width, height, 4, texels.data(), width * 4) != 0;
-    };
-    std::filesystem::copy_file("Resources/Textures/yellow.png", folder + "first.png");
-    ASSERT_TRUE(write_image("wide.png", side, 1));
-    ASSERT_TRUE(write_image("too_wide.png", side + 1, 1));
-    ASSERT_TRUE(write_image("too_tall.png", 1, side + 1));
+};
+
+}  // namespace
+
+// An image is refused by its header, before its pixels are decoded, when it
+// has more than 4096 x 4096 texels or a side past the GL limit (a strip of
+// 8192 x 512 is taken), and a path that is no regular file (a FIFO would
+// block the open) is refused unopened; each is named with its reason, then
+// the image's failure line. A file replaced by a larger image after the load
+// is checked again before it is decoded, and binds the first texture.
+TEST_F(TextureFiles, ImagesPastTheTexelBoundOrTheGLSideAndNoRegularFilesAreRefusedByPath) {
+    GLint gl_limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_limit);
+    const std::uint32_t side = static_cast<std::uint32_t>(gl_limit);
+    const std::uint32_t strip_width = std::min<std::uint32_t>(8192, side);
+    // The strip is a whole image; the others are refused or never decoded
+    // here, and need their headers only.
+    WritePng(folder + "strip.png", strip_width, 512, Deflated(OpaqueWhiteRows(strip_width, 512)));
+    WritePng(folder + "square.png", 4096, 4096, "");
+    WritePng(folder + "too_many.png", 4097, 4096, "");
+    WritePng(folder + "too_tall.png", 1, side + 1, "");
     ASSERT_EQ(mkfifo((folder + "fifo.png").c_str(), 0600), 0);
-    const std::filesystem::path data = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    render.m_texture_paths = {"Resources/Textures/first.png", "Resources/Textures/wide.png",
-                              "Resources/Textures/too_wide.png", "Resources/Textures/too_tall.png",
-                              "Resources/Textures/fifo.png"};
-    const std::string output = CaptureOutput([&] { render.LoadTexture(); });
-    std::filesystem::current_path(data);
-    const std::string bound = std::to_string(side) + " x " + std::to_string(side) + "; not loaded\n";
+    const std::string output = Load({"strip.png", "square.png", "too_many.png", "too_tall.png", "fifo.png"});
     const std::string failed = "ERROR: Failed to load texture.\n";
-    EXPECT_EQ(output, "Texture Resources/Textures/too_wide.png: " + std::to_string(side + 1) +
-                          " x 1 texels, above the bound of " + bound + failed +
+    const std::string too_many = "4097 x 4096 texels, above the bound of 16777216 texels; not loaded\n";
+    EXPECT_EQ(output, "Texture Resources/Textures/too_many.png: " + too_many + failed +
                           "Texture Resources/Textures/too_tall.png: 1 x " + std::to_string(side + 1) +
-                          " texels, above the bound of " + bound + failed +
+                          " texels, a side above the GL limit of " + std::to_string(side) +
+                          " texels; not loaded\n" + failed +
                           "Texture Resources/Textures/fifo.png: not a regular file\n" + failed);
-    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"first", 0}, {"wide", 1}}));
+    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"first", 0}, {"strip", 1}, {"square", 2}}));
+
+    // The strip decodes and uploads whole.
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("strip"); }), "");
+    EXPECT_EQ(BoundTextureSize(), std::make_pair(static_cast<GLint>(strip_width), 512));
 
     // Larger now than when its header was read: refused before decoding.
-    std::filesystem::remove(folder + "wide.png");
-    std::filesystem::rename(folder + "too_wide.png", folder + "wide.png");
-    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("wide"); }),
-              "Texture " + folder + "wide.png: " + std::to_string(side + 1) + " x 1 texels, above the bound of " +
-                  bound + failed);
-    GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    EXPECT_EQ(static_cast<std::uint32_t>(texture), render.m_texture_ids[0]);
+    std::filesystem::remove(folder + "square.png");
+    std::filesystem::rename(folder + "too_many.png", folder + "square.png");
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("square"); }),
+              "Texture " + folder + "square.png: " + too_many + failed);
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
+}
+
+// An image's decoding may hold what an image of its header's size needs: a
+// header of 16 x 16 texels over data that inflate to 64 MiB (a few hundred
+// kB on disk) is refused at the first use, named with the bytes it may hold,
+// and binds the first texture; an honest image of that size decodes.
+TEST_F(TextureFiles, ImageDataPastWhatTheHeaderAllowsAreRefusedWhenDecoded) {
+    WritePng(folder + "honest.png", 16, 16, Deflated(OpaqueWhiteRows(16, 16)));
+    WritePng(folder + "lying.png", 16, 16, Deflated(std::string(std::size_t{64} << 20, '\0')));
+    EXPECT_EQ(Load({"honest.png", "lying.png"}), "");
+
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("honest"); }), "");
+    EXPECT_EQ(BoundTextureSize(), std::make_pair(16, 16));
+
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("lying"); }),
+              "Texture " + folder + "lying.png: 16 x 16 texels whose decoding needs more than 1119264 bytes; "
+              "not loaded\nERROR: Failed to load texture.\n");
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
 }
 
 // Images are read when first used, from the folder the store was loaded in,
@@ -325,19 +417,41 @@ TEST(Glyphs, ShippedFontGivesCharactersZeroTo127) {
     EXPECT_GT(space.advance, 0u);
 }
 
+// A font that cannot be opened gives its failure line once and every glyph's.
+// The font is checked as every data file is before FreeType opens it: a FIFO
+// (whose open would wait for a writer) and a file past the bound are named
+// first; a missing font has the failure line alone.
 TEST(Glyphs, FontThatCannotBeOpenedReportsOnceAndEveryGlyph) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
     GameObjFactory factory;
-    RenderSystem render;
-    GraphicsSettings settings = ShippedSettings();
-    settings.font_path = "Resources/Fonts/missing.ttf";
-    render.ApplySettings(settings);
-    const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
-    std::string expected = "ERROR: Failed to load font \n";
-    for (int i = 0; i < 128; ++i) expected += "ERROR: Failed to load glyph\n";
-    EXPECT_EQ(output, expected);
-    EXPECT_TRUE(render.m_glyphs.empty());
+    const std::string dir = VelkTest::MakeTempDir("fonts");
+    const std::string fifo = dir + "/fifo.ttf", sparse = dir + "/sparse.ttf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::copy_file("Resources/Fonts/DejaVuSans.ttf", sparse);
+    std::filesystem::resize_file(sparse, (std::uintmax_t{64} << 20) + 1);  // a hole: nothing on disk
+    struct Case {
+        std::string path;
+        std::string report;
+    } cases[] = {
+        {"Resources/Fonts/missing.ttf", ""},
+        {fifo, "Font file " + fifo + ": not a regular file\n"},
+        {sparse, "Font file " + sparse + ": larger than 67108864 bytes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RenderSystem render;
+        GraphicsSettings settings = ShippedSettings();
+        settings.font_path = c.path;
+        render.ApplySettings(settings);
+        VelkTest::FifoWatchdog watchdog(fifo, 5.0);
+        const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
+        EXPECT_FALSE(watchdog.Release()) << "the open waited for a writer";
+        std::string expected = c.report + "ERROR: Failed to load font \n";
+        for (int i = 0; i < 128; ++i) expected += "ERROR: Failed to load glyph\n";
+        EXPECT_EQ(output, expected);
+        EXPECT_TRUE(render.m_glyphs.empty());
+    }
 }
 
 TEST(RenderSystemStartUp, TexturesLoadBeforeTheGlyphs) {

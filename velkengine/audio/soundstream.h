@@ -13,11 +13,18 @@
 
 namespace VelkEngine {
 
+// The largest sound file opened: the shipped tracks take at most 73 kB, and
+// 64 MiB hold more than an hour of music as Ogg Vorbis or six minutes of CD
+// sound as WAV.
+constexpr std::uintmax_t kMaxSoundFileBytes = std::uintmax_t{64} << 20;
+
 class SoundStream {
 public:
-    // Opens path; null when the file is missing or not a sound file. With
-    // mono set (3D sounds), every frame is mixed down to one channel; files of
-    // more than two channels are always mixed down.
+    // Opens path; null when the file is missing or not a sound file, or when
+    // it is no regular file or larger than kMaxSoundFileBytes, which is
+    // reported ("Sound file PATH: WHY"). With mono set (3D sounds), every
+    // frame is mixed down to one channel; files of more than two channels
+    // are always mixed down.
     static std::unique_ptr<SoundStream> Open(const std::string& path, bool loop, bool mono);
     ~SoundStream();
     SoundStream(const SoundStream&) = delete;

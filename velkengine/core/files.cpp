@@ -1,5 +1,6 @@
 #include "core/files.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -18,12 +19,33 @@ std::string FileProblem(const std::string& path) {
     return !path.empty() && std::filesystem::exists(path, error) ? "not a regular file" : kFileNotFound;
 }
 
-std::string ReadBoundedFile(const std::string& path, std::size_t max_bytes, std::string& text) {
-    text.clear();
+namespace {
+
+std::string LargerThan(std::uintmax_t max_bytes) { return "larger than " + std::to_string(max_bytes) + " bytes"; }
+
+}  // namespace
+
+std::string DataFileProblem(const std::string& path, std::uintmax_t max_bytes) {
     const std::string problem = FileProblem(path);
     if (!problem.empty()) return problem;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > max_bytes ? LargerThan(max_bytes) : "";
+}
+
+bool ReportFileProblem(const char* what, const std::string& path, const std::string& problem) {
+    if (problem.empty()) return false;
+    if (problem != kFileNotFound && problem != kFileUnreadable)
+        std::printf("%s %s: %s\n", what, path.c_str(), problem.c_str());
+    return true;
+}
+
+std::string ReadBoundedFile(const std::string& path, std::size_t max_bytes, std::string& text) {
+    text.clear();
+    const std::string problem = DataFileProblem(path, max_bytes);
+    if (!problem.empty()) return problem;
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return "cannot be read";
+    if (!file.is_open()) return kFileUnreadable;
     // One byte past the bound tells a file that grew past it since it was
     // checked; the size the file system states is not trusted.
     text.resize(max_bytes + 1);
@@ -33,11 +55,11 @@ std::string ReadBoundedFile(const std::string& path, std::size_t max_bytes, std:
     text.resize(taken);
     if (taken > max_bytes) {
         text.clear();
-        return "larger than " + std::to_string(max_bytes) + " bytes";
+        return LargerThan(max_bytes);
     }
     if (failed) {
         text.clear();
-        return "cannot be read";
+        return kFileUnreadable;
     }
     return "";
 }

@@ -63,17 +63,15 @@ GLuint LinkProgram(const std::string& vertex_text, const std::string& fragment_t
 }  // namespace
 
 ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_path) {
-    // Both files are taken before either text is used; a file refused (not a
-    // regular file, too large, unreadable) is named, and both texts stay empty.
+    // Both files are taken before either text is used; a file that is no
+    // data file (not a regular file, too large) is named, one missing or
+    // unreadable told by the read line alone, and both texts stay empty.
     ShaderSources sources;
     bool refused = false;
     const std::pair<const char*, std::string*> files[] = {{vertex_path, &sources.vertex},
                                                           {fragment_path, &sources.fragment}};
     for (const auto& [path, text] : files) {
-        const std::string error = ReadBoundedFile(path, kMaxShaderFileBytes, *text);
-        if (error.empty()) continue;
-        std::printf("Shader file %s: %s\n", path, error.c_str());
-        refused = true;
+        if (ReportFileProblem("Shader file", path, ReadBoundedFile(path, kMaxShaderFileBytes, *text))) refused = true;
     }
     if (refused) {
         sources.vertex.clear();

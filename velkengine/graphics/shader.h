@@ -33,9 +33,9 @@ constexpr std::size_t kMaxShaderFileBytes = std::size_t{1} << 20;
 
 // Reads both files (vertex first) as the data files are read: a file that is
 // not a regular file or is larger than kMaxShaderFileBytes is refused, with
-// a line naming its path and why ("Shader file PATH: WHY"). When either is
-// refused, prints "Error: Shader file not successfully read." and returns
-// both texts empty.
+// a line naming its path and why ("Shader file PATH: WHY"); a missing file
+// has no line of its own. When either is missing or refused, prints
+// "Error: Shader file not successfully read." and returns both texts empty.
 ShaderSources ReadShaderSources(const char* vertex_path, const char* fragment_path);
 
 // Builds, without a word on the console, a program of two shader files (a

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/componentmanager.h"
+#include "core/files.h"
 #include "core/gameobj.h"
 #include "core/scratchlist.h"
 #include "graphics/camera.h"
@@ -27,6 +30,9 @@ namespace {
 constexpr FT_UInt kGlyphPixelHeight = 48;
 // Characters 0 to this one get glyphs.
 constexpr int kLastGlyph = 127;
+// The largest font file opened: the shipped font takes 742 kB, and the
+// largest fonts made (whole collections of East Asian faces) a few tens of MB.
+constexpr std::uintmax_t kMaxFontFileBytes = std::uintmax_t{64} << 20;
 
 }  // namespace
 
@@ -44,7 +50,10 @@ void RenderSystem::InitFont() {
         std::printf("ERROR: Could not initialise FreeType library\n");
         library = nullptr;
     }
-    if (library == nullptr || FT_New_Face(library, m_font_path.c_str(), 0, &face) != 0) {
+    // The font is checked as every data file is before FreeType opens it.
+    const std::string problem = DataFileProblem(m_font_path, kMaxFontFileBytes);
+    if (library == nullptr || ReportFileProblem("Font file", m_font_path, problem) ||
+        FT_New_Face(library, m_font_path.c_str(), 0, &face) != 0) {
         std::printf("ERROR: Failed to load font \n");
         face = nullptr;
     }

@@ -2,10 +2,6 @@
 // looked up by key when a pass binds one, decoded with stb_image and uploaded
 // with their mipmaps on first use, and released when a new scene begins.
 #include <GL/glew.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "graphics/imagefile.h"
 #include "graphics/rendersystem.h"
 
 namespace VelkEngine {
@@ -64,42 +61,30 @@ void UploadMipmaps(const unsigned char* pixels, int width, int height) {
     }
 }
 
-// The longest side of an image the store decodes, when the GL limit is not
-// lower: the shipped images are at most 1500 texels wide, and 4096 x 4096
-// decodes to 64 MiB (a 16384 x 16384 image would take 1 GiB, and its mipmaps
-// a third more, for a file of a few hundred kB).
-constexpr int kMaxImageSide = 4096;
-
-// The longest side accepted: kMaxImageSide or the GL texture limit, the lower.
-int ImageSideLimit() {
+// The GL texture limit: the longest side a texture may have (0 when GL
+// does not say).
+int TextureSideLimit() {
     GLint gl_limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_limit);
-    return gl_limit > 0 ? std::min<int>(kMaxImageSide, gl_limit) : kMaxImageSide;
+    return gl_limit > 0 ? gl_limit : 0;
 }
 
 // Opens the image file at path and reads its header only (the file stays at
 // its start): width and height, when path is a regular file of an image
-// stb_image reads whose sides are within ImageSideLimit. Otherwise null; a
-// file that is no regular file (a FIFO would block the open) or an image too
-// large is reported by path.
+// stb_image reads whose size is within the bounds (ImageSizeProblem).
+// Otherwise null; a file that is no regular file (a FIFO would block the
+// open) or an image too large is reported by path.
 FILE* OpenImage(const std::string& path, int& width, int& height) {
-    const std::string problem = FileProblem(path);
-    if (problem == kFileNotFound) return nullptr;  // the one line of a failed image says it
-    if (!problem.empty()) {
-        std::printf("Texture %s: %s\n", path.c_str(), problem.c_str());
-        return nullptr;
-    }
+    if (ReportFileProblem("Texture", path, FileProblem(path))) return nullptr;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return nullptr;
-    int channels = 0;
-    if (stbi_info_from_file(file, &width, &height, &channels) == 0 || width <= 0 || height <= 0) {
+    if (!ReadImageHeader(file, width, height)) {
         std::fclose(file);
         return nullptr;
     }
-    const int limit = ImageSideLimit();
-    if (width > limit || height > limit) {
-        std::printf("Texture %s: %d x %d texels, above the bound of %d x %d; not loaded\n", path.c_str(), width,
-                    height, limit, limit);
+    const std::string problem = ImageSizeProblem(width, height, TextureSideLimit());
+    if (!problem.empty()) {
+        std::printf("Texture %s: %d x %d texels, %s; not loaded\n", path.c_str(), width, height, problem.c_str());
         std::fclose(file);
         return nullptr;
     }
@@ -164,12 +149,18 @@ void RenderSystem::LoadTexture() {
 
 void RenderSystem::UploadTexture(std::size_t position) {
     // The file may have changed since its header was read: it is checked again
-    // before its pixels are decoded.
-    int width = 0, height = 0, channels = 0;
+    // before its pixels are decoded, and they are decoded within what an image
+    // of its header's size needs (data that inflate past it are refused).
+    int width = 0, height = 0;
     unsigned char* pixels = nullptr;
-    if (FILE* file = OpenImage(m_texture_files[position], width, height)) {
-        pixels = stbi_load_from_file(file, &width, &height, &channels, 4);
+    const std::string& path = m_texture_files[position];
+    if (FILE* file = OpenImage(path, width, height)) {
+        const DecodedImage image = DecodeImage(file, width, height);
         std::fclose(file);
+        pixels = image.pixels;
+        if (image.over_budget)
+            std::printf("Texture %s: %d x %d texels whose decoding needs more than %zu bytes; not loaded\n",
+                        path.c_str(), width, height, ImageDecodeBudget(width, height));
     }
     if (pixels == nullptr) {
         std::printf("ERROR: Failed to load texture.\n");
@@ -183,7 +174,7 @@ void RenderSystem::UploadTexture(std::size_t position) {
     bool opaque = true;
     for (std::size_t texel = 0; opaque && texel < static_cast<std::size_t>(width) * height; ++texel)
         opaque = pixels[texel * 4 + 3] == 255;
-    stbi_image_free(pixels);
+    FreeImagePixels(pixels);
     m_texture_opaque[position] = opaque;
     m_texture_sizes[position] = glm::ivec2(width, height);
     m_texture_state[position] = TextureState::Uploaded;

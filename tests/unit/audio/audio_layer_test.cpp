@@ -1,13 +1,18 @@
 // The OpenAL sound system measured through its loopback output.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "audio/openalsoundsystem.h"
+#include "audio/soundstream.h"
 #include "loopbackaudio.h"
+#include "testsupport.h"
 
 using namespace VelkEngine;
 using namespace VelkTest;
@@ -68,6 +73,39 @@ TEST_F(AudioLayerTest, MissingOrInvalidFileGivesANullChannel) {
     }
     EXPECT_EQ(sound->OpenStreamCount(), 0u);
     EXPECT_LT(Run(2).Max(), kSilent);
+}
+
+// A sound file is checked as every data file is before it is opened: a FIFO
+// (whose open would wait for a writer) and a file past the bound (here a
+// short track before a sparse hole, which a decoder may read to its end) are
+// refused by path and give a null channel at once; a missing file stays
+// silent, as it was.
+TEST_F(AudioLayerTest, SoundFilesThatAreNoRegularFileOrTooLargeAreRefusedByPath) {
+    const std::string dir = MakeTempDir("sound");
+    const std::string fifo = dir + "/fifo.ogg", sparse = dir + "/sparse.ogg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::copy_file("Resources/Sound/SFX/test_tone.ogg", sparse);
+    std::filesystem::resize_file(sparse, kMaxSoundFileBytes + 1);  // a hole: nothing on disk
+    struct Case {
+        std::string path;
+        std::string report;
+    } cases[] = {
+        {fifo, "Sound file " + fifo + ": not a regular file\n"},
+        {dir, "Sound file " + dir + ": not a regular file\n"},
+        {sparse, "Sound file " + sparse + ": larger than 67108864 bytes\n"},
+        {dir + "/missing.ogg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FifoWatchdog watchdog(fifo, 5.0);
+        testing::internal::CaptureStdout();
+        const ChannelHandle h = sound->PlayStream(c.path, {true, false}, music);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(watchdog.Release()) << "the open waited for a writer";
+        EXPECT_EQ(output, c.report);
+        EXPECT_TRUE(h.IsNull());
+    }
+    EXPECT_EQ(sound->OpenStreamCount(), 0u);
 }
 
 TEST_F(AudioLayerTest, StaleHandleDoesNotReachTheChannelInItsSlot) {

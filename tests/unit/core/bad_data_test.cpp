@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "core/files.h"
 #include "core/jsonserializer.h"
 #include "core/jsonunserializer.h"
 #include "core/objectsfile.h"
@@ -146,7 +147,7 @@ TEST(BadDataTest, ShaderFilesThatAreNoRegularFileOrTooLargeAreRefusedByPath) {
         {fifo, "not a regular file"},
         {"/dev/zero", "not a regular file"},
         {folder, "not a regular file"},
-        {dir + "/missing.frag", "not found"},
+        {dir + "/missing.frag", kFileNotFound},
         {dir + "/large.frag", "larger than 1048576 bytes"},
         {dir + "/at_bound.frag", nullptr},
     };
@@ -163,7 +164,10 @@ TEST(BadDataTest, ShaderFilesThatAreNoRegularFileOrTooLargeAreRefusedByPath) {
             EXPECT_EQ(sources.fragment.size(), kMaxShaderFileBytes);
             continue;
         }
-        EXPECT_EQ(out, "Shader file " + c.fragment + ": " + c.report + "\nError: Shader file not successfully read.\n");
+        // A missing file is told by the read line alone.
+        const std::string report = c.report;
+        const std::string named = report == kFileNotFound ? "" : "Shader file " + c.fragment + ": " + report + "\n";
+        EXPECT_EQ(out, named + "Error: Shader file not successfully read.\n");
         EXPECT_EQ(sources.vertex, "");
         EXPECT_EQ(sources.fragment, "");
     }
