@@ -104,6 +104,33 @@ void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
                                   chunk("IEND", ""));
 }
 
+// A baseline JPEG of 16 x 8 texels in a few colours, as stb_image_write
+// writes one: start of image, JFIF, quantization tables, frame header,
+// Huffman tables, one scan, end of image.
+std::string SmallJpeg() {
+    unsigned char texels[16 * 8 * 3];
+    for (int i = 0; i < 16 * 8; ++i) {
+        texels[i * 3] = static_cast<unsigned char>(i * 2);
+        texels[i * 3 + 1] = static_cast<unsigned char>(200 - i);
+        texels[i * 3 + 2] = static_cast<unsigned char>(i % 8 * 30);
+    }
+    std::string jpeg;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    stbi_write_jpg_to_func(append, &jpeg, 16, 8, 3, texels, 90);
+    return jpeg;
+}
+
+// Where the first segment of jpeg with the given marker starts, found by
+// walking the segments from the start (the size of jpeg when there is none).
+std::size_t JpegSegment(const std::string& jpeg, unsigned char marker) {
+    auto byte = [&jpeg](std::size_t at) { return static_cast<unsigned char>(jpeg[at]); };
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && byte(at + 1) != marker) at += 2 + (byte(at + 2) << 8 | byte(at + 3));
+    return std::min(at, jpeg.size());
+}
+
 }  // namespace
 
 TEST(ShaderPrograms, ShippedFilesCompileLinkAndDeclareTheUniformsTheRendererSets) {
@@ -318,6 +345,44 @@ TEST_F(TextureFiles, ImageDataPastWhatTheHeaderAllowsAreRefusedWhenDecoded) {
               "Texture " + folder + "lying.png: 16 x 16 texels whose decoding needs more than 1119264 bytes; "
               "not loaded\nERROR: Failed to load texture.\n");
     EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
+}
+
+// A JPEG Huffman table whose 16 code counts add up to more than the 256
+// symbols a table holds would have stb_image write past its arrays: such a
+// file is refused when its header is read, with the failure line of an image
+// that does not decode, wherever the table stands (before the frame header,
+// where the header read meets it, before the scan, or after it), and binds
+// the first texture; the JPEG it was made from loads.
+TEST_F(TextureFiles, JpegHuffmanTablesOfMoreThan256SymbolsAreRefused) {
+    const std::string jpeg = SmallJpeg();
+    ASSERT_EQ(jpeg.substr(jpeg.size() - 2), "\xff\xd9");
+    VelkTest::WriteFile(folder + "valid.jpg", jpeg);
+    // 16 counts of 255: 4080 symbols, all in the segment.
+    const std::size_t length = 2 + 17 + 16 * 255;
+    const std::string table = std::string{'\xff', '\xc4', static_cast<char>(length >> 8), static_cast<char>(length),
+                                          '\0'} +
+                              std::string(16, '\xff') + std::string(16 * 255, '\0');
+    const std::vector<std::pair<std::string, std::size_t>> bad = {
+        {"before_frame", JpegSegment(jpeg, 0xC0)},
+        {"before_scan", JpegSegment(jpeg, 0xDA)},
+        {"after_scan", jpeg.size() - 2},
+    };
+    std::vector<std::string> names = {"valid.jpg"};
+    for (const auto& [name, at] : bad) {
+        ASSERT_LT(at, jpeg.size()) << name;
+        VelkTest::WriteFile(folder + name + ".jpg", jpeg.substr(0, at) + table + jpeg.substr(at));
+        names.push_back(name + ".jpg");
+    }
+    const std::string failed = "ERROR: Failed to load texture.\n";
+    EXPECT_EQ(Load(names), failed + failed + failed);
+    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"first", 0}, {"valid", 1}}));
+
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("valid"); }), "");
+    EXPECT_EQ(BoundTextureSize(), std::make_pair(16, 8));
+    for (const auto& entry : bad) {
+        render.BindTexture(entry.first);
+        EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]) << entry.first;
+    }
 }
 
 // Images are read when first used, from the folder the store was loaded in,

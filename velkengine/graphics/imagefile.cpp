@@ -83,6 +83,67 @@ private:
     DecodeBudget m_budget;
 };
 
+// stb_image 2.27 builds a JPEG Huffman table (a segment of marker FF C4)
+// from its 16 code counts without checking that they add up to at most 256,
+// the symbols its arrays hold: a table that counts more writes past them,
+// in the header read (a table before the frame header) as in the decode.
+// Whether the data in file (a regular file, from its position, where they
+// are left) are a JPEG with such a table, or with one that runs past its
+// segment's end, which stb_image fails on anyway. The segments are walked
+// as stb_image reads them, from the start of the image to its end: bytes
+// before a marker and fill bytes (FF) skipped, each segment by its length,
+// and a scan up to the next marker (neither a stuffed FF 00 nor a restart
+// marker), after which tables may be defined again. Bytes past the end of
+// the file count as 0, as stb_image reads them.
+bool HasBadJpegHuffmanTable(std::FILE* file) {
+    const long start = std::ftell(file);
+    if (start < 0) return true;  // cannot be read again: not checked, not decoded
+    auto byte = [file] {
+        const int c = std::getc(file);
+        return c == EOF ? 0 : c;
+    };
+    bool bad = false;
+    // FF D8, with any number of fill bytes between them.
+    int c = std::getc(file);
+    bool jpeg = c == 0xFF;
+    while (c == 0xFF) c = std::getc(file);
+    jpeg = jpeg && c == 0xD8;
+    bool in_scan = false;
+    while (jpeg && !bad) {
+        // The next marker: in entropy-coded data, FF 00 and the restart
+        // markers are data.
+        c = std::getc(file);
+        while (c != EOF && c != 0xFF) c = std::getc(file);
+        while (c == 0xFF) c = std::getc(file);
+        if (c == EOF || c == 0xD9) break;
+        if (in_scan && (c == 0x00 || (c >= 0xD0 && c <= 0xD7))) continue;
+        const int marker = c;
+        const int high = std::getc(file);
+        const int low = std::getc(file);
+        if (low == EOF) break;
+        long left = high * 256 + low - 2;
+        if (left < 0) break;  // stb_image fails on it
+        in_scan = marker == 0xDA;
+        if (marker != 0xC4) {
+            std::fseek(file, left, SEEK_CUR);
+            continue;
+        }
+        // Each table: its class and number, its 16 counts, then as many
+        // symbols as they add up to.
+        while (left > 0 && !bad) {
+            byte();
+            long symbols = 0;
+            for (int length = 0; length < 16; ++length) symbols += byte();
+            left -= 17 + symbols;
+            bad = symbols > 256 || left < 0;
+            std::fseek(file, symbols, SEEK_CUR);
+        }
+    }
+    std::clearerr(file);
+    std::fseek(file, start, SEEK_SET);
+    return bad;
+}
+
 }  // namespace
 
 }  // namespace VelkEngine
@@ -105,6 +166,7 @@ std::string ImageSizeProblem(int width, int height, int side_limit) {
 }
 
 bool ReadImageHeader(std::FILE* file, int& width, int& height) {
+    if (HasBadJpegHuffmanTable(file)) return false;
     int channels = 0;
     return stbi_info_from_file(file, &width, &height, &channels) != 0 && width > 0 && height > 0;
 }
@@ -142,6 +204,7 @@ std::size_t ImageDecodeBudget(int width, int height) {
 
 DecodedImage DecodeImage(std::FILE* file, int width, int height) {
     DecodedImage image;
+    if (HasBadJpegHuffmanTable(file)) return image;
     int decoded_width = 0, decoded_height = 0, channels = 0;
     {
         ScopedBudget budget(ImageDecodeBudget(width, height));

@@ -25,7 +25,8 @@ constexpr std::int64_t kMaxImageTexels = std::int64_t{4096} * 4096;
 std::string ImageSizeProblem(int width, int height, int side_limit);
 
 // Reads the header of the image in file (left at its start): its width and
-// height when stb_image reads it and both are positive; false otherwise.
+// height when stb_image reads it and both are positive; false otherwise, and
+// for a JPEG with a Huffman table that stb_image cannot hold (imagefile.cpp).
 bool ReadImageHeader(std::FILE* file, int& width, int& height);
 
 // The bytes stb_image may hold at once while it decodes an image whose header
@@ -43,7 +44,8 @@ struct DecodedImage {
 // Decodes the image in file (at its start, with the header read by
 // ReadImageHeader: width x height, already found within the bounds) to 8-bit
 // RGBA within ImageDecodeBudget(width, height). Data that decode to another
-// size than the header's are no image. The pixels go back by FreeImagePixels.
+// size than the header's are no image, nor is a JPEG with a Huffman table
+// that stb_image cannot hold. The pixels go back by FreeImagePixels.
 DecodedImage DecodeImage(std::FILE* file, int width, int height);
 
 void FreeImagePixels(unsigned char* pixels);
