@@ -104,31 +104,21 @@ void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
                                   chunk("IEND", ""));
 }
 
-// A baseline JPEG of 16 x 8 texels in a few colours, as stb_image_write
-// writes one: start of image, JFIF, quantization tables, frame header,
-// Huffman tables, one scan, end of image.
-std::string SmallJpeg() {
-    unsigned char texels[16 * 8 * 3];
-    for (int i = 0; i < 16 * 8; ++i) {
-        texels[i * 3] = static_cast<unsigned char>(i * 2);
-        texels[i * 3 + 1] = static_cast<unsigned char>(200 - i);
-        texels[i * 3 + 2] = static_cast<unsigned char>(i % 8 * 30);
-    }
-    std::string jpeg;
-    auto append = [](void* context, void* data, int size) {
-        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+// A JPEG of 16 x 8 grey texels (128) in five parts: the start of image with
+// a quantization table, the frame header, a Huffman table for the DC and
+// one for the AC coefficients (each of a single one-bit code: a DC
+// difference of 0, the end of a block), the scan of the two blocks, and the
+// end of image.
+std::vector<std::string> GreyJpegParts() {
+    auto segment = [](char marker, const std::string& body) {
+        const std::size_t length = body.size() + 2;
+        return std::string{'\xff', marker, static_cast<char>(length >> 8), static_cast<char>(length)} + body;
     };
-    stbi_write_jpg_to_func(append, &jpeg, 16, 8, 3, texels, 90);
-    return jpeg;
-}
-
-// Where the first segment of jpeg with the given marker starts, found by
-// walking the segments from the start (the size of jpeg when there is none).
-std::size_t JpegSegment(const std::string& jpeg, unsigned char marker) {
-    auto byte = [&jpeg](std::size_t at) { return static_cast<unsigned char>(jpeg[at]); };
-    std::size_t at = 2;
-    while (at + 4 <= jpeg.size() && byte(at + 1) != marker) at += 2 + (byte(at + 2) << 8 | byte(at + 3));
-    return std::min(at, jpeg.size());
+    auto table = [](char kind) { return std::string{kind, 1} + std::string(16, '\0'); };
+    return {"\xff\xd8" + segment('\xdb', std::string(1, '\0') + std::string(64, '\1')),
+            segment('\xc0', std::string("\x08\x00\x08\x00\x10\x01\x01\x11\x00", 9)),
+            segment('\xc4', table('\x00')) + segment('\xc4', table('\x10')),
+            segment('\xda', std::string("\x01\x01\x00\x00\x3f\x00", 6)) + "\x0f", "\xff\xd9"};
 }
 
 }  // namespace
@@ -349,40 +339,62 @@ TEST_F(TextureFiles, ImageDataPastWhatTheHeaderAllowsAreRefusedWhenDecoded) {
 
 // A JPEG Huffman table whose 16 code counts add up to more than the 256
 // symbols a table holds would have stb_image write past its arrays: such a
-// file is refused when its header is read, with the failure line of an image
-// that does not decode, wherever the table stands (before the frame header,
-// where the header read meets it, before the scan, or after it), and binds
-// the first texture; the JPEG it was made from loads.
+// file is refused with the failure line of an image that does not decode,
+// and binds the first texture, wherever the table stands: before the frame
+// header, where the header read meets it, at the load; before the scan or
+// after it (where tables may be defined again) at the first use. The JPEG
+// the tables were put in loads.
 TEST_F(TextureFiles, JpegHuffmanTablesOfMoreThan256SymbolsAreRefused) {
-    const std::string jpeg = SmallJpeg();
-    ASSERT_EQ(jpeg.substr(jpeg.size() - 2), "\xff\xd9");
-    VelkTest::WriteFile(folder + "valid.jpg", jpeg);
+    const std::vector<std::string> parts = GreyJpegParts();
+    auto joined = [&parts](std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t i = from; i < to; ++i) text += parts[i];
+        return text;
+    };
+    VelkTest::WriteFile(folder + "valid.jpg", joined(0, parts.size()));
     // 16 counts of 255: 4080 symbols, all in the segment.
     const std::size_t length = 2 + 17 + 16 * 255;
     const std::string table = std::string{'\xff', '\xc4', static_cast<char>(length >> 8), static_cast<char>(length),
                                           '\0'} +
                               std::string(16, '\xff') + std::string(16 * 255, '\0');
+    // The table stands before the part given.
     const std::vector<std::pair<std::string, std::size_t>> bad = {
-        {"before_frame", JpegSegment(jpeg, 0xC0)},
-        {"before_scan", JpegSegment(jpeg, 0xDA)},
-        {"after_scan", jpeg.size() - 2},
-    };
+        {"before_frame", 1}, {"before_scan", 3}, {"after_scan", 4}};
     std::vector<std::string> names = {"valid.jpg"};
-    for (const auto& [name, at] : bad) {
-        ASSERT_LT(at, jpeg.size()) << name;
-        VelkTest::WriteFile(folder + name + ".jpg", jpeg.substr(0, at) + table + jpeg.substr(at));
+    for (const auto& [name, part] : bad) {
+        VelkTest::WriteFile(folder + name + ".jpg", joined(0, part) + table + joined(part, parts.size()));
         names.push_back(name + ".jpg");
     }
     const std::string failed = "ERROR: Failed to load texture.\n";
-    EXPECT_EQ(Load(names), failed + failed + failed);
-    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"first", 0}, {"valid", 1}}));
+    EXPECT_EQ(Load(names), failed);
+    EXPECT_EQ(render.m_textures,
+              (std::map<std::string, std::uint32_t>{{"first", 0}, {"valid", 1}, {"before_scan", 3}, {"after_scan", 4}}));
 
     EXPECT_EQ(CaptureOutput([&] { render.BindTexture("valid"); }), "");
     EXPECT_EQ(BoundTextureSize(), std::make_pair(16, 8));
     for (const auto& entry : bad) {
-        render.BindTexture(entry.first);
+        const std::string output = CaptureOutput([&] { render.BindTexture(entry.first); });
+        EXPECT_EQ(output, entry.second == 1 ? "" : failed) << entry.first;
         EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]) << entry.first;
     }
+}
+
+// stb_image reads 0s past the end of a file, and a run-length coded row of
+// an HDR image that the file ends within never adds up to its width: such a
+// file is refused at its first use with the failure line, and binds the
+// first texture, where it would hang the decode; the whole file loads.
+TEST_F(TextureFiles, HdrImagesThatEndWithinACodedRowAreRefusedWhenDecoded) {
+    // 16 x 2 texels, each row four runs of 16 (one a component).
+    std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 16\n";
+    for (int row = 0; row < 2; ++row) hdr += std::string("\x02\x02\x00\x10\x90\x40\x90\x60\x90\x20\x90\x81", 12);
+    VelkTest::WriteFile(folder + "whole.hdr", hdr);
+    VelkTest::WriteFile(folder + "cut.hdr", hdr.substr(0, hdr.size() - 3));
+    EXPECT_EQ(Load({"whole.hdr", "cut.hdr"}), "");
+
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("whole"); }), "");
+    EXPECT_EQ(BoundTextureSize(), std::make_pair(16, 2));
+    EXPECT_EQ(CaptureOutput([&] { render.BindTexture("cut"); }), "ERROR: Failed to load texture.\n");
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
 }
 
 // Images are read when first used, from the folder the store was loaded in,

@@ -83,46 +83,45 @@ private:
     DecodeBudget m_budget;
 };
 
+// The next byte of file, 0 past its end as stb_image reads it.
+int NextByte(std::FILE* file) {
+    const int c = std::getc(file);
+    return c == EOF ? 0 : c;
+}
+
 // stb_image 2.27 builds a JPEG Huffman table (a segment of marker FF C4)
 // from its 16 code counts without checking that they add up to at most 256,
-// the symbols its arrays hold: a table that counts more writes past them,
-// in the header read (a table before the frame header) as in the decode.
-// Whether the data in file (a regular file, from its position, where they
-// are left) are a JPEG with such a table, or with one that runs past its
-// segment's end, which stb_image fails on anyway. The segments are walked
-// as stb_image reads them, from the start of the image to its end: bytes
-// before a marker and fill bytes (FF) skipped, each segment by its length,
-// and a scan up to the next marker (neither a stuffed FF 00 nor a restart
-// marker), after which tables may be defined again. Bytes past the end of
-// the file count as 0, as stb_image reads them.
-bool HasBadJpegHuffmanTable(std::FILE* file) {
-    const long start = std::ftell(file);
-    if (start < 0) return true;  // cannot be read again: not checked, not decoded
-    auto byte = [file] {
-        const int c = std::getc(file);
-        return c == EOF ? 0 : c;
-    };
-    bool bad = false;
+// the symbols its arrays hold: a table that counts more writes past them.
+// Whether the data in file, from its position, are a JPEG with such a table
+// (or with one that runs past its segment's end, which stb_image fails on
+// anyway) among those stb_image reads: up to the frame header for the header
+// only, else to the end of the image. The segments are walked as stb_image
+// reads them: bytes before a marker and fill bytes (FF) skipped, each segment
+// by its length, and a scan up to the next marker (neither a stuffed FF 00
+// nor a restart marker), after which tables may be defined again.
+bool HasOversizedJpegHuffmanTable(std::FILE* file, bool header_only) {
     // FF D8, with any number of fill bytes between them.
     int c = std::getc(file);
-    bool jpeg = c == 0xFF;
+    if (c != 0xFF) return false;
     while (c == 0xFF) c = std::getc(file);
-    jpeg = jpeg && c == 0xD8;
+    if (c != 0xD8) return false;
     bool in_scan = false;
-    while (jpeg && !bad) {
+    for (;;) {
         // The next marker: in entropy-coded data, FF 00 and the restart
         // markers are data.
         c = std::getc(file);
         while (c != EOF && c != 0xFF) c = std::getc(file);
         while (c == 0xFF) c = std::getc(file);
-        if (c == EOF || c == 0xD9) break;
+        if (c == EOF || c == 0xD9) return false;
         if (in_scan && (c == 0x00 || (c >= 0xD0 && c <= 0xD7))) continue;
+        // The frames stb_image reads: baseline, extended and progressive.
+        if (header_only && c >= 0xC0 && c <= 0xC2) return false;
         const int marker = c;
         const int high = std::getc(file);
         const int low = std::getc(file);
-        if (low == EOF) break;
+        if (low == EOF) return false;
         long left = high * 256 + low - 2;
-        if (left < 0) break;  // stb_image fails on it
+        if (left < 0) return false;  // stb_image fails on it
         in_scan = marker == 0xDA;
         if (marker != 0xC4) {
             std::fseek(file, left, SEEK_CUR);
@@ -130,18 +129,94 @@ bool HasBadJpegHuffmanTable(std::FILE* file) {
         }
         // Each table: its class and number, its 16 counts, then as many
         // symbols as they add up to.
-        while (left > 0 && !bad) {
-            byte();
+        while (left > 0) {
+            NextByte(file);
             long symbols = 0;
-            for (int length = 0; length < 16; ++length) symbols += byte();
+            for (int length = 0; length < 16; ++length) symbols += NextByte(file);
             left -= 17 + symbols;
-            bad = symbols > 256 || left < 0;
+            if (symbols > 256 || left < 0) return true;
             std::fseek(file, symbols, SEEK_CUR);
         }
     }
+}
+
+// A line of an HDR file's header as stb_image reads it: at most 1023
+// characters (the rest of a longer line skipped), to the first NUL.
+void ReadHdrLine(std::FILE* file, char (&line)[1024]) {
+    std::size_t length = 0;
+    int c = std::getc(file);
+    while (c != EOF && c != '\n') {
+        line[length++] = static_cast<char>(c);
+        if (length == sizeof(line) - 1) {
+            do c = std::getc(file);
+            while (c != EOF && c != '\n');
+            break;
+        }
+        c = std::getc(file);
+    }
+    line[length] = '\0';
+}
+
+// stb_image 2.27 decodes a run-length coded row of an HDR (Radiance) image
+// component by component, each a sequence of runs and of byte counts, until
+// the counts add up to the width; a count of 0 adds nothing, and past the
+// end of the file it reads nothing but 0s: a file that ends within such a
+// row has it loop for ever. Whether the data in file, from its position, are
+// an HDR image that ends so: its header read as stb_image reads it (a first
+// line, the lines to an empty one, of which one names the format, then the
+// size line "-Y height +X width"), then its rows while they are run-length
+// coded (two bytes 2 and the width, when it is 8 to 32767 texels).
+bool HasEndlessHdrRow(std::FILE* file) {
+    char line[1024];
+    ReadHdrLine(file, line);
+    if (std::strcmp(line, "#?RADIANCE") != 0 && std::strcmp(line, "#?RGBE") != 0) return false;
+    bool rgbe = false;
+    for (ReadHdrLine(file, line); line[0] != '\0'; ReadHdrLine(file, line))
+        rgbe = rgbe || std::strcmp(line, "FORMAT=32-bit_rle_rgbe") == 0;
+    ReadHdrLine(file, line);
+    char* size = line;
+    if (!rgbe || std::strncmp(size, "-Y ", 3) != 0) return false;
+    const int height = static_cast<int>(std::strtol(size + 3, &size, 10));
+    while (*size == ' ') ++size;
+    if (std::strncmp(size, "+X ", 3) != 0) return false;
+    const int width = static_cast<int>(std::strtol(size + 3, nullptr, 10));
+    if (width < 8 || width >= 32768) return false;  // no run-length coding
+    for (int row = 0; row < height; ++row) {
+        const int first = NextByte(file), second = NextByte(file), high = NextByte(file);
+        if (first != 2 || second != 2 || (high & 0x80) != 0) return false;  // the rest is read flat
+        if ((high << 8 | NextByte(file)) != width) return false;              // stb_image fails on it
+        for (int component = 0; component < 4; ++component) {
+            for (int x = 0; x < width;) {
+                int count = std::getc(file);
+                if (count == EOF) return true;
+                if (count > 128) {
+                    count -= 128;
+                    NextByte(file);  // the value of the run
+                } else {
+                    std::fseek(file, count, SEEK_CUR);  // the values
+                }
+                if (count > width - x) return false;  // stb_image fails on it
+                x += count;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether stb_image 2.27 would write past its arrays or never end on the
+// data in file (a regular file, from its position, where they are left) as
+// it reads their header (header_only) or decodes them: a JPEG with a Huffman
+// table of more than 256 symbols, or an HDR image that ends within a
+// run-length coded row.
+bool StbFaultsOn(std::FILE* file, bool header_only) {
+    const long start = std::ftell(file);
+    if (start < 0) return true;  // cannot be read again: not checked, not decoded
+    bool faults = HasOversizedJpegHuffmanTable(file, header_only);
+    std::fseek(file, start, SEEK_SET);
+    if (!faults && !header_only) faults = HasEndlessHdrRow(file);
     std::clearerr(file);
     std::fseek(file, start, SEEK_SET);
-    return bad;
+    return faults;
 }
 
 }  // namespace
@@ -166,7 +241,7 @@ std::string ImageSizeProblem(int width, int height, int side_limit) {
 }
 
 bool ReadImageHeader(std::FILE* file, int& width, int& height) {
-    if (HasBadJpegHuffmanTable(file)) return false;
+    if (StbFaultsOn(file, true)) return false;
     int channels = 0;
     return stbi_info_from_file(file, &width, &height, &channels) != 0 && width > 0 && height > 0;
 }
@@ -204,7 +279,7 @@ std::size_t ImageDecodeBudget(int width, int height) {
 
 DecodedImage DecodeImage(std::FILE* file, int width, int height) {
     DecodedImage image;
-    if (HasBadJpegHuffmanTable(file)) return image;
+    if (StbFaultsOn(file, false)) return image;
     int decoded_width = 0, decoded_height = 0, channels = 0;
     {
         ScopedBudget budget(ImageDecodeBudget(width, height));

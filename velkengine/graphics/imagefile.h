@@ -26,7 +26,8 @@ std::string ImageSizeProblem(int width, int height, int side_limit);
 
 // Reads the header of the image in file (left at its start): its width and
 // height when stb_image reads it and both are positive; false otherwise, and
-// for a JPEG with a Huffman table that stb_image cannot hold (imagefile.cpp).
+// for a JPEG whose header holds a Huffman table that stb_image cannot hold
+// (imagefile.cpp).
 bool ReadImageHeader(std::FILE* file, int& width, int& height);
 
 // The bytes stb_image may hold at once while it decodes an image whose header
@@ -44,8 +45,10 @@ struct DecodedImage {
 // Decodes the image in file (at its start, with the header read by
 // ReadImageHeader: width x height, already found within the bounds) to 8-bit
 // RGBA within ImageDecodeBudget(width, height). Data that decode to another
-// size than the header's are no image, nor is a JPEG with a Huffman table
-// that stb_image cannot hold. The pixels go back by FreeImagePixels.
+// size than the header's are no image, nor are data that stb_image would
+// fault on (imagefile.cpp): a JPEG with a Huffman table it cannot hold, an
+// HDR image that ends within a run-length coded row. The pixels go back by
+// FreeImagePixels.
 DecodedImage DecodeImage(std::FILE* file, int width, int height);
 
 void FreeImagePixels(unsigned char* pixels);
