@@ -104,11 +104,10 @@ void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
                                   chunk("IEND", ""));
 }
 
-// A JPEG of 16 x 8 grey texels (128) in five parts: the start of image with
-// a quantization table, the frame header, a Huffman table for the DC and
-// one for the AC coefficients (each of a single one-bit code: a DC
-// difference of 0, the end of a block), the scan of the two blocks, and the
-// end of image.
+// A JPEG of 16 x 8 grey texels (128) in six parts: the start of image with
+// a quantization table, the frame header, a Huffman table for the DC and one
+// for the AC coefficients (each of a single one-bit code: a DC difference of
+// 0, the end of a block), the scan of the two blocks, and the end of image.
 std::vector<std::string> GreyJpegParts() {
     auto segment = [](char marker, const std::string& body) {
         const std::size_t length = body.size() + 2;
@@ -117,8 +116,10 @@ std::vector<std::string> GreyJpegParts() {
     auto table = [](char kind) { return std::string{kind, 1} + std::string(16, '\0'); };
     return {"\xff\xd8" + segment('\xdb', std::string(1, '\0') + std::string(64, '\1')),
             segment('\xc0', std::string("\x08\x00\x08\x00\x10\x01\x01\x11\x00", 9)),
-            segment('\xc4', table('\x00')) + segment('\xc4', table('\x10')),
-            segment('\xda', std::string("\x01\x01\x00\x00\x3f\x00", 6)) + "\x0f", "\xff\xd9"};
+            segment('\xc4', table('\x00')),
+            segment('\xc4', table('\x10')),
+            segment('\xda', std::string("\x01\x01\x00\x00\x3f\x00", 6)) + "\x0f",
+            "\xff\xd9"};
 }
 
 }  // namespace
@@ -337,45 +338,54 @@ TEST_F(TextureFiles, ImageDataPastWhatTheHeaderAllowsAreRefusedWhenDecoded) {
     EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
 }
 
-// A JPEG Huffman table whose 16 code counts add up to more than the 256
-// symbols a table holds would have stb_image write past its arrays: such a
+// stb_image would write past its arrays for a JPEG Huffman table whose 16
+// code counts add up to more than the 256 symbols a table holds, and decode
+// a scan whose table no segment defined from memory it never set: such a
 // file is refused with the failure line of an image that does not decode,
-// and binds the first texture, wherever the table stands: before the frame
-// header, where the header read meets it, at the load; before the scan or
-// after it (where tables may be defined again) at the first use. The JPEG
-// the tables were put in loads.
-TEST_F(TextureFiles, JpegHuffmanTablesOfMoreThan256SymbolsAreRefused) {
+// and binds the first texture. A table before the frame header, where the
+// header read meets it, is refused at the load; one before the scan or after
+// it (where tables may be defined again), or a missing one, at the first
+// use. The JPEG they were made from loads.
+TEST_F(TextureFiles, JpegHuffmanTablesPastTheirArraysOrNeverDefinedAreRefused) {
     const std::vector<std::string> parts = GreyJpegParts();
-    auto joined = [&parts](std::size_t from, std::size_t to) {
-        std::string text;
-        for (std::size_t i = from; i < to; ++i) text += parts[i];
-        return text;
-    };
-    VelkTest::WriteFile(folder + "valid.jpg", joined(0, parts.size()));
     // 16 counts of 255: 4080 symbols, all in the segment.
     const std::size_t length = 2 + 17 + 16 * 255;
-    const std::string table = std::string{'\xff', '\xc4', static_cast<char>(length >> 8), static_cast<char>(length),
-                                          '\0'} +
-                              std::string(16, '\xff') + std::string(16 * 255, '\0');
-    // The table stands before the part given.
-    const std::vector<std::pair<std::string, std::size_t>> bad = {
-        {"before_frame", 1}, {"before_scan", 3}, {"after_scan", 4}};
+    const std::string oversized = std::string{'\xff', '\xc4', static_cast<char>(length >> 8),
+                                              static_cast<char>(length), '\0'} +
+                                  std::string(16, '\xff') + std::string(16 * 255, '\0');
+    // The parts of the grey JPEG, with the oversized table before the part
+    // table_before and without the AC table (part 3) when ac_table is false.
+    auto jpeg = [&](std::size_t table_before, bool ac_table) {
+        std::string text;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i == table_before) text += oversized;
+            if (i != 3 || ac_table) text += parts[i];
+        }
+        return text;
+    };
+    const std::size_t none = parts.size();
+    VelkTest::WriteFile(folder + "valid.jpg", jpeg(none, true));
+    const struct {
+        std::string name;
+        std::size_t table_before;
+        bool ac_table;
+    } bad[] = {{"before_frame", 1, true}, {"before_scan", 4, true}, {"after_scan", 5, true}, {"no_ac_table", none, false}};
     std::vector<std::string> names = {"valid.jpg"};
-    for (const auto& [name, part] : bad) {
-        VelkTest::WriteFile(folder + name + ".jpg", joined(0, part) + table + joined(part, parts.size()));
-        names.push_back(name + ".jpg");
+    for (const auto& file : bad) {
+        VelkTest::WriteFile(folder + file.name + ".jpg", jpeg(file.table_before, file.ac_table));
+        names.push_back(file.name + ".jpg");
     }
     const std::string failed = "ERROR: Failed to load texture.\n";
     EXPECT_EQ(Load(names), failed);
-    EXPECT_EQ(render.m_textures,
-              (std::map<std::string, std::uint32_t>{{"first", 0}, {"valid", 1}, {"before_scan", 3}, {"after_scan", 4}}));
+    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{
+                                     {"first", 0}, {"valid", 1}, {"before_scan", 3}, {"after_scan", 4}, {"no_ac_table", 5}}));
 
     EXPECT_EQ(CaptureOutput([&] { render.BindTexture("valid"); }), "");
     EXPECT_EQ(BoundTextureSize(), std::make_pair(16, 8));
-    for (const auto& entry : bad) {
-        const std::string output = CaptureOutput([&] { render.BindTexture(entry.first); });
-        EXPECT_EQ(output, entry.second == 1 ? "" : failed) << entry.first;
-        EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]) << entry.first;
+    for (const auto& file : bad) {
+        const std::string output = CaptureOutput([&] { render.BindTexture(file.name); });
+        EXPECT_EQ(output, file.name == "before_frame" ? "" : failed) << file.name;
+        EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]) << file.name;
     }
 }
 

@@ -89,22 +89,29 @@ int NextByte(std::FILE* file) {
     return c == EOF ? 0 : c;
 }
 
-// stb_image 2.27 builds a JPEG Huffman table (a segment of marker FF C4)
-// from its 16 code counts without checking that they add up to at most 256,
-// the symbols its arrays hold: a table that counts more writes past them.
-// Whether the data in file, from its position, are a JPEG with such a table
-// (or with one that runs past its segment's end, which stb_image fails on
-// anyway) among those stb_image reads: up to the frame header for the header
-// only, else to the end of the image. The segments are walked as stb_image
-// reads them: bytes before a marker and fill bytes (FF) skipped, each segment
-// by its length, and a scan up to the next marker (neither a stuffed FF 00
-// nor a restart marker), after which tables may be defined again.
-bool HasOversizedJpegHuffmanTable(std::FILE* file, bool header_only) {
+// stb_image 2.27 takes two things on trust in a JPEG: that a Huffman table
+// (a segment of marker FF C4) counts at most the 256 symbols its arrays hold
+// (one that counts more writes past them), and that a scan decodes with
+// tables defined before it (its decoder's memory is not cleared: a table
+// never defined sends the lookups of its codes anywhere). Whether the data
+// in file, from its position, are a JPEG that breaks either (or with a table
+// that runs past its segment's end, which stb_image fails on anyway) in what
+// stb_image reads of it: up to the frame header for the header only, else to
+// the end of the image. The segments are walked as stb_image reads them:
+// bytes before a marker and fill bytes (FF) skipped, each segment by its
+// length, and a scan up to the next marker (neither a stuffed FF 00 nor a
+// restart marker), after which tables may be defined again. A scan decodes
+// with the DC and the AC tables of its components, or in a progressive frame
+// with their DC tables (the first pass over the DC coefficients), their AC
+// tables (a band of AC coefficients), or none (a later pass over the DC).
+bool JpegFaults(std::FILE* file, bool header_only) {
     // FF D8, with any number of fill bytes between them.
     int c = std::getc(file);
     if (c != 0xFF) return false;
     while (c == 0xFF) c = std::getc(file);
     if (c != 0xD8) return false;
+    bool defined[2][4] = {};  // the DC and the AC tables defined so far
+    bool progressive = false;
     bool in_scan = false;
     for (;;) {
         // The next marker: in entropy-coded data, FF 00 and the restart
@@ -114,28 +121,53 @@ bool HasOversizedJpegHuffmanTable(std::FILE* file, bool header_only) {
         while (c == 0xFF) c = std::getc(file);
         if (c == EOF || c == 0xD9) return false;
         if (in_scan && (c == 0x00 || (c >= 0xD0 && c <= 0xD7))) continue;
-        // The frames stb_image reads: baseline, extended and progressive.
-        if (header_only && c >= 0xC0 && c <= 0xC2) return false;
         const int marker = c;
+        // The frames stb_image reads: baseline, extended and progressive.
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            if (header_only) return false;
+            progressive = marker == 0xC2;
+        }
         const int high = std::getc(file);
         const int low = std::getc(file);
         if (low == EOF) return false;
         long left = high * 256 + low - 2;
         if (left < 0) return false;  // stb_image fails on it
         in_scan = marker == 0xDA;
-        if (marker != 0xC4) {
-            std::fseek(file, left, SEEK_CUR);
-            continue;
-        }
-        // Each table: its class and number, its 16 counts, then as many
-        // symbols as they add up to.
-        while (left > 0) {
+        if (marker == 0xDA) {
+            // The components, each with its tables, then the coefficients
+            // and the pass.
+            const int components = NextByte(file);
+            if (components < 1 || components > 4 || left != 4 + 2 * components) return false;  // stb_image fails
+            int tables[4] = {};
+            for (int i = 0; i < components; ++i) {
+                NextByte(file);
+                tables[i] = NextByte(file);
+            }
+            const int first_coefficient = NextByte(file);
             NextByte(file);
-            long symbols = 0;
-            for (int length = 0; length < 16; ++length) symbols += NextByte(file);
-            left -= 17 + symbols;
-            if (symbols > 256 || left < 0) return true;
-            std::fseek(file, symbols, SEEK_CUR);
+            const bool first_pass = NextByte(file) >> 4 == 0;
+            const bool uses_dc = !progressive || (first_coefficient == 0 && first_pass);
+            const bool uses_ac = !progressive || first_coefficient != 0;
+            for (int i = 0; i < components; ++i) {
+                const int dc = tables[i] >> 4, ac = tables[i] & 15;
+                if (dc > 3 || ac > 3) return false;  // stb_image fails on it
+                if ((uses_dc && !defined[0][dc]) || (uses_ac && !defined[1][ac])) return true;
+            }
+        } else if (marker == 0xC4) {
+            // Each table: its class and number, its 16 counts, then as many
+            // symbols as they add up to.
+            while (left > 0) {
+                const int kind = NextByte(file);
+                long symbols = 0;
+                for (int length = 0; length < 16; ++length) symbols += NextByte(file);
+                left -= 17 + symbols;
+                if (symbols > 256 || left < 0) return true;
+                if (kind >> 4 > 1 || (kind & 15) > 3) return false;  // stb_image fails on it
+                defined[kind >> 4][kind & 15] = true;
+                std::fseek(file, symbols, SEEK_CUR);
+            }
+        } else {
+            std::fseek(file, left, SEEK_CUR);
         }
     }
 }
@@ -203,15 +235,16 @@ bool HasEndlessHdrRow(std::FILE* file) {
     return false;
 }
 
-// Whether stb_image 2.27 would write past its arrays or never end on the
-// data in file (a regular file, from its position, where they are left) as
-// it reads their header (header_only) or decodes them: a JPEG with a Huffman
-// table of more than 256 symbols, or an HDR image that ends within a
-// run-length coded row.
+// Whether stb_image 2.27 would write or read past its arrays or never end
+// on the data in file (a regular file, from its position, where they are
+// left) as it reads their header (header_only) or decodes them: a JPEG with
+// a Huffman table of more than 256 symbols or a scan that decodes with a
+// table never defined, or an HDR image that ends within a run-length coded
+// row.
 bool StbFaultsOn(std::FILE* file, bool header_only) {
     const long start = std::ftell(file);
     if (start < 0) return true;  // cannot be read again: not checked, not decoded
-    bool faults = HasOversizedJpegHuffmanTable(file, header_only);
+    bool faults = JpegFaults(file, header_only);
     std::fseek(file, start, SEEK_SET);
     if (!faults && !header_only) faults = HasEndlessHdrRow(file);
     std::clearerr(file);
