@@ -145,7 +145,7 @@ bool JpegFaults(std::FILE* file, bool header_only) {
             }
             const int first_coefficient = NextByte(file);
             NextByte(file);
-            const bool first_pass = NextByte(file) >> 4 == 0;
+            const bool first_pass = (NextByte(file) >> 4) == 0;
             const bool uses_dc = !progressive || (first_coefficient == 0 && first_pass);
             const bool uses_ac = !progressive || first_coefficient != 0;
             for (int i = 0; i < components; ++i) {
@@ -158,11 +158,11 @@ bool JpegFaults(std::FILE* file, bool header_only) {
             // symbols as they add up to.
             while (left > 0) {
                 const int kind = NextByte(file);
+                if ((kind >> 4) > 1 || (kind & 15) > 3) return false;  // stb_image fails on it
                 long symbols = 0;
                 for (int length = 0; length < 16; ++length) symbols += NextByte(file);
                 left -= 17 + symbols;
                 if (symbols > 256 || left < 0) return true;
-                if (kind >> 4 > 1 || (kind & 15) > 3) return false;  // stb_image fails on it
                 defined[kind >> 4][kind & 15] = true;
                 std::fseek(file, symbols, SEEK_CUR);
             }
