@@ -407,6 +407,14 @@ TEST_F(TextureFiles, HdrImagesThatEndWithinACodedRowAreRefusedWhenDecoded) {
     EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
 }
 
+// Only the formats the game's images come in are decoded: a PNM image (a grey
+// 2 x 2 PGM) is refused at the load, as a file that is no image is.
+TEST_F(TextureFiles, ImagesOfAFormatTheGameDoesNotUseAreRefused) {
+    VelkTest::WriteFile(folder + "grey.pgm", std::string("P5\n2 2\n255\n\x10\x20\x30\x40", 15));
+    EXPECT_EQ(Load({"grey.pgm"}), "ERROR: Failed to load texture.\n");
+    EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"first", 0}}));
+}
+
 // Images are read when first used, from the folder the store was loaded in,
 // and again after a release; the mipmaps go down to 1 x 1, each level the
 // rounded 2 x 2 average of the one above; an image that can no longer be

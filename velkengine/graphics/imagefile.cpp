@@ -256,7 +256,14 @@ bool StbFaultsOn(std::FILE* file, bool header_only) {
 
 }  // namespace VelkEngine
 
-// stb_image is compiled here, with its allocations drawn from the budget.
+// stb_image is compiled here, with its allocations drawn from the budget and
+// only the formats the game's images come in: JPEG, PNG, BMP, PSD, HDR and
+// TGA. GIF, PIC and PNM are left out: no image of the game is one, and
+// their decoders would only widen what bad data can reach (PNM's header
+// reader overflows an int on a long number).
+#define STBI_NO_GIF
+#define STBI_NO_PIC
+#define STBI_NO_PNM
 #define STBI_MALLOC(size) VelkEngine::BudgetMalloc(size)
 #define STBI_REALLOC(p, size) VelkEngine::BudgetRealloc(p, size)
 #define STBI_FREE(p) VelkEngine::BudgetFree(p)

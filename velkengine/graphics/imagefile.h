@@ -1,9 +1,10 @@
-// Image files as the texture store reads them: the header first, to refuse an
-// image too large before any of it is decoded, then the pixels, decoded by
-// stb_image to 8-bit RGBA with every allocation of the decode drawn from a
-// budget that the header's size sets. A header that lies (a few texels whose
-// data inflate to gigabytes) thus fails its decode at the budget instead of
-// holding the memory its data ask for. Used on the thread that renders.
+// Image files as the texture store reads them (JPEG, PNG, BMP, PSD, HDR or
+// TGA, whatever the name says): the header first, to refuse an image too
+// large before any of it is decoded, then the pixels, decoded by stb_image to
+// 8-bit RGBA with every allocation of the decode drawn from a budget that the
+// header's size sets. A header that lies (a few texels whose data inflate to
+// gigabytes) thus fails its decode at the budget instead of holding the
+// memory its data ask for. Used on the thread that renders.
 #pragma once
 
 #include <cstddef>
