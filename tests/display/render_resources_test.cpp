@@ -221,15 +221,10 @@ TEST(TextureStore, KeysDuplicatesFailuresAndTheFirstTextureFallback) {
     ASSERT_EQ(render.m_texture_ids.size(), 4u);
     EXPECT_EQ(render.m_textures, (std::map<std::string, std::uint32_t>{{"default", 0}, {"yellow", 1}}));
 
-    auto bound = [] {
-        GLint name = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-        return static_cast<std::uint32_t>(name);
-    };
     render.BindTexture("yellow");
-    EXPECT_EQ(bound(), render.m_texture_ids[1]);
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[1]);
     render.BindTexture("NeverLoaded");
-    EXPECT_EQ(bound(), render.m_texture_ids[0]);
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
     EXPECT_EQ(render.m_textures.at("NeverLoaded"), 0u);
 
     // Loading again frees the earlier names and forgets keys entered by lookups.
@@ -473,9 +468,7 @@ TEST(TextureStore, ImagesUploadOnFirstUseWithEveryMipLevel) {
 
     const std::string output = CaptureOutput([&] { render.BindTexture("gone"); });
     EXPECT_EQ(output, "ERROR: Failed to load texture.\n");
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<std::uint32_t>(bound), render.m_texture_ids[0]);
+    EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
     EXPECT_EQ(level_width(0), 8);  // the first texture (8 x 8), uploaded on this use
 }
 

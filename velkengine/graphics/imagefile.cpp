@@ -300,7 +300,7 @@ bool ReadImageHeader(std::FILE* file, int& width, int& height) {
 //   progressive, coefficients), then 4; the other formats less.
 // So 32 bytes a texel, counted on the sides rounded up as JPEG rounds them
 // to whole blocks (31 texels at most), and 1 MiB for a decoder's own state
-// (a JPEG's tables, a GIF's dictionary) and the compressed data of a small
+// (a JPEG's tables) and the compressed data of a small
 // image. At 4096 x 4096 texels this allows about 520 MiB; an 8-bit RGBA PNG
 // of that size needs about 192 MiB, a 16 x 16 image about 1 MiB. No budget
 // passes kMaxDecodeBytes, above that of every image within kMaxImageTexels

@@ -1,7 +1,6 @@
 #include "game/units/aicomp.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/core.h"
 #include "core/gameobj.h"
@@ -51,8 +50,7 @@ void AIComp::MoveToNextWaypoint() {
 
     const Vector3D p = transform.m_world_pos;
     const Vector3D w = points[enemy.m_waypoint_index];
-    const float dx = p.x - w.x, dy = p.y - w.y, dz = p.z - w.z;
-    const float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float dist = Length(p - w);
     const Vector3D zero = MakeVector3D(0.0f, 0.0f, 0.0f);
 
     if (enemy.m_snap_range > dist) {
@@ -74,9 +72,7 @@ void AIComp::MoveToNextWaypoint() {
         body.m_prev_vel = zero;
         EndMove(enemy);
     } else {
-        const Vector3D d = w - p;
-        const float length = Length(d);
-        const Vector3D direction = length != 0.0f ? MakeVector3D(d.x / length, d.y / length, d.z / length) : zero;
+        const Vector3D direction = Normalize(w - p);
         AddForceToObject force(m_owner->m_index, direction, enemy.m_move_speed * kForceFactor, kForceLifetime);
         Core::BroadcastMessage(&force);
         enemy.m_move_timer += m_dt;
