@@ -199,7 +199,7 @@ TEST_F(AICompTest, EnemyTurnWaitsForThePatrolAndGoesOn) {
 // players, three times over, within a minute of game time each. The short
 // patrols have points farther apart than the snap range that one push
 // carries the unit past.
-TEST_F(AICompTest, EveryPatrolEndsItsMoveAndThePlayersTurnBegins) {
+TEST_F(AICompTest, EveryPatrolEndsItsMoveAndTheEnemyTurnEnds) {
     using Patrol = std::vector<std::pair<float, float>>;  // offsets from the enemy's start
     struct Case {
         const char* name;
