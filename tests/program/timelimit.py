@@ -17,7 +17,17 @@ Anywhere else (a condition, a loop, a list, an argument, a string, a
 substitution, a here-document) the name of a wait makes the script refused,
 as do a bound that is no plain number, a function that calls itself, a
 waiting function defined twice, and blocks the reader cannot follow: a
-limit is printed only when every wait is counted.
+limit is printed only when every wait is counted. A variable's name
+($stage, ${stage}, stage=...) is no mention of a function, nor is a word
+inside quotes ("the stage failed"); a substitution is read whole, in quotes
+or not, and a word that is one name in quotes ("stage", 'stage') is that
+name, as it is to bash.
+
+The reader reads the script, the library (windowlib.bash beside the script)
+and ownxserver.bash where a file read sources it, from beside that file. A
+script that sources any other file (by source or .) is refused: that file's
+waits would go uncounted. A sourced file is known by the last part of its
+path.
 
 The reader splits the script into words and operators as bash does (quotes,
 substitutions, here-documents and comments read whole) and follows the
@@ -33,6 +43,9 @@ import sys
 from collections import namedtuple
 
 WAITS = ("wait_until", "wait_for", "wait_line", "wait_ended")
+# Files a script may source beside it, read as the script is: the start of
+# the test's own X server, which sources the library in turn.
+READ_BESIDE = ("ownxserver.bash",)
 # What a test spends beside its waits: starting its own X server, the clicks
 # and key presses between stages, the last try of each wait (a screenshot and
 # its measure, after the bound has run out), copying data, the game's exit.
@@ -45,6 +58,9 @@ REDIRECTION = re.compile(r"\d*(?:<<<|<<-|<<|>>|<>|>&|<&|&>>|&>|>\||<|>)")
 WORD_ENDS = " \t\n;&|()<>"
 ASSIGNMENT = re.compile(r"[A-Za-z_]\w*(?:\[[^]]*\])?\+?=")
 PLAIN_NAME = re.compile(r"[\w.:+-]+")
+VARIABLE = re.compile(r"\$(?:\{[#!]?)?([A-Za-z_]\w*)")
+# A word, or a value or an element of an array, that is one name in quotes.
+QUOTED_NAME = re.compile(r"""(?:^|(?<=[\s(=]))(["'])([\w.:+-]+)\1(?=[\s)]|$)""")
 # After these operators the next command starts a list of its own.
 LIST_STARTS = (";", "\n", "&", "(", ";;", ";&", ";;&")
 # Why a wait in a block cannot be counted, by the block's kind.
@@ -130,6 +146,52 @@ def word_end(text, i, where):
     return min(i, len(text))
 
 
+def callable_text(word, where):
+    """word with what cannot call a function blanked (its lines kept): the
+    name of a variable it expands or assigns, and its text in quotes. A
+    substitution is kept whole, in quotes or not, and so is a word (a value,
+    an element of an array) that is one name in quotes: "stage" is the word
+    stage to bash, and runs where stage would."""
+    kept = list(word)
+
+    def blank(start, end):
+        for j in range(start, end):
+            if kept[j] != "\n":
+                kept[j] = " "
+
+    assignment = ASSIGNMENT.match(word)
+    blank(0, re.match(r"\w*", word).end() if assignment else 0)  # the name; an index is kept
+    i = assignment.end() if assignment else 0
+    quoted = set()  # where the quoted strings outside any other begin
+    while i < len(word):
+        if word.startswith(("$(", "${", "`", "<(", ">("), i):
+            i = skip_quoted(word, i, where)
+        elif word[i] == "'" or word.startswith("$'", i):
+            end = skip_quoted(word, i, where)
+            quoted.add(i)
+            blank(i, end)
+            i = end
+        elif word[i] == '"':
+            end = skip_quoted(word, i, where)
+            quoted.add(i)
+            i += 1
+            while i < end - 1:
+                if word.startswith(("$(", "${", "`"), i):
+                    i = skip_quoted(word, i, where)
+                else:
+                    blank(i, i + 1)
+                    i += 1
+            i = end
+        else:
+            i += 2 if word[i] == "\\" else 1
+    for variable in VARIABLE.finditer(word):
+        blank(variable.start(1), variable.end(1))
+    for name in QUOTED_NAME.finditer(word):
+        if name.start() in quoted:
+            kept[name.start(2):name.end(2)] = name.group(2)
+    return "".join(kept)
+
+
 def tokens(text, where):
     """The words, operators, redirections, newlines and here-document bodies
     of a script, in order, each with the line it starts on; comments and
@@ -195,9 +257,11 @@ class Reader:
     the waits and calls that run exactly once each time it runs (its steps),
     and every other word, where a wait's name would be refused."""
 
-    def __init__(self):
+    def __init__(self, library):
         self.functions = {}  # name: [(steps, where, line)], one per definition
         self.mentions = []  # (where, line, text, form)
+        self.library_name = os.path.basename(library or "")
+        self.sourced = []  # paths of the files of READ_BESIDE sourced, to be read
 
     def read(self, text, where, library):
         """Reads one file; returns the steps of its top level."""
@@ -333,6 +397,8 @@ class Reader:
         if i == len(words):
             return
         head, form, steps = words[i], self.form(following), self.top
+        if head.text in ("source", "."):
+            self.source(head, words[i + 1].text if i + 1 < len(words) else "")
         if form is None and self.stack:
             steps = self.stack[-2].steps
         if form is not None or not PLAIN_NAME.fullmatch(head.text):
@@ -351,6 +417,16 @@ class Reader:
         if head.text == "timeout" and bound is not None and int(bound) == 0:
             raise Refused(f"{self.where}:{head.line}: timeout 0 sets no bound")
         steps.append(Step(head.text, None if bound is None else int(bound), self.where, head.line))
+
+    def source(self, head, path):
+        """A file sourced: the library, one of READ_BESIDE (to be read), or
+        refused."""
+        name = re.sub(r"[\"']", "", path).rsplit("/", 1)[-1]
+        if name in READ_BESIDE:
+            self.sourced.append(os.path.join(os.path.dirname(self.where), name))
+        elif not name or name != self.library_name:
+            raise Refused(f"{self.where}:{head.line}: {head.text} {path}: a file the reader does not read, "
+                          "whose waits would go uncounted")
 
     def form(self, following):
         """Why a command that ends with following may run other than exactly
@@ -383,7 +459,8 @@ class Reader:
     def mention(self, token, form):
         """Notes a word where the name of a wait would be refused, and why."""
         if not self.in_a_wait():
-            self.mentions.append((self.where, token.line, token.text, form))
+            text = token.text if token.kind == "heredoc" else callable_text(token.text, self.where)
+            self.mentions.append((self.where, token.line, text, form))
 
     def cost(self, steps, calling=()):
         """(seconds, waits) of steps: the bounds of the waits they run, their
@@ -419,8 +496,9 @@ class Reader:
 
 def limit(script, library):
     """The time limit of script, in whole seconds; raises Refused."""
-    reader, top = Reader(), []
-    for path, is_library in ((library, True), (script, False)):
+    reader, top = Reader(library), []
+    files = [(library, True), (script, False)]
+    for path, is_library in files:
         if is_library and not (library and os.path.exists(library)):
             continue
         try:
@@ -429,6 +507,10 @@ def limit(script, library):
         except (OSError, UnicodeDecodeError) as error:
             raise Refused(f"{path}: cannot be read: {error}")
         top += reader.read(text, path, is_library)
+        # The files it sources are read after it, each once.
+        read = {f for f, _ in files}
+        files += [(f, False) for f in dict.fromkeys(reader.sourced) if f not in read]
+        reader.sourced = []
     reader.check_mentions()
     seconds, waits = reader.cost(top)
     return seconds + MARGIN_SECONDS + MARGIN_PER_WAIT * waits

@@ -45,6 +45,9 @@ COUNTED = [
      "for f in a b\ndo\n    echo \"$f\"\ndone\nif [[ -n $x ]]; then echo y; fi\n"
      "python3 - <<'PY'\nfor x in range(3):\n    if x: print(x)\nPY\n"
      "awk '\n    { if ($1) n++ }\n    END { print n }' file\n" + WAIT + "\n", 42),
+    ("a helper whose name is also a variable and a word of the messages",
+     "stage() {\n    wait_line 5 ready || fail \"$stage: no line at stage ${stage:-?}\"\n}\n"
+     "stage=menu\nstage\necho \"the ${stage} stage passed after $(date +%s) s\"\n", 37),
 ]
 
 # Script text: the line and the form its refusal names.
@@ -78,6 +81,8 @@ REFUSED = [
     ("a waiting helper defined again", "start_game() { echo; }\nstart_game\n", 1, "defined twice"),
     ("an if that never closes", "if true; then\n    echo\n", 1, "if without fi"),
     ("a done with no loop", "echo\ndone\n", 2, "no loop block is open"),
+    ("a file sourced that the reader does not read", 'source "$here/extra.bash"\nlong_stage\n', 1,
+     "does not read"),
 ]
 
 
@@ -89,6 +94,8 @@ class TimeLimitForms(unittest.TestCase):
         self.library = os.path.join(folder.name, "windowlib.bash")
         with open(self.library, "w") as f:
             f.write(LIBRARY)
+        with open(os.path.join(folder.name, "extra.bash"), "w") as f:
+            f.write("long_stage() { wait_until 100 ready; }\n")
 
     def limit(self, text):
         with open(self.script, "w") as f:
