@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/files.h"
+
 namespace VelkEngine {
 
 namespace {
@@ -138,8 +140,12 @@ void OpenALSoundSystem::SetListenerPosition(const Vector3D& position) {
 }
 
 ChannelHandle OpenALSoundSystem::PlayStream(const std::string& path, StreamMode mode, GroupHandle group) {
-    std::unique_ptr<SoundStream> stream = SoundStream::Open(path, mode.loop, mode.is_3D);
-    if (!stream) return ChannelHandle{};
+    std::string refused;
+    std::unique_ptr<SoundStream> stream = SoundStream::Open(path, mode.loop, mode.is_3D, refused);
+    if (!stream) {
+        if (!refused.empty() && m_refused_paths.insert(path).second) ReportFileProblem("Sound file", path, refused);
+        return ChannelHandle{};
+    }
     Bind();
 
     // Take a free slot, or grow the table.

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ private:
     std::vector<std::uint32_t> m_free_slots;
     std::size_t m_open_streams = 0;
     std::vector<std::int16_t> m_pcm;
+    // The sound files refused so far (no regular file, too large): each is
+    // named once in a run, not at every request to play it.
+    std::set<std::string> m_refused_paths;
 };
 
 }  // namespace VelkEngine

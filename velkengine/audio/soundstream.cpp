@@ -18,11 +18,12 @@ std::int16_t ToPcm16(float sample) {
 
 }  // namespace
 
-std::unique_ptr<SoundStream> SoundStream::Open(const std::string& path, bool loop, bool mono) {
+std::unique_ptr<SoundStream> SoundStream::Open(const std::string& path, bool loop, bool mono, std::string& refused) {
     // Checked as every data file is: a FIFO would block the open, and a
     // decoder may read a long file (or the hole of a sparse one) to its end
     // while the game waits.
-    if (ReportFileProblem("Sound file", path, DataFileProblem(path, kMaxSoundFileBytes))) return nullptr;
+    refused = DataFileProblem(path, kMaxSoundFileBytes);
+    if (!refused.empty()) return nullptr;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) return nullptr;

@@ -21,11 +21,11 @@ constexpr std::uintmax_t kMaxSoundFileBytes = std::uintmax_t{64} << 20;
 class SoundStream {
 public:
     // Opens path; null when the file is missing or not a sound file, or when
-    // it is no regular file or larger than kMaxSoundFileBytes, which is
-    // reported ("Sound file PATH: WHY"). With mono set (3D sounds), every
-    // frame is mixed down to one channel; files of more than two channels
-    // are always mixed down.
-    static std::unique_ptr<SoundStream> Open(const std::string& path, bool loop, bool mono);
+    // it is no regular file or larger than kMaxSoundFileBytes, checked before
+    // it is opened: refused then says why (DataFileProblem), for the caller
+    // to report. With mono set (3D sounds), every frame is mixed down to one
+    // channel; files of more than two channels are always mixed down.
+    static std::unique_ptr<SoundStream> Open(const std::string& path, bool loop, bool mono, std::string& refused);
     ~SoundStream();
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;

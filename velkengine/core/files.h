@@ -3,7 +3,7 @@
 // so that an absent file is a reported case and never the fatal open path;
 // the one check of a data file before it is opened (a FIFO would block the
 // open, a file past its bound would be read at length), and the one bounded
-// way a loader takes a whole text file.
+// way a loader takes a whole file (a shader's text, an image's bytes).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,8 @@ constexpr char kFileNotFound[] = "not found";
 
 // Why path cannot be read as a data file: "" when it names a regular file,
 // else kFileNotFound or "not a regular file" (a folder, or a FIFO or a device,
-// whose reading may block or never end).
+// whose reading may block or never end). One stat of the path as it is: the
+// check allocates nothing when it finds no problem.
 std::string FileProblem(const std::string& path);
 
 // Why path cannot be taken as a data file of at most max_bytes bytes: "" when
@@ -36,9 +37,11 @@ bool ReportFileProblem(const char* what, const std::string& path, const std::str
 // What ReadBoundedFile says of a file that cannot be opened or read.
 constexpr char kFileUnreadable[] = "cannot be read";
 
-// Reads the whole file at path into text when it is a regular file of at
-// most max_bytes bytes. Returns "" on success, else why the file was not
-// taken (DataFileProblem or kFileUnreadable), with text left empty.
+// Reads the whole file at path into text (its bytes as they are) when it is
+// a regular file of at most max_bytes bytes, in one pass and into room for
+// the size it states, not for the bound. Returns "" on success, else why the
+// file was not taken (DataFileProblem, also of what was opened, or
+// kFileUnreadable), with text left empty.
 std::string ReadBoundedFile(const std::string& path, std::size_t max_bytes, std::string& text);
 
 }  // namespace VelkEngine

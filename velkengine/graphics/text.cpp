@@ -30,9 +30,6 @@ namespace {
 constexpr FT_UInt kGlyphPixelHeight = 48;
 // Characters 0 to this one get glyphs.
 constexpr int kLastGlyph = 127;
-// The largest font file opened: the shipped font takes 742 kB, and the
-// largest fonts made (whole collections of East Asian faces) a few tens of MB.
-constexpr std::uintmax_t kMaxFontFileBytes = std::uintmax_t{64} << 20;
 
 }  // namespace
 
@@ -50,9 +47,10 @@ void RenderSystem::InitFont() {
         std::printf("ERROR: Could not initialise FreeType library\n");
         library = nullptr;
     }
-    // The font is checked as every data file is before FreeType opens it.
-    const std::string problem = DataFileProblem(m_font_path, kMaxFontFileBytes);
-    if (library == nullptr || ReportFileProblem("Font file", m_font_path, problem) ||
+    // The font is whatever file FreeType opens, at any size: FreeType maps
+    // the file and reads the tables a face needs. It must be a regular file,
+    // whose open cannot wait (a FIFO's waits for a writer).
+    if (library == nullptr || ReportFileProblem("Font file", m_font_path, FileProblem(m_font_path)) ||
         FT_New_Face(library, m_font_path.c_str(), 0, &face) != 0) {
         std::printf("ERROR: Failed to load font \n");
         face = nullptr;

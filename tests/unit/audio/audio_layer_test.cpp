@@ -78,8 +78,8 @@ TEST_F(AudioLayerTest, MissingOrInvalidFileGivesANullChannel) {
 // A sound file is checked as every data file is before it is opened: a FIFO
 // (whose open would wait for a writer) and a file past the bound (here a
 // short track before a sparse hole, which a decoder may read to its end) are
-// refused by path and give a null channel at once; a missing file stays
-// silent, as it was.
+// refused and give a null channel at once, named once in a run however often
+// they are asked for; a missing file stays silent, as it was.
 TEST_F(AudioLayerTest, SoundFilesThatAreNoRegularFileOrTooLargeAreRefusedByPath) {
     const std::string dir = MakeTempDir("sound");
     const std::string fifo = dir + "/fifo.ogg", sparse = dir + "/sparse.ogg";
@@ -98,12 +98,14 @@ TEST_F(AudioLayerTest, SoundFilesThatAreNoRegularFileOrTooLargeAreRefusedByPath)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         FifoWatchdog watchdog(fifo, 5.0);
-        testing::internal::CaptureStdout();
-        const ChannelHandle h = sound->PlayStream(c.path, {true, false}, music);
-        const std::string output = testing::internal::GetCapturedStdout();
+        for (int request = 0; request < 3; ++request) {
+            testing::internal::CaptureStdout();
+            const ChannelHandle h = sound->PlayStream(c.path, {true, false}, music);
+            const std::string output = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(output, request == 0 ? c.report : "") << "request " << request;
+            EXPECT_TRUE(h.IsNull());
+        }
         EXPECT_FALSE(watchdog.Release()) << "the open waited for a writer";
-        EXPECT_EQ(output, c.report);
-        EXPECT_TRUE(h.IsNull());
     }
     EXPECT_EQ(sound->OpenStreamCount(), 0u);
 }
