@@ -17,6 +17,7 @@
 #include "glcontext.h"
 #include "core/factory.h"
 #include "graphics/camera.h"
+#include "graphics/imagefile.h"
 #include "graphics/rendercomponents.h"
 #include "graphics/rendersystem.h"
 #include "physics/transform.h"
@@ -402,6 +403,114 @@ TEST_F(TextureFiles, HdrImagesThatEndWithinACodedRowAreRefusedWhenDecoded) {
     EXPECT_EQ(BoundTexture(), render.m_texture_ids[0]);
 }
 
+namespace {
+
+// The read calls this thread has made so far and the bytes they gave
+// (/proc/thread-self/io): a reader that takes a file in one piece makes a
+// few, one that reads or seeks a byte at a time one per buffer it refills.
+struct ThreadReads {
+    long long calls = -1;
+    long long bytes = -1;
+};
+ThreadReads ReadsSoFar() {
+    ThreadReads reads;
+    std::FILE* io = std::fopen("/proc/thread-self/io", "r");
+    if (io == nullptr) return reads;
+    char name[32];
+    long long value = 0;
+    while (std::fscanf(io, "%31s %lld", name, &value) == 2) {
+        if (std::string(name) == "rchar:") reads.bytes = value;
+        if (std::string(name) == "syscr:") reads.calls = value;
+    }
+    std::fclose(io);
+    return reads;
+}
+
+// The bytes of a 16 x 16 image of 24-bit texels as stb_image_write writes a
+// BMP, and as a PSD of three raw 8-bit channels.
+std::string Bmp16() {
+    std::string bmp;
+    const std::vector<unsigned char> texels(16 * 16 * 3, 0x80);
+    stbi_write_bmp_to_func([](void* to, void* data, int size) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    }, &bmp, 16, 16, 3, texels.data());
+    return bmp;
+}
+std::string Psd16() {
+    auto u16 = [](int v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v)}; };
+    auto u32 = [&u16](int v) { return u16(v >> 16) + u16(v & 0xFFFF); };
+    return "8BPS" + u16(1) + std::string(6, '\0') + u16(3) + u32(16) + u32(16) + u16(8) + u16(3) + u32(0) + u32(0) +
+           u32(0) + u16(0) + std::string(3 * 16 * 16, '\x80');
+}
+
+}  // namespace
+
+// An image file is read whole and once, within its bound, and its checks
+// read that copy only as far as stb_image reads it: a short image before a
+// hole of gigabytes (a few kB on disk) is refused by its size, unread; an
+// image before a hole within the bound, an HDR image that ends after a
+// megabyte of zero counts within a run-length coded row, the start of a
+// JPEG before a hole, a JPEG without its end before one, and a JPEG with a
+// megabyte of empty comments each load or fail as stb_image has them, in a
+// few read calls each time the file is read, where a reader that read or
+// sought a byte at a time made one a buffer (thousands to millions).
+TEST_F(TextureFiles, HostileImageFilesAreReadOnceWithinTheBoundAndCheckedAsTheDecoderReads) {
+    ASSERT_GE(ReadsSoFar().calls, 0) << "no /proc/thread-self/io";
+    const std::vector<std::string> jpeg = GreyJpegParts();
+    std::string whole_jpeg, unended_jpeg;
+    for (std::size_t i = 0; i < jpeg.size(); ++i) {
+        whole_jpeg += jpeg[i];
+        if (i + 1 < jpeg.size()) unended_jpeg += jpeg[i];
+    }
+    std::string comments;
+    for (int i = 0; i < (1 << 18); ++i) comments += std::string("\xff\xfe\x00\x02", 4);
+    const std::string hdr_row = std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 16\n") +
+                                std::string("\x02\x02\x00\x10", 4);
+    const std::uintmax_t hole = std::uintmax_t{64} << 20;
+    const std::string failed = "ERROR: Failed to load texture.\n";
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::uintmax_t size;  // the file's size, past its bytes a hole; 0: its bytes
+        std::string load;     // what loading it prints
+        std::string use;      // what its first use prints
+        std::pair<GLint, GLint> texels;
+    } cases[] = {
+        {"bmp_4gib.bmp", Bmp16(), std::uintmax_t{4} << 30,
+         "Texture Resources/Textures/bmp_4gib.bmp: larger than 167772160 bytes\n" + failed, "", {0, 0}},
+        {"bmp_hole.bmp", Bmp16(), hole, "", "", {16, 16}},
+        {"psd_hole.psd", Psd16(), hole, "", "", {16, 16}},
+        {"hdr_row.hdr", hdr_row, hdr_row.size() + (1 << 20), "", failed, {0, 0}},
+        {"jpeg_start.jpg", "\xff\xd8", hole, failed, "", {0, 0}},
+        {"jpeg_unended.jpg", unended_jpeg, hole, "", failed, {0, 0}},
+        {"jpeg_comments.jpg", "\xff\xd8" + comments + whole_jpeg.substr(2), 0, "", "", {16, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VelkTest::WriteFile(folder + c.name, c.bytes);
+        if (c.size > 0) std::filesystem::resize_file(folder + c.name, c.size);
+        const ThreadReads before = ReadsSoFar();
+        EXPECT_EQ(Load({c.name}), c.load);
+        const std::string key = c.name.substr(0, c.name.find('.'));
+        const bool loaded = render.m_textures.count(key) != 0;
+        EXPECT_EQ(loaded, c.load.empty());
+        if (loaded) {
+            EXPECT_EQ(CaptureOutput([&] { render.BindTexture(key); }), c.use);
+            EXPECT_EQ(BoundTexture(), c.texels.first > 0 ? render.m_texture_ids[1] : render.m_texture_ids[0]);
+            if (c.texels.first > 0) {
+                EXPECT_EQ(BoundTextureSize(), c.texels);
+            }
+        }
+        // first.png and the image, each read at the load and at the first use;
+        // a file past the bound not at all.
+        const ThreadReads after = ReadsSoFar();
+        EXPECT_LE(after.calls - before.calls, 16);
+        const std::uintmax_t file = std::max<std::uintmax_t>(c.size, c.bytes.size());
+        EXPECT_LE(after.bytes - before.bytes, (file > kMaxImageFileBytes ? 0 : 2 * file) + (1 << 16));
+        std::filesystem::remove(folder + c.name);
+    }
+}
+
 // Only the formats the game's images come in are decoded: a PNM image (a grey
 // 2 x 2 PGM) is refused at the load, as a file that is no image is.
 TEST_F(TextureFiles, ImagesOfAFormatTheGameDoesNotUseAreRefused) {
@@ -485,46 +594,53 @@ TEST(TextureStore, EmptyPathListBindsNoTexture) {
     EXPECT_EQ(name, 0);
 }
 
-TEST(Glyphs, ShippedFontGivesCharactersZeroTo127) {
+// The font is whatever file FreeType opens, at any size: the shipped font, and
+// the same with a hole to 65 MiB after it (a few kB more on disk).
+TEST(Glyphs, ShippedFontGivesCharactersZeroTo127WhateverTheFileSize) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
     GameObjFactory factory;
-    RenderSystem render;
-    render.ApplySettings(ShippedSettings());
-    const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
-    EXPECT_EQ(output, "");
-    EXPECT_EQ(render.m_glyphs.size(), 128u);
-    const Glyph& a = render.m_glyphs.at('A');
-    EXPECT_GT(a.size_x, 20);
-    EXPECT_GT(a.size_y, 30);  // about 48 pixels high
-    EXPECT_LT(a.size_y, 48);
-    EXPECT_GT(a.advance >> 6, 20u);
-    EXPECT_TRUE(glIsTexture(a.texture));
-    const Glyph& space = render.m_glyphs.at(' ');
-    EXPECT_EQ(space.size_x, 0);
-    EXPECT_GT(space.advance, 0u);
+    const std::string shipped = ShippedSettings().font_path;
+    const std::string sparse = VelkTest::MakeTempDir("fonts") + "/sparse.ttf";
+    std::filesystem::copy_file(shipped, sparse);
+    std::filesystem::resize_file(sparse, std::uintmax_t{65} << 20);  // a hole: nothing on disk
+    for (const std::string& path : {shipped, sparse}) {
+        SCOPED_TRACE(path);
+        RenderSystem render;
+        GraphicsSettings settings = ShippedSettings();
+        settings.font_path = path;
+        render.ApplySettings(settings);
+        const std::string output = CaptureOutput([&] { render.InitFont(); render.LoadFontGlyphs(); });
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(render.m_glyphs.size(), 128u);
+        const Glyph& a = render.m_glyphs.at('A');
+        EXPECT_GT(a.size_x, 20);
+        EXPECT_GT(a.size_y, 30);  // about 48 pixels high
+        EXPECT_LT(a.size_y, 48);
+        EXPECT_GT(a.advance >> 6, 20u);
+        EXPECT_TRUE(glIsTexture(a.texture));
+        const Glyph& space = render.m_glyphs.at(' ');
+        EXPECT_EQ(space.size_x, 0);
+        EXPECT_GT(space.advance, 0u);
+    }
 }
 
 // A font that cannot be opened gives its failure line once and every glyph's.
-// The font is checked as every data file is before FreeType opens it: a FIFO
-// (whose open would wait for a writer) and a file past the bound are named
-// first; a missing font has the failure line alone.
+// A path that is no regular file (a FIFO, whose open would wait for a writer)
+// is named first and never opened; a missing font has the failure line alone.
 TEST(Glyphs, FontThatCannotBeOpenedReportsOnceAndEveryGlyph) {
     VelkTest::TestGLContext gl;
     ASSERT_TRUE(gl.ok());
     GameObjFactory factory;
     const std::string dir = VelkTest::MakeTempDir("fonts");
-    const std::string fifo = dir + "/fifo.ttf", sparse = dir + "/sparse.ttf";
+    const std::string fifo = dir + "/fifo.ttf";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::filesystem::copy_file("Resources/Fonts/DejaVuSans.ttf", sparse);
-    std::filesystem::resize_file(sparse, (std::uintmax_t{64} << 20) + 1);  // a hole: nothing on disk
     struct Case {
         std::string path;
         std::string report;
     } cases[] = {
         {"Resources/Fonts/missing.ttf", ""},
         {fifo, "Font file " + fifo + ": not a regular file\n"},
-        {sparse, "Font file " + sparse + ": larger than 67108864 bytes\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

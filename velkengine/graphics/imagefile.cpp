@@ -83,149 +83,297 @@ private:
     DecodeBudget m_budget;
 };
 
-// The next byte of file, 0 past its end as stb_image reads it.
-int NextByte(std::FILE* file) {
-    const int c = std::getc(file);
-    return c == EOF ? 0 : c;
-}
+// The bytes of an image file as stb_image reads them from memory: one at a
+// time from the start, 0 past the end (where a skip ends too).
+class ImageBytes {
+public:
+    explicit ImageBytes(std::string_view data) : m_data(data) {}
+    int Next() { return m_at < m_data.size() ? static_cast<unsigned char>(m_data[m_at++]) : 0; }
+    int Next16() {
+        const int high = Next();
+        return high << 8 | Next();
+    }
+    void Skip(std::size_t count) { m_at += std::min(count, m_data.size() - m_at); }
+    bool AtEnd() const { return m_at >= m_data.size(); }
+    // To the next byte FF, or to the end when there is none.
+    void SkipToFF() {
+        const void* found = std::memchr(m_data.data() + m_at, 0xFF, m_data.size() - m_at);
+        m_at = found == nullptr ? m_data.size() : static_cast<const char*>(found) - m_data.data();
+    }
+
+private:
+    std::string_view m_data;
+    std::size_t m_at = 0;
+};
 
 // stb_image 2.27 takes two things on trust in a JPEG: that a Huffman table
 // (a segment of marker FF C4) counts at most the 256 symbols its arrays hold
 // (one that counts more writes past them), and that a scan decodes with
 // tables defined before it (its decoder's memory is not cleared: a table
-// never defined sends the lookups of its codes anywhere). Whether the data
-// in file, from its position, are a JPEG that breaks either (or with a table
-// that runs past its segment's end, which stb_image fails on anyway) in what
-// stb_image reads of it: up to the frame header for the header only, else to
-// the end of the image. The segments are walked as stb_image reads them:
-// bytes before a marker and fill bytes (FF) skipped, each segment by its
-// length, and a scan up to the next marker (neither a stuffed FF 00 nor a
-// restart marker), after which tables may be defined again. A scan decodes
-// with the DC and the AC tables of its components, or in a progressive frame
-// with their DC tables (the first pass over the DC coefficients), their AC
-// tables (a band of AC coefficients), or none (a later pass over the DC).
-bool JpegFaults(std::FILE* file, bool header_only) {
-    // FF D8, with any number of fill bytes between them.
-    int c = std::getc(file);
-    if (c != 0xFF) return false;
-    while (c == 0xFF) c = std::getc(file);
-    if (c != 0xD8) return false;
-    bool defined[2][4] = {};  // the DC and the AC tables defined so far
-    bool progressive = false;
-    bool in_scan = false;
-    for (;;) {
-        // The next marker: in entropy-coded data, FF 00 and the restart
-        // markers are data.
-        c = std::getc(file);
-        while (c != EOF && c != 0xFF) c = std::getc(file);
-        while (c == 0xFF) c = std::getc(file);
-        if (c == EOF || c == 0xD9) return false;
-        if (in_scan && (c == 0x00 || (c >= 0xD0 && c <= 0xD7))) continue;
-        const int marker = c;
-        // The frames stb_image reads: baseline, extended and progressive.
-        if (marker >= 0xC0 && marker <= 0xC2) {
-            if (header_only) return false;
-            progressive = marker == 0xC2;
+// never defined sends the lookups of its codes anywhere). The walk below
+// reads a JPEG as stb_image reads it, and stops where stb_image stops: at
+// what it fails on (a byte after the start of image that is no marker, a
+// marker it does not know, a segment whose lengths do not add up), at the
+// frame header when only the header is read, else at the end of the image.
+// Where the two may part is within a scan, whose entropy-coded data the walk
+// takes to the next marker (neither a stuffed FF 00 nor a restart marker)
+// without decoding them: stb_image reads no further than that marker, and
+// one it takes before it (a restart marker out of its place, a stuffed byte
+// after the data it decodes) makes it fail.
+enum class JpegStep { Fails, Faults, Goes };
+
+constexpr int kNoMarker = 0xFF;  // stb_image's value for a byte that is no marker
+
+// The next marker as stb_image takes it: one that a scan's data ended on
+// (pending), else FF (any number of them) and the marker's byte; kNoMarker
+// when the next byte is no FF.
+int NextMarker(ImageBytes& bytes, int& pending) {
+    if (pending != kNoMarker) {
+        const int marker = pending;
+        pending = kNoMarker;
+        return marker;
+    }
+    int c = bytes.Next();
+    if (c != 0xFF) return kNoMarker;
+    while (c == 0xFF) c = bytes.Next();
+    return c;
+}
+
+// Whether 16 code counts make a Huffman code, as stb_image builds it: no
+// length may have more codes than its bits can tell apart.
+bool HuffmanCodeFits(const int (&counts)[16]) {
+    unsigned code = 0;
+    for (int bits = 1; bits <= 16; ++bits) {
+        if (counts[bits - 1] > 0) {
+            code += static_cast<unsigned>(counts[bits - 1]);
+            if (code - 1 >= (1u << bits)) return false;
         }
-        const int high = std::getc(file);
-        const int low = std::getc(file);
-        if (low == EOF) return false;
-        long left = high * 256 + low - 2;
-        if (left < 0) return false;  // stb_image fails on it
-        in_scan = marker == 0xDA;
-        if (marker == 0xDA) {
-            // The components, each with its tables, then the coefficients
-            // and the pass.
-            const int components = NextByte(file);
-            if (components < 1 || components > 4 || left != 4 + 2 * components) return false;  // stb_image fails
-            int tables[4] = {};
-            for (int i = 0; i < components; ++i) {
-                NextByte(file);
-                tables[i] = NextByte(file);
+        code <<= 1;
+    }
+    return true;
+}
+
+// The DC and the AC Huffman tables defined so far, by number.
+using JpegTables = bool[2][4];
+
+// A segment outside a scan as stb_image reads it: a restart interval, a
+// quantization or a Huffman table, an application segment or a comment; any
+// other marker fails.
+JpegStep JpegSegment(ImageBytes& bytes, int marker, JpegTables& defined) {
+    if (marker == 0xDD) {
+        if (bytes.Next16() != 4) return JpegStep::Fails;
+        bytes.Next16();
+        return JpegStep::Goes;
+    }
+    if (marker == 0xDB || marker == 0xC4) {
+        long left = bytes.Next16() - 2;
+        while (left > 0) {
+            const int kind = bytes.Next();
+            const int high = kind >> 4, number = kind & 15;
+            if (high > 1 || number > 3) return JpegStep::Fails;
+            if (marker == 0xDB) {
+                // 64 values of 8 or of 16 bits.
+                bytes.Skip(high == 0 ? 64 : 128);
+                left -= high == 0 ? 65 : 129;
+                continue;
             }
-            const int first_coefficient = NextByte(file);
-            NextByte(file);
-            const bool first_pass = (NextByte(file) >> 4) == 0;
-            const bool uses_dc = !progressive || (first_coefficient == 0 && first_pass);
-            const bool uses_ac = !progressive || first_coefficient != 0;
-            for (int i = 0; i < components; ++i) {
-                const int dc = tables[i] >> 4, ac = tables[i] & 15;
-                if (dc > 3 || ac > 3) return false;  // stb_image fails on it
-                if ((uses_dc && !defined[0][dc]) || (uses_ac && !defined[1][ac])) return true;
-            }
-        } else if (marker == 0xC4) {
-            // Each table: its class and number, its 16 counts, then as many
-            // symbols as they add up to.
-            while (left > 0) {
-                const int kind = NextByte(file);
-                if ((kind >> 4) > 1 || (kind & 15) > 3) return false;  // stb_image fails on it
-                long symbols = 0;
-                for (int length = 0; length < 16; ++length) symbols += NextByte(file);
-                left -= 17 + symbols;
-                if (symbols > 256 || left < 0) return true;
-                defined[kind >> 4][kind & 15] = true;
-                std::fseek(file, symbols, SEEK_CUR);
-            }
-        } else {
-            std::fseek(file, left, SEEK_CUR);
+            // Its 16 code counts, then as many symbols as they add up to.
+            int counts[16];
+            int symbols = 0;
+            for (int& count : counts) symbols += count = bytes.Next();
+            if (symbols > 256) return JpegStep::Faults;
+            if (!HuffmanCodeFits(counts)) return JpegStep::Fails;
+            bytes.Skip(static_cast<std::size_t>(symbols));
+            defined[high][number] = true;
+            left -= 17 + symbols;
+        }
+        return left == 0 ? JpegStep::Goes : JpegStep::Fails;
+    }
+    if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE) {
+        const int length = bytes.Next16();
+        if (length < 2) return JpegStep::Fails;
+        bytes.Skip(static_cast<std::size_t>(length - 2));
+        return JpegStep::Goes;
+    }
+    return JpegStep::Fails;
+}
+
+// What the walk knows of the frame: its height and its components' ids.
+struct JpegFrame {
+    bool progressive = false;
+    int height = 0;
+    int components = 0;
+    int ids[4] = {};
+};
+
+// The frame header (after its marker) as stb_image checks it.
+JpegStep JpegFrameHeader(ImageBytes& bytes, JpegFrame& frame) {
+    const int length = bytes.Next16();
+    if (length < 11 || bytes.Next() != 8) return JpegStep::Fails;
+    frame.height = bytes.Next16();
+    if (frame.height == 0 || bytes.Next16() == 0) return JpegStep::Fails;
+    frame.components = bytes.Next();
+    if (frame.components != 1 && frame.components != 3 && frame.components != 4) return JpegStep::Fails;
+    if (length != 8 + 3 * frame.components) return JpegStep::Fails;
+    int horizontal[4] = {}, vertical[4] = {}, most_h = 1, most_v = 1;
+    for (int i = 0; i < frame.components; ++i) {
+        frame.ids[i] = bytes.Next();
+        const int sampling = bytes.Next();
+        horizontal[i] = sampling >> 4;
+        vertical[i] = sampling & 15;
+        if (horizontal[i] < 1 || horizontal[i] > 4 || vertical[i] < 1 || vertical[i] > 4) return JpegStep::Fails;
+        if (bytes.Next() > 3) return JpegStep::Fails;  // the quantization table
+        most_h = std::max(most_h, horizontal[i]);
+        most_v = std::max(most_v, vertical[i]);
+    }
+    for (int i = 0; i < frame.components; ++i)
+        if (most_h % horizontal[i] != 0 || most_v % vertical[i] != 0) return JpegStep::Fails;
+    return JpegStep::Goes;
+}
+
+// A scan's header (after its marker) as stb_image checks it, and whether
+// the scan decodes with a table never defined. A scan decodes with the DC
+// and the AC tables of its components; in a progressive frame, a first pass
+// over the DC coefficients with their DC tables, a band of AC coefficients
+// (of one component) with its AC table, a later pass over the DC with none.
+JpegStep JpegScan(ImageBytes& bytes, const JpegFrame& frame, const JpegTables& defined) {
+    const int length = bytes.Next16();
+    const int count = bytes.Next();
+    if (count < 1 || count > 4 || count > frame.components || length != 6 + 2 * count) return JpegStep::Fails;
+    int tables[4] = {};  // by component, the last a scan names for it
+    int order[4] = {};
+    for (int i = 0; i < count; ++i) {
+        const int id = bytes.Next();
+        const int both = bytes.Next();
+        int which = 0;
+        while (which < frame.components && frame.ids[which] != id) ++which;
+        if (which == frame.components || (both >> 4) > 3 || (both & 15) > 3) return JpegStep::Fails;
+        tables[which] = both;
+        order[i] = which;
+    }
+    const int first = bytes.Next(), last = bytes.Next(), approximation = bytes.Next();
+    const int high = approximation >> 4, low = approximation & 15;
+    if (frame.progressive ? first > 63 || last > 63 || first > last || high > 13 || low > 13
+                          : first != 0 || high != 0 || low != 0)
+        return JpegStep::Fails;
+    bool uses_dc = true, uses_ac = true;
+    if (frame.progressive) {
+        const bool dc_pass = first == 0 || count > 1;
+        if (dc_pass && last != 0) return JpegStep::Fails;  // DC and AC in one pass
+        uses_dc = dc_pass && high == 0;
+        uses_ac = !dc_pass;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int both = tables[order[i]];
+        if ((uses_dc && !defined[0][both >> 4]) || (uses_ac && !defined[1][both & 15])) return JpegStep::Faults;
+    }
+    return JpegStep::Goes;
+}
+
+// Whether the bytes are a JPEG that stb_image would fault on as it reads its
+// header (header_only) or decodes it.
+bool JpegFaults(std::string_view data, bool header_only) {
+    ImageBytes bytes(data);
+    int pending = kNoMarker;
+    if (NextMarker(bytes, pending) != 0xD8) return false;  // no JPEG
+    JpegTables defined = {};
+    // Segments up to the frame header; bytes between them are skipped.
+    int marker = NextMarker(bytes, pending);
+    while (marker < 0xC0 || marker > 0xC2) {
+        const JpegStep step = JpegSegment(bytes, marker, defined);
+        if (step != JpegStep::Goes) return step == JpegStep::Faults;
+        for (marker = NextMarker(bytes, pending); marker == kNoMarker; marker = NextMarker(bytes, pending)) {
+            bytes.SkipToFF();
+            if (bytes.AtEnd()) return false;
         }
     }
+    JpegFrame frame;
+    frame.progressive = marker == 0xC2;
+    if (JpegFrameHeader(bytes, frame) != JpegStep::Goes || header_only) return false;
+    // Then scans and segments to the end of the image.
+    for (marker = NextMarker(bytes, pending); marker != 0xD9; marker = NextMarker(bytes, pending)) {
+        JpegStep step = JpegStep::Goes;
+        if (marker == 0xDA) {
+            step = JpegScan(bytes, frame, defined);
+            // Its data: to the next marker, past stuffed bytes (FF 00) and
+            // restart markers.
+            while (step == JpegStep::Goes && pending == kNoMarker) {
+                bytes.SkipToFF();
+                if (bytes.AtEnd()) return false;
+                int c = bytes.Next();
+                while (c == 0xFF) c = bytes.Next();
+                if (c != 0x00 && (c < 0xD0 || c > 0xD7)) pending = c;
+            }
+        } else if (marker == 0xDC) {
+            // The number of lines, which must be the frame's.
+            if (bytes.Next16() != 4 || bytes.Next16() != frame.height) return false;
+        } else {
+            step = JpegSegment(bytes, marker, defined);
+        }
+        if (step != JpegStep::Goes) return step == JpegStep::Faults;
+    }
+    return false;
 }
 
 // A line of an HDR file's header as stb_image reads it: at most 1023
-// characters (the rest of a longer line skipped), to the first NUL.
-void ReadHdrLine(std::FILE* file, char (&line)[1024]) {
-    std::size_t length = 0;
-    int c = std::getc(file);
-    while (c != EOF && c != '\n') {
-        line[length++] = static_cast<char>(c);
-        if (length == sizeof(line) - 1) {
-            do c = std::getc(file);
-            while (c != EOF && c != '\n');
+// characters (the rest of a longer line skipped), to the first NUL; a line
+// that the data end within loses its last character.
+std::string HdrLine(ImageBytes& bytes) {
+    std::string line;
+    char c = static_cast<char>(bytes.Next());
+    while (!bytes.AtEnd() && c != '\n') {
+        line += c;
+        if (line.size() == 1023) {
+            while (!bytes.AtEnd() && bytes.Next() != '\n') {
+            }
             break;
         }
-        c = std::getc(file);
+        c = static_cast<char>(bytes.Next());
     }
-    line[length] = '\0';
+    return line.substr(0, line.find('\0'));
 }
 
 // stb_image 2.27 decodes a run-length coded row of an HDR (Radiance) image
 // component by component, each a sequence of runs and of byte counts, until
 // the counts add up to the width; a count of 0 adds nothing, and past the
-// end of the file it reads nothing but 0s: a file that ends within such a
-// row has it loop for ever. Whether the data in file, from its position, are
-// an HDR image that ends so: its header read as stb_image reads it (a first
-// line, the lines to an empty one, of which one names the format, then the
-// size line "-Y height +X width"), then its rows while they are run-length
-// coded (two bytes 2 and the width, when it is 8 to 32767 texels).
-bool HasEndlessHdrRow(std::FILE* file) {
-    char line[1024];
-    ReadHdrLine(file, line);
-    if (std::strcmp(line, "#?RADIANCE") != 0 && std::strcmp(line, "#?RGBE") != 0) return false;
+// end of the data it reads nothing but 0s: data that end within such a row
+// have it loop for ever. Whether the bytes are an HDR image that ends so:
+// data that begin with an HDR signature line (as stb_image tells the format;
+// nothing else is read), then the header read as stb_image reads it (the
+// lines to an empty one, of which one names the format, then the size line
+// "-Y height +X width"), then the rows while they are run-length coded (two
+// bytes 2 and the width, when it is 8 to 32767 texels).
+bool HasEndlessHdrRow(std::string_view data) {
+    if (data.substr(0, 11) != "#?RADIANCE\n" && data.substr(0, 7) != "#?RGBE\n") return false;
+    ImageBytes bytes(data);
+    HdrLine(bytes);
     bool rgbe = false;
-    for (ReadHdrLine(file, line); line[0] != '\0'; ReadHdrLine(file, line))
-        rgbe = rgbe || std::strcmp(line, "FORMAT=32-bit_rle_rgbe") == 0;
-    ReadHdrLine(file, line);
-    char* size = line;
+    for (std::string line = HdrLine(bytes); !line.empty(); line = HdrLine(bytes))
+        rgbe = rgbe || line == "FORMAT=32-bit_rle_rgbe";
+    const std::string line = HdrLine(bytes);
+    const char* size = line.c_str();
     if (!rgbe || std::strncmp(size, "-Y ", 3) != 0) return false;
-    const int height = static_cast<int>(std::strtol(size + 3, &size, 10));
+    char* end = nullptr;
+    const int height = static_cast<int>(std::strtol(size + 3, &end, 10));
+    size = end;
     while (*size == ' ') ++size;
     if (std::strncmp(size, "+X ", 3) != 0) return false;
     const int width = static_cast<int>(std::strtol(size + 3, nullptr, 10));
+    if (height > (1 << 24)) return false;           // stb_image fails on it
     if (width < 8 || width >= 32768) return false;  // no run-length coding
     for (int row = 0; row < height; ++row) {
-        const int first = NextByte(file), second = NextByte(file), high = NextByte(file);
+        const int first = bytes.Next(), second = bytes.Next(), high = bytes.Next();
         if (first != 2 || second != 2 || (high & 0x80) != 0) return false;  // the rest is read flat
-        if ((high << 8 | NextByte(file)) != width) return false;              // stb_image fails on it
+        if ((high << 8 | bytes.Next()) != width) return false;              // stb_image fails on it
         for (int component = 0; component < 4; ++component) {
             for (int x = 0; x < width;) {
-                int count = std::getc(file);
-                if (count == EOF) return true;
+                if (bytes.AtEnd()) return true;
+                int count = bytes.Next();
                 if (count > 128) {
                     count -= 128;
-                    NextByte(file);  // the value of the run
+                    bytes.Next();  // the value of the run
                 } else {
-                    std::fseek(file, count, SEEK_CUR);  // the values
+                    bytes.Skip(static_cast<std::size_t>(count));  // the values
                 }
                 if (count > width - x) return false;  // stb_image fails on it
                 x += count;
@@ -236,20 +384,14 @@ bool HasEndlessHdrRow(std::FILE* file) {
 }
 
 // Whether stb_image 2.27 would write or read past its arrays or never end
-// on the data in file (a regular file, from its position, where they are
-// left) as it reads their header (header_only) or decodes them: a JPEG with
-// a Huffman table of more than 256 symbols or a scan that decodes with a
-// table never defined, or an HDR image that ends within a run-length coded
-// row.
-bool StbFaultsOn(std::FILE* file, bool header_only) {
-    const long start = std::ftell(file);
-    if (start < 0) return true;  // cannot be read again: not checked, not decoded
-    bool faults = JpegFaults(file, header_only);
-    std::fseek(file, start, SEEK_SET);
-    if (!faults && !header_only) faults = HasEndlessHdrRow(file);
-    std::clearerr(file);
-    std::fseek(file, start, SEEK_SET);
-    return faults;
+// on the bytes as it reads their header (header_only) or decodes them: a
+// JPEG with a Huffman table of more than 256 symbols or a scan that decodes
+// with a table never defined, or an HDR image that ends within a
+// run-length coded row. Data too long for stb_image's int length are
+// refused too.
+bool StbFaultsOn(std::string_view data, bool header_only) {
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return true;
+    return JpegFaults(data, header_only) || (!header_only && HasEndlessHdrRow(data));
 }
 
 }  // namespace
@@ -280,10 +422,17 @@ std::string ImageSizeProblem(int width, int height, int side_limit) {
     return "";
 }
 
-bool ReadImageHeader(std::FILE* file, int& width, int& height) {
-    if (StbFaultsOn(file, true)) return false;
+namespace {
+
+const stbi_uc* Bytes(std::string_view data) { return reinterpret_cast<const stbi_uc*>(data.data()); }
+
+}  // namespace
+
+bool ReadImageHeader(std::string_view data, int& width, int& height) {
+    if (StbFaultsOn(data, true)) return false;
     int channels = 0;
-    return stbi_info_from_file(file, &width, &height, &channels) != 0 && width > 0 && height > 0;
+    return stbi_info_from_memory(Bytes(data), static_cast<int>(data.size()), &width, &height, &channels) != 0 &&
+           width > 0 && height > 0;
 }
 
 // What stb_image holds at most while it decodes a legal image, per texel,
@@ -317,13 +466,14 @@ std::size_t ImageDecodeBudget(int width, int height) {
     return std::min(kDecodeBytesPerTexel * w * h + kDecoderStateBytes, kMaxDecodeBytes);
 }
 
-DecodedImage DecodeImage(std::FILE* file, int width, int height) {
+DecodedImage DecodeImage(std::string_view data, int width, int height) {
     DecodedImage image;
-    if (StbFaultsOn(file, false)) return image;
+    if (StbFaultsOn(data, false)) return image;
     int decoded_width = 0, decoded_height = 0, channels = 0;
     {
         ScopedBudget budget(ImageDecodeBudget(width, height));
-        image.pixels = stbi_load_from_file(file, &decoded_width, &decoded_height, &channels, 4);
+        image.pixels = stbi_load_from_memory(Bytes(data), static_cast<int>(data.size()), &decoded_width,
+                                             &decoded_height, &channels, 4);
         image.over_budget = budget.Exceeded() && image.pixels == nullptr;
     }
     if (image.pixels != nullptr && (decoded_width != width || decoded_height != height)) {

@@ -69,26 +69,25 @@ int TextureSideLimit() {
     return gl_limit > 0 ? gl_limit : 0;
 }
 
-// Opens the image file at path and reads its header only (the file stays at
-// its start): width and height, when path is a regular file of an image
+// Reads the image file at path whole into data, within kMaxImageFileBytes,
+// and its header: width and height, when path is a regular file of an image
 // stb_image reads whose size is within the bounds (ImageSizeProblem).
-// Otherwise null; a file that is no regular file (a FIFO would block the
-// open) or an image too large is reported by path.
-FILE* OpenImage(const std::string& path, int& width, int& height) {
-    if (ReportFileProblem("Texture", path, FileProblem(path))) return nullptr;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return nullptr;
-    if (!ReadImageHeader(file, width, height)) {
-        std::fclose(file);
-        return nullptr;
+// Otherwise false, with data left empty; a file that is no regular file (a
+// FIFO would block the open), a file past the bound and an image too large
+// are reported by path.
+bool ReadImage(const std::string& path, std::string& data, int& width, int& height) {
+    if (ReportFileProblem("Texture", path, ReadBoundedFile(path, kMaxImageFileBytes, data))) return false;
+    if (!ReadImageHeader(data, width, height)) {
+        data.clear();
+        return false;
     }
     const std::string problem = ImageSizeProblem(width, height, TextureSideLimit());
     if (!problem.empty()) {
         std::printf("Texture %s: %d x %d texels, %s; not loaded\n", path.c_str(), width, height, problem.c_str());
-        std::fclose(file);
-        return nullptr;
+        data.clear();
+        return false;
     }
-    return file;
+    return true;
 }
 
 // The working folder with a closing slash ("" when it cannot be read).
@@ -129,16 +128,15 @@ void RenderSystem::LoadTexture() {
 
     // Only the image headers are read now: an image is decoded and uploaded
     // when it is first drawn, so that what a scene never shows costs neither
-    // start-up time nor memory.
+    // start-up time nor memory (its file is read once here, once then).
     const std::string folder = WorkingFolder();
+    std::string data;
     for (std::size_t i = 0; i < count; ++i) {
         int width = 0, height = 0;
-        FILE* file = OpenImage(m_texture_paths[i], width, height);
-        if (file == nullptr) {
+        if (!ReadImage(m_texture_paths[i], data, width, height)) {
             std::printf("ERROR: Failed to load texture.\n");
             continue;
         }
-        std::fclose(file);
         // Decoded later, perhaps from another working folder.
         const std::string& path = m_texture_paths[i];
         m_texture_files[i] = path.empty() || path[0] == '/' ? path : folder + path;
@@ -148,15 +146,15 @@ void RenderSystem::LoadTexture() {
 }
 
 void RenderSystem::UploadTexture(std::size_t position) {
-    // The file may have changed since its header was read: it is checked again
-    // before its pixels are decoded, and they are decoded within what an image
-    // of its header's size needs (data that inflate past it are refused).
+    // The file may have changed since its header was read: it is read and
+    // checked again before its pixels are decoded, and they are decoded within
+    // what an image of its header's size needs (data that inflate past it are
+    // refused).
     int width = 0, height = 0;
     unsigned char* pixels = nullptr;
     const std::string& path = m_texture_files[position];
-    if (FILE* file = OpenImage(path, width, height)) {
-        const DecodedImage image = DecodeImage(file, width, height);
-        std::fclose(file);
+    if (std::string data; ReadImage(path, data, width, height)) {
+        const DecodedImage image = DecodeImage(data, width, height);
         pixels = image.pixels;
         if (image.over_budget)
             std::printf("Texture %s: %d x %d texels whose decoding needs more than %zu bytes; not loaded\n",
