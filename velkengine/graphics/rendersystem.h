@@ -126,7 +126,7 @@ public:
     void SetupBuffers();
     // The text program, FreeType with the settings' font at 48 pixels, the
     // text buffer; the font stays open for LoadFontGlyphs. A font path that
-    // is no regular file or past the font files' bound is refused by path.
+    // is no regular file is refused by path; a font of any size is opened.
     void InitFont();
     // Loads the glyphs of characters 0 to 127 from the font InitFont opened,
     // then closes the font and FreeType.
@@ -134,10 +134,12 @@ public:
     // Deletes the textures of an earlier load, then names a texture for every
     // image of the path list and records the key of each readable one (the
     // first path of a key wins). An image is decoded and uploaded (with its
-    // mipmaps) when it is first bound or drawn, not before. A path that is no
-    // regular file, or an image of more than 4096 x 4096 texels or with a side
-    // past the GL limit, is refused by its header and reported by path; data
-    // that decode past what the header's size needs are refused when decoded.
+    // mipmaps) when it is first bound or drawn, not before; its file is read
+    // whole each time, within kMaxImageFileBytes. A path that is no regular
+    // file or a larger file, or an image of more than 4096 x 4096 texels or
+    // with a side past the GL limit, is refused by its header and reported by
+    // path; data that decode past what the header's size needs are refused
+    // when decoded.
     void LoadTexture();
     // Binds the texture of key to unit 0; a key never loaded is entered with
     // the first texture and binds that (no texture when nothing is loaded).
