@@ -13,8 +13,8 @@ script runs: as a command of its own (after any VAR=value prefixes, and for
 "timeout" an "env" with its -u and -i), outside any if, case, loop, { }
 group or ( ) subshell, not after && or ||, not in a pipeline or in the
 background. It may end an && / || list: "wait_for 30 ... || fail ...".
-Anywhere else (a condition, a loop, a list, an argument, a string, a
-substitution, a here-document) the name of a wait makes the script refused,
+Anywhere else (a condition, a loop, a list, an argument, a substitution,
+a here-document) the name of a wait makes the script refused,
 as do a bound that is no plain number, a function that calls itself, a
 waiting function defined twice, and blocks the reader cannot follow: a
 limit is printed only when every wait is counted. A variable's name
