@@ -300,8 +300,7 @@ bool JpegFaults(std::string_view data, bool header_only) {
             while (step == JpegStep::Goes && pending == kNoMarker) {
                 bytes.SkipToFF();
                 if (bytes.AtEnd()) return false;
-                int c = bytes.Next();
-                while (c == 0xFF) c = bytes.Next();
+                const int c = NextMarker(bytes, pending);
                 if (c != 0x00 && (c < 0xD0 || c > 0xD7)) pending = c;
             }
         } else if (marker == 0xDC) {
